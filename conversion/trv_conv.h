@@ -1,0 +1,116 @@
+// trv_conv.h -- one conversion of a chord text into a five-track SMF: the
+// conversion object, the chord-text readers, the walk and the dispatch.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "conversion/trv_def.h"
+#include "fretboard/trv_role.h"
+
+// What a conversion ends with. convertByScript returns one of these.
+enum convResult : int {
+    convOk = 0,            // all five tracks written and the file in place
+    convNoText = 1,        // the chord text cannot be opened or read
+    convNoOutput = 2,      // the output file cannot be created
+    convWriteFailed = 3,   // a write or seek failed; the output is untouched
+    convSameFile = 4,      // the output path names the chord text itself
+    convPatternFailed = 5, // a pattern reported failure
+};
+
+// Human-readable sentence for a result, for the front ends.
+const char* convResultText(int result);
+
+// The settings and file bookkeeping of the running conversion.
+class TrevantConvApp {
+public:
+    TrevantConvApp();
+
+    char  chordFileName[256];  // path of the chord text
+    char  smf1FileName[256];   // path of the output file
+    char  scriptFileName[256]; // name of a separate script file; never opened
+    FILE* smfFilePtr;          // the output while a conversion runs
+    FILE* chdFilePtr;          // the chord text, held open as its existence check
+    FILE* scrFilePtr;          // never opened
+
+    unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
+    void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }
+    void clrMtrkLength() { MtrkLength = 0; }
+    void setLengthPos(long pos) { lengthPos = static_cast<int32_t>(pos); } // chunk length field
+    long getLengthPos() { return lengthPos; }
+
+    void setModule(int val) { SoundModule = static_cast<int16_t>(val); }
+    void setGarr(int val) { GuitarArr = static_cast<int16_t>(val); }
+    void setBarr(int val) { BanjoArr = static_cast<int16_t>(val); }
+    void setMarr(int val) { MandlinArr = static_cast<int16_t>(val); }
+    void setFarr(int val) { FiddleArr = static_cast<int16_t>(val); }
+    void setTempo(int val) { metaTempo = static_cast<int16_t>(val); }
+    int getModule() { return SoundModule; }
+    int getGarr() { return GuitarArr; }
+    int getBarr() { return BanjoArr; }
+    int getMarr() { return MandlinArr; }
+    int getFarr() { return FiddleArr; }
+    int getTempo() { return metaTempo; }
+
+    // Writes the header chunk and runs the walk; returns the walk's result.
+    int smfSave();
+    // The walk: reads the chord text six times and writes the five tracks.
+    // 0 all written, 1 chord text cannot be opened, 2 a pattern failed.
+    int chordSmfSaver(char* TxName);
+
+private:
+    uint32_t MtrkLength;
+    int32_t  lengthPos;
+    int16_t  SoundModule;
+    int16_t  GuitarArr;
+    int16_t  BanjoArr;
+    int16_t  MandlinArr;
+    int16_t  FiddleArr;
+    int16_t  metaTempo;
+};
+
+// Splits a chord line into chords with names and durations in ticks.
+class ChordReader {
+public:
+    ChordReader();
+
+    // Scans cStr from the shared position: 0 end of line, -1 nothing yet,
+    // 1 a chord, 2 a chord to brush, 3 a rest.
+    int parsChord(char* cStr);
+    // As parsChord, with a position of its own; nothing calls it.
+    int parsMeta(char* cStr);
+    int getTicks() { return chordTicks; }
+    char* getChordName() { return chordStr; }
+
+    int16_t chordTicks; // duration of the chord just handed over
+    char    chordStr[8]; // its name, zero-terminated
+};
+
+// The scanner's shared position: next character of the line, ticks left in
+// the bar. Every pass starts it afresh (resetScanner).
+extern int16_t nCnt;
+extern int16_t restTicks;
+void resetScanner();
+
+extern TrevantConvApp TrevantConv;
+extern int16_t fullMeasureTicks;
+
+// The five parts of the band.
+extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker;
+
+// Entry points.
+int convertByScript(trvScript* scr);
+void a_main();
+void SoftWareInitializer();
+
+// Readers of the chord text.
+int getBeat(char* TxName);
+void scrRead(char* str);
+void metaRead(char* str);
+// The key and channel lines: applied by the pre-scan, to the file that holds them.
+void setUpRead(char* str);
+
+// Dispatch of one chord to the pattern of part inst.
+int memoUnderstand(int inst, char* chordName, int Tick);
+int memoUnderstandBrush(int inst, char* chordName, int Tick);
+int memoUnderstandRest(int inst, int Tick);

@@ -1,0 +1,21 @@
+// chrd_frm.h -- the band's fixed fingerings: for a root (0 = C .. 11 = B) and
+// a chord type (row of chordTBL, 0..13) the fret of every string, and on the
+// guitar the bass strings. Each selector returns 0, or -1 for a type above 13
+// (then it writes nothing).
+#pragma once
+
+#include "fretboard/line.h"
+
+int chordFormG(uchar* string, int* bass, int root, int type); // guitar, 6 frets + 3 bass strings
+int chordFormB(uchar* string, int root, int type);            // five-string banjo, 5 frets
+int chordFormFM(uchar* string, int root, int type);           // mandolin and fiddle, 4 frets
+
+// Movable shapes, placed at rootFret.
+void guitarA(uchar* string, int* bass, int rootFret, int type);
+void guitarD(uchar* string, int* bass, int rootFret, int type);
+void guitarE(uchar* string, int* bass, int rootFret, int type);
+void banjo5gA(uchar* string, int rootFret, int type);
+void banjo5gD(uchar* string, int rootFret, int type);
+void banjo5gE(uchar* string, int rootFret, int type);
+void mandlinG(uchar* string, int rootFret, int type);
+void mandlinC(uchar* string, int rootFret, int type);

@@ -1,0 +1,23 @@
+// line.h -- one string of a fretted instrument: its tuning, capo, the fret
+// held and the note that sounds. All fields are bytes and wrap modulo 256.
+#pragma once
+
+#include <cstdint>
+
+typedef uint8_t uchar;
+
+class line {
+public:
+    void Tuning(uchar NoteNum);     // tune the open string, remove the capo
+    void CapoSet(uchar fret);       // clamp a capo at fret
+    void View();                    // print the string's state to stdout
+    void SetNote(uchar note);       // lowest note of note's pitch class from the capo up
+    void GetNote(uchar* note);      // the note that sounds
+    void FingerdFret(uchar position); // hold position frets above the capo
+
+    uchar TuningNote; // key number of the open string
+    uchar Capo;       // capo fret; 0 = no capo
+    uchar PlayFret;   // fret held, from the nut
+    uchar CapoedNote; // open note with the capo
+    uchar PlayNote;   // note that sounds when struck
+};
