@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs everything a fresh Debian 12 machine needs to build and test
+# TRV_CONV: as root directly, otherwise through sudo.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake make pkg-config
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev midicsv
+  # desktop program and its tests
+  libfltk1.3-dev xvfb xauth xdotool imagemagick x11-utils
+  # command line: options, sound rendering
+  libcli11-dev libfluidsynth-dev fluidsynth fluid-soundfont-gm
+)
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+else
+  as_root=(sudo)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update
+  "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
