@@ -38,6 +38,9 @@ public:
     void clrMtrkLength() { MtrkLength = 0; }
     void setLengthPos(long pos) { lengthPos = static_cast<int32_t>(pos); } // chunk length field
     long getLengthPos() { return lengthPos; }
+    // A seek of the writer failed; the file must not be kept.
+    void setWriteFailed(bool failed = true) { writeFailed = failed; }
+    bool hasWriteFailed() { return writeFailed; }
 
     void setModule(int val) { SoundModule = static_cast<int16_t>(val); }
     void setGarr(int val) { GuitarArr = static_cast<int16_t>(val); }
@@ -61,6 +64,7 @@ public:
 private:
     uint32_t MtrkLength;
     int32_t  lengthPos;
+    bool     writeFailed;
     int16_t  SoundModule;
     int16_t  GuitarArr;
     int16_t  BanjoArr;

@@ -1,0 +1,235 @@
+// readers.cpp -- the chord text's readers: the measure from the first line,
+// the settings lines, and the scanner that splits chord lines into chords.
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+#include "conversion/chord_text.h"
+#include "conversion/styles.h"
+#include "conversion/trv_conv.h"
+#include "smf/sm_init.h"
+#include "smf/smf_conv.h"
+
+int16_t nCnt = 0;
+int16_t restTicks = 480;
+
+namespace {
+
+// A bar over-filled by any number of marks keeps a negative remainder that
+// stops here, far from the 16-bit edge.
+constexpr int kRestFloor = -30000;
+
+int16_t lowerBounded(int ticks) { return static_cast<int16_t>(std::max(ticks, kRestFloor)); }
+
+// "key" followed by optional blanks, an optional sign and digits: the number,
+// taken as the nearest end of the 16-bit range when beyond it. Returns the
+// position after the digits, or nullptr when the line does not match.
+const char* matchNumber(const char* str, const char* key, int& value) {
+    size_t n = strlen(key);
+    if (strncmp(str, key, n) != 0) return nullptr;
+    const char* p = str + n;
+    while (isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (!isdigit(static_cast<unsigned char>(*p))) return nullptr;
+    long v = 0;
+    for (; isdigit(static_cast<unsigned char>(*p)); ++p) v = std::min(v * 10 + (*p - '0'), 100000L);
+    if (negative) v = -v;
+    value = static_cast<int>(std::clamp(v, long(INT16_MIN), long(INT16_MAX)));
+    return p;
+}
+
+bool isSettingsLine(const char* str) { return str[0] == '$' && str[1] == '*'; }
+
+// The measure a beat line's value sets, or 0 for a value other than 2, 3, 4.
+int measureOfBeats(int beats) { return beats >= 2 && beats <= 4 ? beats * kTicksPerQuarter : 0; }
+
+// "$*<part>:<label>\n" sets that part's style number.
+void readStyleLine(const char* str) {
+    for (const partStyles& part : bandParts()) {
+        size_t n = strlen(part.key);
+        if (strncmp(str + 2, part.key, n) != 0 || str[2 + n] != ':') continue;
+        const char* label = str + 3 + n;
+        for (size_t i = 0; i < part.styles.size(); ++i) {
+            size_t len = strlen(part.styles[i].label);
+            if (strncmp(label, part.styles[i].label, len) == 0 && label[len] == '\n' && label[len + 1] == 0)
+                setStyle(part.inst, static_cast<int>(i));
+        }
+    }
+}
+
+} // namespace
+
+bool readChordLine(FILE* f, char* cStr) {
+    int n = 0;
+    int c = 0;
+    while (n < kLineChars) {
+        c = getc_unlocked(f);
+        if (c == EOF) break;
+        if (c == '\r') {
+            // A CR that ends a line or the file goes, as text mode drops it.
+            int next = getc_unlocked(f);
+            if (next == EOF) break;
+            if (next == '\n') c = next;
+            else ungetc(next, f);
+        }
+        cStr[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    cStr[n] = 0;
+    return n > 0;
+}
+
+void setStyle(int inst, int number) {
+    switch (inst) {
+    case BANJO5G: TrevantConv.setBarr(number); break;
+    case GUITAR6: TrevantConv.setGarr(number); break;
+    case MANDLIN: TrevantConv.setMarr(number); break;
+    case FIDDLE: TrevantConv.setFarr(number); break;
+    default: break;
+    }
+}
+
+int styleOf(int inst) {
+    switch (inst) {
+    case BANJO5G: return TrevantConv.getBarr();
+    case GUITAR6: return TrevantConv.getGarr();
+    case MANDLIN: return TrevantConv.getMarr();
+    case FIDDLE: return TrevantConv.getFarr();
+    default: return -1;
+    }
+}
+
+int getBeat(char* TxName) {
+    FILE* f = fopen(TxName, "r");
+    if (!f) return 1;
+    char first[kLineChars + 1];
+    if (!readChordLine(f, first)) first[0] = 0;
+    fclose(f);
+    if (strncasecmp(first, "$3/4", 4) == 0) fullMeasureTicks = 360;
+    else if (strncasecmp(first, "$4/4", 4) == 0) fullMeasureTicks = 480;
+    else if (strncasecmp(first, "$2/4", 4) == 0) fullMeasureTicks = 240;
+    else fullMeasureTicks = 480;
+    return fullMeasureTicks;
+}
+
+void scrRead(char* str) {
+    if (!isSettingsLine(str)) return;
+    int v;
+    if (matchNumber(str, "$*TRV:Module=", v)) TrevantConv.setModule(v);
+    if (matchNumber(str, "$*TRV:Tempo=", v)) TrevantConv.setTempo(v);
+    if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) fullMeasureTicks = int16_t(measureOfBeats(v));
+    readStyleLine(str);
+}
+
+void metaRead(char* str) {
+    if (!isSettingsLine(str)) return;
+    int v;
+    if (matchNumber(str, "$*TRV:Tempo=", v)) {
+        TrevantConv.setTempo(std::clamp(v, 20, 240));
+        metaTempoRec(static_cast<int16_t>(TrevantConv.getTempo()));
+    }
+    if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) metaTSigRec(static_cast<int16_t>(v));
+}
+
+void setUpRead(char* str) {
+    if (!isSettingsLine(str)) return;
+    int sf, mi;
+    if (const char* rest = matchNumber(str, "$*TRV:Key=", sf)) {
+        if (*rest == ':' && matchNumber(rest, ":", mi) && sf >= -7 && sf <= 7 && (mi == 0 || mi == 1)) {
+            keySig0 = static_cast<int8_t>(sf);
+            keySig1 = static_cast<int8_t>(mi);
+        }
+    }
+    // "$*CH<n>:<name>=" writes one value byte of channel n (2..5).
+    struct channelKey {
+        const char* name;
+        uint8_t* (*field)(ChannelSetUpData&);
+    };
+    static const channelKey kKeys[] = {
+        {"PChg", [](ChannelSetUpData& c) { return &c.PChange[1]; }},
+        {"Vol", [](ChannelSetUpData& c) { return &c.Volume[2]; }},
+        {"Pan", [](ChannelSetUpData& c) { return &c.Pan[2]; }},
+        {"Exp", [](ChannelSetUpData& c) { return &c.Exp[2]; }},
+        {"Rev", [](ChannelSetUpData& c) { return &c.Rev[2]; }},
+        {"Chr", [](ChannelSetUpData& c) { return &c.Chorus[2]; }},
+    };
+    for (const channelKey& k : kKeys)
+        for (int channel = 2; channel <= 5; ++channel) {
+            char key[24];
+            snprintf(key, sizeof key, "$*CH%d:%s=", channel, k.name);
+            int v;
+            if (matchNumber(str, key, v)) *k.field(SMsetUp.Setter[channel - 1]) = uint8_t(std::clamp(v, 0, 127));
+        }
+}
+
+// ---------------------------------------------------------------------------
+// The scanner.
+
+namespace {
+
+// The position state of parsMeta, apart from the shared one of parsChord.
+int16_t metaCnt = 0;
+int16_t metaRest = 480;
+
+bool endsName(char c) {
+    return c == '!' || c == '|' || c == '/' || c == '.' || c == ',' || c == ' ' || c == '$' || c == '\n' ||
+           c == 0;
+}
+
+int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
+    const char c = cStr[pos];
+    if (c == '\n' || c == '$' || c == 0) {
+        pos = 0;
+        memset(r.chordStr, 0, sizeof r.chordStr);
+        return 0;
+    }
+    if (c == ' ') {
+        ++pos;
+        return -1;
+    }
+    const bool isRest = r.chordStr[0] == 'R';
+    if (c == '|' || c == '!') {
+        r.chordTicks = rest;
+        rest = fullMeasureTicks;
+        ++pos;
+        if (r.chordStr[0] == 0) return -1;
+        if (isRest) return 3;
+        return c == '|' ? 1 : 2;
+    }
+    if (c == '/' || c == ',' || c == '.') {
+        if (c == '/') {
+            r.chordTicks = lowerBounded(rest - 240);
+            rest = 240;
+        } else if (c == ',') {
+            r.chordTicks = lowerBounded(rest - 120);
+            rest = 120;
+        } else {
+            r.chordTicks = 120;
+            rest = lowerBounded(rest - 120);
+        }
+        ++pos;
+        return isRest ? 3 : 1;
+    }
+    int n = 0;
+    do {
+        r.chordStr[n++] = cStr[pos++];
+    } while (n < 7 && !endsName(cStr[pos]));
+    r.chordStr[n] = 0;
+    return -1;
+}
+
+} // namespace
+
+void resetScanner() {
+    nCnt = 0;
+    restTicks = fullMeasureTicks;
+}
+
+ChordReader::ChordReader() : chordTicks(0) { memset(chordStr, 0, sizeof chordStr); }
+
+int ChordReader::parsChord(char* cStr) { return scan(*this, cStr, nCnt, restTicks); }
+
+int ChordReader::parsMeta(char* cStr) { return scan(*this, cStr, metaCnt, metaRest); }

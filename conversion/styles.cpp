@@ -1,0 +1,72 @@
+// styles.cpp -- the style tables. The index of an entry is its style number.
+
+#include "conversion/styles.h"
+
+#include <array>
+
+namespace {
+
+using R = trevantRole;
+
+const styleEntry kBanjo[] = {
+    {"Rest", &R::easyRest},
+    {"Back Up", nullptr},
+    {"Trv Role", nullptr},
+    {"Trv Role 4", nullptr},
+    {"Old Time", nullptr},
+    {"Old Time 4", nullptr},
+    {"Slow Back", nullptr},
+    {"Jig", nullptr},
+};
+
+// The guitar has no rest style.
+const styleEntry kGuitar[] = {
+    {"Arpeggio", nullptr},
+    {"SoftArpeggio", nullptr},
+    {"Tripple", nullptr},
+    {"Ballade", nullptr},
+    {"Carter", nullptr},
+    {"Carter 4", nullptr},
+    {"3 Finger", nullptr},
+    {"3 Finger 4", nullptr},
+    {"Bossa Nova", nullptr},
+    {"Stroke", nullptr},
+    {"Slow Stroke", nullptr},
+    {"Happy", nullptr},
+    {"Jig", nullptr},
+    {"Beat Stroke", nullptr},
+    {"Full Stroke", nullptr},
+};
+
+const styleEntry kMandolin[] = {
+    {"Rest", &R::easyRest},
+    {"Beat", nullptr},
+    {"Beat 4", nullptr},
+    {"Cross", nullptr},
+};
+
+const styleEntry kFiddle[] = {
+    {"Rest", &R::easyRest},
+    {"Beat", nullptr},
+    {"Beat 4", nullptr},
+    {"Cajun", nullptr},
+    {"Long Tone", nullptr},
+    {"Pizzicato", nullptr},
+};
+
+const std::array<partStyles, 4> kParts = {{
+    {BANJO5G, "BANJO", kBanjo},
+    {GUITAR6, "GUITAR", kGuitar},
+    {MANDLIN, "MANDLIN", kMandolin},
+    {FIDDLE, "FIDDLE", kFiddle},
+}};
+
+} // namespace
+
+std::span<const partStyles> bandParts() { return kParts; }
+
+const partStyles* partOf(int inst) {
+    for (const partStyles& p : kParts)
+        if (p.inst == inst) return &p;
+    return nullptr;
+}

@@ -1,0 +1,293 @@
+// trv_conv.cpp -- one conversion: settings from the record, the files, and the
+// walk that reads the chord text once per track.
+
+#include "conversion/trv_conv.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "conversion/chord_text.h"
+#include "smf/sm_init.h"
+#include "smf/smf_conv.h"
+
+TrevantConvApp TrevantConv;
+int16_t fullMeasureTicks = 480;
+trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker;
+
+namespace {
+
+void copyName(char* to, size_t size, const char* from, size_t fromSize) {
+    size_t n = strnlen(from, fromSize);
+    n = std::min(n, size - 1);
+    memcpy(to, from, n);
+    to[n] = 0;
+}
+
+// The settings a pass starts from: what the head lines made of the record's.
+// Restored before every track, so a settings line further down changes only
+// what follows it in its own pass and the five tracks stay aligned.
+struct passStart {
+    int16_t measure;
+    int tempo, module, banjo, guitar, mandolin, fiddle;
+
+    static passStart now() {
+        return {fullMeasureTicks,     TrevantConv.getTempo(), TrevantConv.getModule(), TrevantConv.getBarr(),
+                TrevantConv.getGarr(), TrevantConv.getMarr(),  TrevantConv.getFarr()};
+    }
+    void restore() const {
+        fullMeasureTicks = measure;
+        TrevantConv.setTempo(tempo);
+        TrevantConv.setModule(module);
+        TrevantConv.setBarr(banjo);
+        TrevantConv.setGarr(guitar);
+        TrevantConv.setMarr(mandolin);
+        TrevantConv.setFarr(fiddle);
+        resetScanner();
+    }
+};
+
+// Everything a conversion takes from earlier ones is reset, so the same chord
+// text and record always give the same file.
+void freshState() {
+    for (trevantRole* r : {&Dummy, &banjoPicker, &guitarPicker, &mandolinPicker, &fiddlePicker}) {
+        r->rNote = 0;
+        r->nType = 0;
+        r->bass1st = r->bass2nd = r->bass3rd = 0;
+    }
+    stepSigma = 0;
+    keySig0 = keySig1 = 0;
+    resetSetUp();
+    resetScanner();
+}
+
+uint8_t dataByte(uint8_t v) { return std::min<uint8_t>(v, 127); }
+
+// The record's channel values, as data bytes, into the set-up table.
+void takeChannels(const trvScript& scr) {
+    for (int i = 0; i < 16; ++i) {
+        ChannelSetUpData& c = SMsetUp.Setter[i];
+        c.BankSelM[2] = dataByte(scr.Bank_M[i]);
+        c.BankSelL[2] = dataByte(scr.Bank_L[i]);
+        c.PChange[1] = dataByte(scr.PChg[i]);
+        c.Volume[2] = dataByte(scr.Vol[i]);
+        c.Pan[2] = dataByte(scr.Pan[i]);
+        c.Exp[2] = dataByte(scr.Exp[i]);
+        c.Rev[2] = dataByte(scr.Rev[i]);
+        c.Chorus[2] = dataByte(scr.Chr[i]);
+    }
+}
+
+// Feeds every chord of the line cStr to play(code, chord); stops with the
+// first -1 a pattern returns.
+template <typename Play>
+int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
+    for (;;) {
+        int check = cRead.parsChord(cStr);
+        if (check == 0) return 0;
+        if (check == -1) continue;
+        // An over-filled bar leaves a negative remainder; its chord is played
+        // as a chord of no length so no delta wraps.
+        int ticks = std::max<int>(cRead.chordTicks, 0);
+        if (play(check, cRead.chordStr, ticks) == -1) return -1;
+    }
+}
+
+// The mode a new file gets from the umask.
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+const char* convResultText(int result) {
+    switch (result) {
+    case convOk: return "converted";
+    case convNoText: return "cannot open or read the chord text";
+    case convNoOutput: return "cannot create the output file";
+    case convWriteFailed: return "cannot write the output file";
+    case convSameFile: return "the output file is the chord text itself";
+    case convPatternFailed: return "a picking pattern failed";
+    default: return "unknown failure";
+    }
+}
+
+TrevantConvApp::TrevantConvApp()
+    : chordFileName("short.rag"), smf1FileName("short.mid"), scriptFileName("short.scr"), smfFilePtr(nullptr),
+      chdFilePtr(nullptr), scrFilePtr(nullptr), MtrkLength(0), lengthPos(0), writeFailed(false) {
+    setModule(2);
+    setGarr(6);
+    setBarr(2);
+    setMarr(1);
+    setFarr(1);
+    setTempo(120);
+    fullMeasureTicks = 480;
+}
+
+int TrevantConvApp::smfSave() {
+    MThd5Save(smfFilePtr);
+    return chordSmfSaver(chordFileName);
+}
+
+int TrevantConvApp::chordSmfSaver(char* TxName) {
+    FILE* songFPtr = fopen(TxName, "r");
+    if (!songFPtr) return 1;
+    ChordReader cRead;
+    char cStr[kLineChars + 1];
+
+    // Pre-scan: the head lines, up to the first bar line, set up the file.
+    resetScanner();
+    while (readChordLine(songFPtr, cStr) && cStr[0] != '|') {
+        scrRead(cStr);
+        setUpRead(cStr);
+    }
+    const passStart start = passStart::now();
+
+    // Track 1: metre, tempo, key and set-up; tempo and metre changes.
+    start.restore();
+    MTrkHeadCondSave();
+    rewind(songFPtr);
+    while (readChordLine(songFPtr, cStr)) {
+        metaRead(cStr);
+        if (chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); }) ==
+            -1) {
+            fclose(songFPtr);
+            return 2;
+        }
+    }
+    MTrkEOTSave();
+
+    // Tracks 2 to 5: banjo, guitar, mandolin, fiddle.
+    for (int inst : {BANJO5G, GUITAR6, MANDLIN, FIDDLE}) {
+        start.restore();
+        MTrkHeadSave();
+        rewind(songFPtr);
+        while (readChordLine(songFPtr, cStr)) {
+            scrRead(cStr);
+            auto play = [inst](int code, char* name, int ticks) {
+                switch (code) {
+                case 1: return memoUnderstand(inst, name, ticks);
+                case 2: return memoUnderstandBrush(inst, name, ticks);
+                default: return memoUnderstandRest(inst, ticks);
+                }
+            };
+            if (chordsOfLine(cRead, cStr, play) == -1) {
+                fclose(songFPtr);
+                return 2;
+            }
+        }
+        MTrkEOTSave();
+    }
+
+    // A read error partway (a folder, a failing disk) must not pass for the
+    // end of the text.
+    const bool readFailed = ferror(songFPtr) != 0;
+    fclose(songFPtr);
+    return readFailed ? 1 : 0;
+}
+
+void SoftWareInitializer() {
+    Dummy.tuning(SINGER);
+    banjoPicker.tuning(BANJO5G);
+    guitarPicker.tuning(GUITAR6);
+    mandolinPicker.tuning(MANDLIN);
+    fiddlePicker.tuning(FIDDLE);
+}
+
+int convertByScript(trvScript* scr) {
+    TrevantConvApp& app = TrevantConv;
+    copyName(app.chordFileName, sizeof app.chordFileName, scr->textName, sizeof scr->textName);
+    copyName(app.smf1FileName, sizeof app.smf1FileName, scr->smfName, sizeof scr->smfName);
+    freshState();
+    SoftWareInitializer();
+    getBeat(app.chordFileName);
+    app.setModule(scr->module);
+    app.setTempo(scr->tempo);
+    app.setBarr(scr->Barr);
+    app.setGarr(scr->Garr);
+    app.setMarr(scr->Marr);
+    app.setFarr(scr->Farr);
+    takeChannels(*scr);
+
+    app.chdFilePtr = fopen(app.chordFileName, "r");
+    if (!app.chdFilePtr) return convNoText;
+    struct stat text{};
+    if (fstat(fileno(app.chdFilePtr), &text) != 0 || S_ISDIR(text.st_mode)) {
+        fclose(app.chdFilePtr);
+        app.chdFilePtr = nullptr;
+        return convNoText;
+    }
+    auto closeText = [&app](int result) {
+        fclose(app.chdFilePtr);
+        app.chdFilePtr = nullptr;
+        return result;
+    };
+
+    // The output is written beside its final name and renamed over it only
+    // when complete: an existing file is replaced by a whole one or not at all.
+    const std::string out = app.smf1FileName;
+    struct stat old{};
+    const bool replacing = stat(out.c_str(), &old) == 0;
+    if (replacing && old.st_dev == text.st_dev && old.st_ino == text.st_ino) return closeText(convSameFile);
+    if (replacing && S_ISDIR(old.st_mode)) return closeText(convNoOutput);
+    if (out.empty()) return closeText(convNoOutput);
+
+    std::string temp = out + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return closeText(convNoOutput);
+    fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode());
+    app.smfFilePtr = fdopen(fd, "wb");
+    if (!app.smfFilePtr) {
+        close(fd);
+        unlink(temp.c_str());
+        return closeText(convNoOutput);
+    }
+    static char buffer[1 << 16];
+    setvbuf(app.smfFilePtr, buffer, _IOFBF, sizeof buffer);
+
+    tapeEventRec = tapeEventRecSC;
+    tapeTickUp = tapeTickUpSC;
+    app.setWriteFailed(false);
+    const int walk = app.smfSave();
+
+    bool written = !ferror(app.smfFilePtr) && !app.hasWriteFailed();
+    written = fclose(app.smfFilePtr) == 0 && written;
+    app.smfFilePtr = nullptr;
+
+    int result = convOk;
+    if (walk == 1) result = convNoText;
+    else if (walk == 2) result = convPatternFailed;
+    else if (!written) result = convWriteFailed;
+    if (result == convOk && rename(temp.c_str(), out.c_str()) != 0) result = convWriteFailed;
+    if (result != convOk) unlink(temp.c_str());
+    return closeText(result);
+}
+
+void a_main() {
+    trvScript scr{};
+    strcpy(scr.textName, "short.rag");
+    strcpy(scr.smfName, "my.mid");
+    scr.module = 2;
+    scr.beat = 4;
+    scr.tempo = 120;
+    scr.Barr = 2;
+    scr.Garr = 4;
+    scr.Marr = 1;
+    scr.Farr = 1;
+    for (int i = 0; i < 16; ++i) {
+        scr.Vol[i] = scr.Pan[i] = scr.Exp[i] = 64;
+        scr.Rev[i] = scr.Chr[i] = 32;
+    }
+    scr.PChg[1] = 16;
+    scr.PChg[2] = 60;
+    scr.PChg[3] = 58;
+    scr.PChg[4] = 53;
+    convertByScript(&scr);
+}

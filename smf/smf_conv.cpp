@@ -1,0 +1,155 @@
+// smf_conv.cpp -- the Standard MIDI File writer.
+//
+// Bytes go out one at a time through the stream's buffer; nothing of a track
+// is kept in memory. Write and seek failures leave their mark in the stream's
+// error flag, which the conversion checks before it keeps the file.
+
+#include "smf/smf_conv.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "conversion/trv_conv.h"
+#include "smf/sm_init.h"
+
+void (*tapeEventRec)(uint8_t* data) = nullptr;
+void (*tapeTickUp)(int16_t step) = nullptr;
+
+uint32_t stepSigma = 0;
+int8_t keySig0 = 0;
+int8_t keySig1 = 0;
+
+namespace {
+
+constexpr uint8_t kMetaTimeSignature = 0x58;
+constexpr uint8_t kMetaTempo = 0x51;
+constexpr uint8_t kMetaKeySignature = 0x59;
+
+inline void put(FILE* f, uint8_t b) { putc_unlocked(b, f); }
+
+inline void putAll(FILE* f, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) put(f, b);
+}
+
+// Numerator of the time signature for a measure length.
+uint8_t beatsOf(int measureTicks) {
+    switch (measureTicks) {
+    case 240: return 2;
+    case 360: return 3;
+    default: return 4;
+    }
+}
+
+// FF 51 03 and the tempo bytes; 6 bytes.
+void putTempo(FILE* f) {
+    uint32_t us = tempoMicros(TrevantConv.getTempo());
+    putAll(f, {0xFF, kMetaTempo, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)});
+}
+
+// FF 58 04 nn 02 18 08: nn/4, 24 clocks a click, 8 thirty-seconds a quarter; 7 bytes.
+void putTimeSignature(FILE* f) {
+    putAll(f, {0xFF, kMetaTimeSignature, 0x04, beatsOf(fullMeasureTicks), 0x02, 0x18, 0x08});
+}
+
+void beginTrack() {
+    FILE* f = TrevantConv.smfFilePtr;
+    putAll(f, {'M', 'T', 'r', 'k'});
+    TrevantConv.clrMtrkLength();
+    long pos = ftell(f);
+    if (pos < 0 || pos > INT32_MAX) TrevantConv.setWriteFailed(); // no 32-bit position to patch
+    TrevantConv.setLengthPos(pos);
+    putAll(f, {0, 0, 0, 0}); // length placeholder, patched by MTrkEOTSave
+}
+
+} // namespace
+
+uint32_t tempoMicros(int tempo) {
+    if (tempo < 4) tempo = 20;
+    return static_cast<uint32_t>(60000000L / tempo);
+}
+
+int uc7print(unsigned long ulCopy, FILE* smfFilePtr) {
+    uint8_t uc7Data[128];
+    uint32_t value = static_cast<uint32_t>(ulCopy);
+    int groups = 0;
+    do {
+        uc7Data[groups++] = value & 0x7F;
+        value >>= 7;
+    } while (value != 0 && groups < 128);
+    for (int i = groups - 1; i > 0; --i) put(smfFilePtr, uc7Data[i] | 0x80);
+    put(smfFilePtr, uc7Data[0]);
+    return groups;
+}
+
+void MThd5Save(FILE* smfFilePtr) {
+    putAll(smfFilePtr, {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, kTracks, 0, kTicksPerQuarter});
+}
+
+void MTrkSetUpSave(FILE* smfFilePtr) {
+    put(smfFilePtr, 0);
+    putTimeSignature(smfFilePtr);
+    put(smfFilePtr, 0);
+    putTempo(smfFilePtr);
+    putAll(smfFilePtr, {0, 0xFF, kMetaKeySignature, 0x02, uint8_t(keySig0), uint8_t(keySig1)});
+    TrevantConv.incMtrkLength(8 + 7 + 6);
+    TrevantConv.incMtrkLength(SoundModuleSave(smfFilePtr));
+}
+
+void MTrkHeadCondSave() {
+    beginTrack();
+    MTrkSetUpSave(TrevantConv.smfFilePtr);
+    tapeTickUp(fullMeasureTicks);
+}
+
+void MTrkHeadSave() {
+    beginTrack();
+    tapeTickUp(fullMeasureTicks);
+}
+
+void MTrkEOTSave() {
+    uint8_t endOfTrack[6] = {0x00, 0x41, 0x03, 0xFF, 0x2F, 0x00};
+    tapeTickUp(0);
+    tapeEventRec(endOfTrack);
+
+    FILE* f = TrevantConv.smfFilePtr;
+    uint32_t length = static_cast<uint32_t>(TrevantConv.getMtrkLength());
+    // A failed seek would patch the wrong bytes: the conversion then
+    // discards the file.
+    if (TrevantConv.getLengthPos() < 0 || fseek(f, TrevantConv.getLengthPos(), SEEK_SET) != 0) {
+        TrevantConv.setWriteFailed();
+        return;
+    }
+    putAll(f, {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)});
+    if (fseek(f, 0, SEEK_END) != 0) TrevantConv.setWriteFailed();
+}
+
+void tapeEventRecSC(uint8_t* data) {
+    FILE* f = TrevantConv.smfFilePtr;
+    TrevantConv.incMtrkLength(uc7print(stepSigma, f));
+    int count = data[2] % 16;
+    if (count > 3) count = 3; // no record carries more than three bytes
+    for (int i = 0; i < count; ++i) put(f, data[3 + i]);
+    TrevantConv.incMtrkLength(count);
+    stepSigma = 0;
+}
+
+void tapeTickUpSC(int16_t step) {
+    stepSigma += static_cast<uint32_t>(static_cast<int32_t>(step));
+}
+
+void metaTempoRec(int16_t) {
+    FILE* f = TrevantConv.smfFilePtr;
+    TrevantConv.incMtrkLength(uc7print(stepSigma, f));
+    putTempo(f);
+    TrevantConv.incMtrkLength(6);
+    stepSigma = 0;
+}
+
+void metaTSigRec(int16_t val) {
+    fullMeasureTicks = static_cast<int16_t>(val * kTicksPerQuarter);
+    FILE* f = TrevantConv.smfFilePtr;
+    TrevantConv.incMtrkLength(uc7print(stepSigma, f));
+    putTimeSignature(f);
+    TrevantConv.incMtrkLength(7);
+    stepSigma = 0;
+}

@@ -1,0 +1,46 @@
+// smf_reader.h -- a small Standard MIDI File reader of the tests' own, apart
+// from the writer's code, so a test checks the file against the format and
+// not against the writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace smftest {
+
+struct Event {
+    uint32_t tick = 0;          // absolute tick in its track
+    std::vector<uint8_t> bytes; // status (or FF type / F0) and data, delta excluded
+};
+
+struct Track {
+    uint32_t declaredLength = 0;
+    std::vector<Event> events;
+    bool endOfTrack = false;
+    uint32_t endTick = 0; // tick of the end-of-track event
+};
+
+struct File {
+    uint16_t format = 0;
+    uint16_t trackCount = 0;
+    uint16_t division = 0;
+    std::vector<Track> tracks;
+};
+
+// Parses bytes; on any breach of the format returns false with the reason.
+// Strict: lengths must match contents, no running status, every delta at most
+// four bytes, every data byte below 128.
+bool parse(const std::vector<uint8_t>& bytes, File& out, std::string& error);
+
+std::vector<uint8_t> readFile(const std::string& path);
+
+// Note events of a track as "tick:on|off:channel:note:velocity" lines, for
+// readable diffs.
+std::string listing(const Track& t);
+
+// Every note switched on is switched off later in the same track on the same
+// channel. Returns an empty string, or what is left sounding.
+std::string unreleasedNotes(const Track& t);
+
+} // namespace smftest
