@@ -22,9 +22,9 @@ const styleEntry kBanjo[] = {
 // The guitar has no rest style.
 const styleEntry kGuitar[] = {
     {"Arpeggio", nullptr},
-    {"SoftArpeggio", nullptr},
+    {"SoftArpeggio", &R::easySoftArpeggio},
     {"Tripple", nullptr},
-    {"Ballade", nullptr},
+    {"Ballade", &R::easyBallade},
     {"Carter", nullptr},
     {"Carter 4", nullptr},
     {"3 Finger", nullptr},
@@ -32,10 +32,10 @@ const styleEntry kGuitar[] = {
     {"Bossa Nova", nullptr},
     {"Stroke", nullptr},
     {"Slow Stroke", nullptr},
-    {"Happy", nullptr},
-    {"Jig", nullptr},
-    {"Beat Stroke", nullptr},
-    {"Full Stroke", nullptr},
+    {"Happy", &R::easyHappyPop},
+    {"Jig", &R::easyJig},
+    {"Beat Stroke", &R::easyBeatStroke},
+    {"Full Stroke", &R::easyFullStroke},
 };
 
 const styleEntry kMandolin[] = {

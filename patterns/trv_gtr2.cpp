@@ -1,0 +1,278 @@
+// trv_gtr2.cpp -- the guitar's soft arpeggio and ballad figures, the two
+// six-string strumming styles (Happy, Jig) and the two bass-and-treble
+// strokes (Beat Stroke, Full Stroke).
+
+#include "patterns/fs_form.h"
+
+namespace {
+
+using namespace fig;
+
+// ---------------------------------------------------------------------------
+// Builders shared by the styles of this module.
+
+// Whether every case of a style has a figure that ends at its length and
+// releases all it strikes.
+constexpr bool playsEveryCase(const Style& style) {
+    for (std::size_t i = 0; i < kCases.size(); ++i)
+        if (!style.cases[i] || !wellFormed(*style.cases[i], kCases[i])) return false;
+    return true;
+}
+
+// The start of every quarter note of a chord of N quarters.
+template <std::size_t N>
+constexpr std::array<int16_t, N> quarterStarts() {
+    std::array<int16_t, N> starts{};
+    for (std::size_t i = 0; i < N; ++i) starts[i] = static_cast<int16_t>(i * 120);
+    return starts;
+}
+
+// A cell played on each quarter note of a chord of N quarters.
+template <std::size_t N>
+constexpr Figure onQuarters(const Figure& cell) {
+    return repeatCell(cell, quarterStarts<N>(), static_cast<int16_t>(N * 120));
+}
+
+// Rows without an end, closed at length.
+constexpr Figure endingAt(Figure rows, int16_t length) {
+    rows.push({length, End, {}, 0});
+    return rows;
+}
+
+// Strings struck one after another, spacing ticks apart, from tick at.
+constexpr void sweep(Figure& f, const Strings& order, int16_t at, int16_t spacing, uint8_t velocity) {
+    for (int i = 0; i < order.count; ++i)
+        f.push({static_cast<int16_t>(at + i * spacing), On, {order.list[i]}, velocity});
+}
+
+// A six-string stroke: down from the sixth string to the first, up the other
+// way. Released by one row from the first string to the sixth, whichever the
+// direction.
+enum Direction : uint8_t { Down, Up };
+constexpr Strings kDownStroke = {S5, S4, S3, S2, S1, S0};
+constexpr Strings kUpStroke = {S0, S1, S2, S3, S4, S5};
+constexpr Strings kStrokeRelease = {S0, S1, S2, S3, S4, S5};
+
+struct Stroke {
+    Direction direction;
+    int16_t at;
+    uint8_t velocity;
+    int16_t release;     // tick of the note offs
+    int16_t spacing = 1; // ticks between two strings
+};
+
+constexpr void addStroke(Figure& f, const Stroke& s) {
+    sweep(f, s.direction == Down ? kDownStroke : kUpStroke, s.at, s.spacing, s.velocity);
+    f.push({s.release, Off, kStrokeRelease, 0});
+}
+
+// The bass and the three highest strings, two ticks apart, released together.
+constexpr Strings kBassAndTreble = {B1, S2, S1, S0};
+
+constexpr void addBassStroke(Figure& f, int16_t release) {
+    sweep(f, kBassAndTreble, 0, 2, 112);
+    f.push({release, Off, kBassAndTreble, 0});
+}
+
+// ---------------------------------------------------------------------------
+// SoftArpeggio: a quarter rings the two highest strings and the third; longer
+// chords climb from the bass through the third, second and first strings.
+
+constexpr Figure kSoftArpeggio120 = {  // at, event, strings, velocity
+    {  0, On,  {S1, S0},     112},
+    { 60, On,  {S2},         112},
+    {120, Off, {S0, S1, S2},   0},
+    {120, End},
+};
+constexpr Figure kSoftArpeggio240 = {
+    {  0, On,  {B1},         112},
+    { 60, On,  {S2},         112},
+    {120, On,  {S1},         112},
+    {180, Off, {B1},           0},
+    {180, On,  {S0},         112},
+    {240, Off, {S0, S1, S2},   0},
+    {240, End},
+};
+constexpr Figure kSoftArpeggio360 = {
+    {  0, On,  {B1},         112},
+    { 60, On,  {S2},         112},
+    {120, On,  {S1},         112},
+    {180, Off, {B1},           0},
+    {180, On,  {S0},         112},
+    {300, Off, {S1, S2},       0},
+    {300, On,  {S1},         112},
+    {360, Off, {S1, S0},       0},
+    {360, End},
+};
+constexpr Figure kSoftArpeggio480 = {
+    {  0, On,  {B1},         112},
+    { 60, On,  {S2},         112},
+    {120, On,  {S1},         112},
+    {180, Off, {B1},           0},
+    {180, On,  {S0},         112},
+    {300, Off, {S0, S2},       0},
+    {300, On,  {S0},         112},
+    {360, Off, {S1},           0},
+    {360, On,  {S1},         112},
+    {420, On,  {S2},         112},
+    {480, Off, {S1, S2, S0},   0},
+    {480, End},
+};
+constexpr Figure kSoftArpeggio60 = cutAt(kSoftArpeggio120, 60);
+
+constexpr Style kSoftArpeggio = {GUITAR6, {&kSoftArpeggio60, &kSoftArpeggio120, &kSoftArpeggio240,
+                                           &kSoftArpeggio360, &kSoftArpeggio480}};
+static_assert(playsEveryCase(kSoftArpeggio));
+
+// ---------------------------------------------------------------------------
+// Ballade: bass and two highest strings on each quarter, the third string an
+// eighth later.
+
+constexpr Figure kBallade60 = {        // at, event, strings, velocity
+    {  0, On,  {S0, S1, S2}, 112},
+    { 60, Off, {S0, S1, S2},   0},
+    { 60, End},
+};
+constexpr Figure kBalladeCell = {
+    {  0, On,  {S0, S1, B1}, 112},
+    { 60, On,  {S2},         112},
+    { 90, Off, {S0, S1, B1},   0},
+    {120, Off, {S2},           0},
+};
+constexpr Figure kBallade120 = onQuarters<1>(kBalladeCell);
+constexpr Figure kBallade240 = onQuarters<2>(kBalladeCell);
+constexpr Figure kBallade360 = onQuarters<3>(kBalladeCell);
+constexpr Figure kBallade480 = onQuarters<4>(kBalladeCell);
+
+constexpr Style kBallade = {GUITAR6, {&kBallade60, &kBallade120, &kBallade240, &kBallade360, &kBallade480}};
+static_assert(playsEveryCase(kBallade));
+
+// ---------------------------------------------------------------------------
+// Happy: six-string strokes one tick apart; the strokes of each case.
+
+struct HappyStroke {
+    int16_t length; // the case
+    Direction direction;
+    int16_t at;
+    uint8_t velocity;
+    int16_t release;
+};
+
+constexpr HappyStroke kHappyStrokes[] = {  // case, stroke, start, velocity, release
+    { 60, Up,     0, 80,  30},
+    {120, Down,   0, 80,  30},
+    {120, Up,    60, 80,  90},
+    {240, Down,   0, 96,  30},
+    {240, Up,    60, 80,  90},
+    {240, Down, 120, 80, 150},
+    {240, Up,   180, 80, 210},
+    {360, Down,   0, 96,  10},
+    {360, Down, 120, 96, 130},
+    {360, Down, 240, 80, 270},
+    {360, Up,   300, 80, 330},
+    {480, Down,   0, 96,  10},
+    {480, Down, 120, 96, 130},
+    {480, Down, 240, 96, 270},
+    {480, Down, 300, 80, 330},
+    {480, Up,   360, 80, 390},
+    {480, Down, 420, 80, 450},
+};
+
+constexpr Figure happy(int16_t length) {
+    Figure f;
+    for (const HappyStroke& s : kHappyStrokes)
+        if (s.length == length) addStroke(f, {s.direction, s.at, s.velocity, s.release});
+    return endingAt(f, length);
+}
+
+constexpr Figure kHappy60 = happy(60);
+constexpr Figure kHappy120 = happy(120);
+constexpr Figure kHappy240 = happy(240);
+constexpr Figure kHappy360 = happy(360);
+constexpr Figure kHappy480 = happy(480);
+
+constexpr Style kHappy = {GUITAR6, {&kHappy60, &kHappy120, &kHappy240, &kHappy360, &kHappy480}};
+static_assert(playsEveryCase(kHappy));
+
+// ---------------------------------------------------------------------------
+// Jig: on each quarter a slow accented down stroke and a quick light one.
+
+constexpr Figure strokes(std::initializer_list<Stroke> list) {
+    Figure f;
+    for (const Stroke& s : list) addStroke(f, s);
+    return f;
+}
+
+constexpr Figure kJig60 = endingAt(strokes({{Up, 0, 96, 30}}), 60);
+constexpr Figure kJigCell = strokes({
+    {Down,  0, 96, 30, 2},
+    {Down, 80, 80, 90, 1},
+});
+constexpr Figure kJig120 = onQuarters<1>(kJigCell);
+constexpr Figure kJig240 = onQuarters<2>(kJigCell);
+constexpr Figure kJig360 = onQuarters<3>(kJigCell);
+constexpr Figure kJig480 = onQuarters<4>(kJigCell);
+
+constexpr Style kJig = {GUITAR6, {&kJig60, &kJig120, &kJig240, &kJig360, &kJig480}};
+static_assert(playsEveryCase(kJig));
+
+// ---------------------------------------------------------------------------
+// Beat Stroke: the bass and the three highest strings on each quarter.
+
+constexpr Figure kBeatStroke60 = {     // at, event, strings, velocity
+    {  0, On,  {S0, S1, S2}, 112},
+    { 50, Off, {S0, S1, S2},   0},
+    { 60, End},
+};
+constexpr Figure bassStrokeCell() {
+    Figure f;
+    addBassStroke(f, 90);
+    return f;
+}
+constexpr Figure kBeatStrokeCell = bassStrokeCell();
+constexpr Figure kBeatStroke120 = onQuarters<1>(kBeatStrokeCell);
+constexpr Figure kBeatStroke240 = onQuarters<2>(kBeatStrokeCell);
+constexpr Figure kBeatStroke360 = onQuarters<3>(kBeatStrokeCell);
+constexpr Figure kBeatStroke480 = onQuarters<4>(kBeatStrokeCell);
+
+constexpr Style kBeatStroke = {GUITAR6, {&kBeatStroke60, &kBeatStroke120, &kBeatStroke240, &kBeatStroke360,
+                                         &kBeatStroke480}};
+static_assert(playsEveryCase(kBeatStroke));
+
+// ---------------------------------------------------------------------------
+// Full Stroke: one bass-and-treble stroke held until 30 ticks before the end.
+
+constexpr Figure fullStroke(int16_t length) {
+    Figure f;
+    addBassStroke(f, static_cast<int16_t>(length - 30));
+    return endingAt(f, length);
+}
+constexpr Figure kFullStroke60 = fullStroke(60);
+constexpr Figure kFullStroke120 = fullStroke(120);
+constexpr Figure kFullStroke240 = fullStroke(240);
+constexpr Figure kFullStroke360 = fullStroke(360);
+constexpr Figure kFullStroke480 = fullStroke(480);
+
+constexpr Style kFullStroke = {GUITAR6, {&kFullStroke60, &kFullStroke120, &kFullStroke240, &kFullStroke360,
+                                         &kFullStroke480}};
+static_assert(playsEveryCase(kFullStroke));
+
+} // namespace
+
+int16_t trevantRole::easySoftArpeggio(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kSoftArpeggio);
+}
+
+int16_t trevantRole::easyBallade(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kBallade); }
+
+int16_t trevantRole::easyHappyPop(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kHappy); }
+
+int16_t trevantRole::easyJig(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kJig); }
+
+int16_t trevantRole::easyBeatStroke(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kBeatStroke);
+}
+
+int16_t trevantRole::easyFullStroke(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kFullStroke);
+}
