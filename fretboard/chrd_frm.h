@@ -10,7 +10,8 @@ int chordFormG(uchar* string, int* bass, int root, int type); // guitar, 6 frets
 int chordFormB(uchar* string, int root, int type);            // five-string banjo, 5 frets
 int chordFormFM(uchar* string, int root, int type);           // mandolin and fiddle, 4 frets
 
-// Movable shapes, placed at rootFret.
+// Movable shapes, placed at rootFret: the fret of string i is rootFret plus
+// the shape's offset for i. A type outside 0..13 writes nothing.
 void guitarA(uchar* string, int* bass, int rootFret, int type);
 void guitarD(uchar* string, int* bass, int rootFret, int type);
 void guitarE(uchar* string, int* bass, int rootFret, int type);

@@ -1,0 +1,464 @@
+// chrd_frm.cpp -- the band's fixed fingerings (Part 3.3).
+//
+// Every shape is a table of fret offsets: a row per chord type (the rows of
+// chordTBL, 0..13), a column per string. A selector table per instrument
+// gives the shape and the fret it is placed at (rootFret) for every root.
+// All of it is constexpr, so the checks at the end of the tables run at
+// compile time over every root and type.
+#include "fretboard/chrd_frm.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+#include "fretboard/trv_role.h"
+
+namespace {
+
+constexpr int kGuitarStrings = 6;
+constexpr int kBanjoStrings = 5;
+constexpr int kFMStrings = 4; // mandolin and fiddle
+constexpr int kRoots = 12;
+
+// One row of a shape table: the chord type it is for, then exactly N fret
+// offsets (a row with a missing or extra column does not compile).
+template <typename T, int N>
+struct ShapeRow {
+    int type;
+    std::array<T, N> offset;
+
+    template <typename... Offsets>
+        requires(sizeof...(Offsets) == N)
+    constexpr ShapeRow(int t, Offsets... o) : type(t), offset{static_cast<T>(o)...} {}
+};
+
+template <typename T, int N, std::size_t Rows>
+constexpr bool rowsInTypeOrder(const ShapeRow<T, N> (&rows)[Rows])
+{
+    if (Rows != kChordTypes) return false;
+    for (std::size_t t = 0; t < Rows; ++t)
+        if (rows[t].type != static_cast<int>(t)) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- guitar --
+// Strings 0..5: E4 B3 G3 D3 A2 E2.
+using GuitarRow = ShapeRow<uint8_t, kGuitarStrings>;
+
+constexpr GuitarRow kGuitarA[] = {
+    { 0, 0, 2, 2, 2, 0, 0}, // ""
+    { 1, 0, 1, 2, 2, 0, 0}, // "m"
+    { 2, 0, 2, 0, 2, 0, 0}, // "7"
+    { 3, 2, 2, 2, 2, 0, 0}, // "6"
+    { 4, 2, 1, 2, 2, 0, 0}, // "m6"
+    { 5, 0, 2, 1, 2, 0, 0}, // "maj7"
+    { 6, 0, 1, 0, 2, 0, 0}, // "m7"
+    { 7, 4, 1, 2, 2, 0, 0}, // "mmaj7"
+    { 8, 0, 2, 0, 3, 0, 1}, // "aug7"
+    { 9, 2, 1, 2, 1, 0, 2}, // "dim7"
+    {10, 3, 2, 4, 2, 0, 0}, // "9"
+    {11, 0, 1, 0, 1, 0, 1}, // "m7-5"
+    {12, 0, 3, 2, 2, 0, 0}, // "sus4"
+    {13, 0, 3, 0, 2, 0, 0}, // "7sus4"
+};
+
+constexpr GuitarRow kGuitarD[] = {
+    { 0, 2, 3, 2, 0, 0, 2}, // ""
+    { 1, 1, 3, 2, 0, 0, 1}, // "m"
+    { 2, 2, 1, 2, 0, 0, 2}, // "7"
+    { 3, 2, 0, 2, 0, 0, 2}, // "6"
+    { 4, 1, 0, 2, 0, 0, 1}, // "m6"
+    { 5, 2, 2, 2, 0, 0, 2}, // "maj7"
+    { 6, 1, 1, 3, 0, 0, 1}, // "m7"
+    { 7, 1, 2, 2, 0, 0, 1}, // "mmaj7"
+    { 8, 2, 1, 3, 0, 1, 2}, // "aug7"
+    { 9, 1, 3, 1, 0, 2, 1}, // "dim7"
+    {10, 0, 1, 2, 0, 0, 2}, // "9"
+    {11, 1, 1, 1, 0, 3, 1}, // "m7-5"
+    {12, 3, 3, 2, 0, 0, 2}, // "sus4"
+    {13, 3, 1, 2, 0, 0, 2}, // "7sus4"
+};
+
+constexpr GuitarRow kGuitarE[] = {
+    { 0, 0, 0, 1, 2, 2, 0}, // ""
+    { 1, 0, 0, 0, 2, 2, 0}, // "m"
+    { 2, 0, 0, 1, 0, 2, 0}, // "7"
+    { 3, 4, 2, 4, 2, 2, 0}, // "6"
+    { 4, 3, 2, 4, 2, 2, 0}, // "m6"
+    { 5, 4, 4, 4, 2, 2, 0}, // "maj7"
+    { 6, 0, 0, 0, 0, 2, 0}, // "m7"
+    { 7, 3, 4, 4, 2, 2, 0}, // "mmaj7"
+    { 8, 0, 3, 1, 2, 3, 0}, // "aug7"
+    { 9, 3, 2, 3, 2, 3, 0}, // "dim7"
+    {10, 2, 0, 1, 0, 2, 0}, // "9"
+    {11, 0, 3, 0, 2, 1, 0}, // "m7-5"
+    {12, 0, 0, 2, 2, 2, 0}, // "sus4"
+    {13, 0, 0, 2, 0, 2, 0}, // "7sus4"
+};
+
+// Bass strings (bass[0], bass[1], bass[2]) of each guitar shape, whatever the type.
+using Bass = std::array<int, 3>;
+constexpr Bass kGuitarABass = {4, 5, 3};
+constexpr Bass kGuitarDBass = {3, 4, 5};
+constexpr Bass kGuitarEBass = {5, 3, 4};
+
+struct GuitarShape {
+    const GuitarRow (&rows)[kChordTypes];
+    Bass bass;
+};
+constexpr GuitarShape kShapeA{kGuitarA, kGuitarABass};
+constexpr GuitarShape kShapeD{kGuitarD, kGuitarDBass};
+constexpr GuitarShape kShapeE{kGuitarE, kGuitarEBass};
+
+// The open chords the guitar plays from fixed frets before any shape.
+struct GuitarOpenChord {
+    int root;
+    int type;
+    std::array<uint8_t, kGuitarStrings> frets;
+    Bass bass;
+};
+constexpr GuitarOpenChord kGuitarOpen[] = {
+    { 0, 0, {0, 1, 0, 2, 3, 3}, {4, 5, 3}}, // C
+    { 0, 2, {0, 1, 3, 2, 3, 3}, {4, 5, 3}}, // C7
+    { 7, 0, {3, 0, 0, 0, 2, 3}, {5, 4, 3}}, // G
+    {11, 2, {2, 0, 2, 1, 2, 2}, {4, 5, 3}}, // B7
+};
+
+// ----------------------------------------------------------------- banjo --
+// Strings 0..4: D4 B3 G3 D3 and the short fifth string G4.
+using BanjoRow = ShapeRow<uint8_t, kBanjoStrings>;
+
+constexpr BanjoRow kBanjoA[] = {
+    { 0, 2, 2, 2, 2, 2}, // ""
+    { 1, 2, 1, 2, 2, 2}, // "m"
+    { 2, 2, 2, 0, 2, 0}, // "7"
+    { 3, 4, 2, 2, 2, 2}, // "6"
+    { 4, 4, 1, 2, 2, 2}, // "m6"
+    { 5, 2, 2, 1, 2, 1}, // "maj7"
+    { 6, 2, 1, 0, 2, 0}, // "m7"
+    { 7, 6, 1, 2, 2, 2}, // "mmaj7"
+    { 8, 2, 2, 0, 3, 0}, // "aug7"
+    { 9, 4, 1, 2, 1, 2}, // "dim7"
+    {10, 5, 2, 4, 2, 4}, // "9"
+    {11, 2, 1, 0, 1, 0}, // "m7-5"
+    {12, 2, 3, 2, 2, 2}, // "sus4"
+    {13, 2, 3, 0, 2, 0}, // "7sus4"
+};
+
+constexpr BanjoRow kBanjoD[] = {
+    { 0, 4, 3, 2, 4, 2}, // ""
+    { 1, 3, 3, 2, 3, 2}, // "m"
+    { 2, 4, 1, 2, 0, 2}, // "7"
+    { 3, 4, 0, 2, 0, 2}, // "6"
+    { 4, 3, 0, 2, 0, 2}, // "m6"
+    { 5, 4, 2, 2, 0, 2}, // "maj7"
+    { 6, 3, 1, 3, 0, 3}, // "m7"
+    { 7, 3, 2, 2, 0, 2}, // "mmaj7"
+    { 8, 4, 1, 3, 0, 3}, // "aug7"
+    { 9, 3, 3, 1, 0, 1}, // "dim7"
+    {10, 2, 1, 2, 0, 2}, // "9"
+    {11, 3, 1, 1, 0, 1}, // "m7-5"
+    {12, 5, 3, 2, 4, 2}, // "sus4"
+    {13, 5, 1, 2, 0, 2}, // "7sus4"
+};
+
+constexpr BanjoRow kBanjoE[] = {
+    { 0, 2, 0, 1, 2, 1}, // ""
+    { 1, 2, 0, 0, 2, 0}, // "m"
+    { 2, 2, 0, 1, 0, 1}, // "7"
+    { 3, 6, 2, 4, 2, 4}, // "6"
+    { 4, 5, 2, 4, 2, 4}, // "m6"
+    { 5, 6, 4, 4, 2, 4}, // "maj7"
+    { 6, 2, 0, 0, 0, 0}, // "m7"
+    { 7, 5, 4, 4, 2, 4}, // "mmaj7"
+    { 8, 2, 3, 1, 2, 1}, // "aug7"
+    { 9, 5, 2, 3, 2, 3}, // "dim7"
+    {10, 4, 0, 1, 0, 1}, // "9"
+    {11, 2, 3, 0, 2, 0}, // "m7-5"
+    {12, 2, 0, 2, 2, 1}, // "sus4"
+    {13, 2, 0, 2, 0, 1}, // "7sus4"
+};
+
+// ------------------------------------------------------ mandolin, fiddle --
+// Strings 0..3: E4 A3 D3 G2. Offsets below 0 are frets below rootFret.
+using FMRow = ShapeRow<int8_t, kFMStrings>;
+
+constexpr FMRow kMandlinG[] = {
+    { 0,  0, -1,  2,  4}, // ""
+    { 1,  0, -2,  2,  4}, // "m"
+    { 2,  0,  2,  0,  1}, // "7"
+    { 3,  0,  2, -1,  1}, // "6"
+    { 4,  0, -2, -1,  4}, // "m6"
+    { 5, -1, -1,  2,  4}, // "maj7"
+    { 6,  0, -2,  0,  4}, // "m7"
+    { 7, -1, -2,  2,  4}, // "mmaj7"
+    { 8,  0,  3,  0,  1}, // "aug7"
+    { 9,  0,  1, -1,  0}, // "dim7"
+    {10,  0,  0,  2,  4}, // "9"
+    {11,  0, -2,  0,  0}, // "m7-5"
+    {12,  0,  0,  2,  4}, // "sus4"
+    {13,  0,  0,  0,  1}, // "7sus4"
+};
+
+constexpr FMRow kMandlinC[] = {
+    { 0,  0,  0, -1,  2}, // ""
+    { 1,  0,  0, -2,  2}, // "m"
+    { 2,  0,  0,  2,  0}, // "7"
+    { 3,  2,  0,  2,  4}, // "6"
+    { 4,  0,  0, -2,  2}, // "m6"
+    { 5,  0, -1,  2,  4}, // "maj7"
+    { 6,  0,  0, -2,  2}, // "m7"
+    { 7,  0, -1, -2,  2}, // "mmaj7"
+    { 8,  3,  4,  3,  2}, // "aug7"
+    { 9,  1,  3,  1,  2}, // "dim7"
+    {10,  3,  3,  1,  2}, // "9"
+    {11, -1,  0, -2,  0}, // "m7-5"
+    {12,  0,  0,  0,  2}, // "sus4"
+    {13,  0,  0,  2,  0}, // "7sus4"
+};
+
+// ------------------------------------------------------ selector tables --
+enum class Shape : uint8_t { A, D, E, G, C };
+
+struct Placement {
+    int root;
+    Shape shape;
+    int rootFret;
+};
+
+constexpr Placement kGuitarByRoot[] = {
+    { 0, Shape::A, 3}, { 1, Shape::A, 4}, { 2, Shape::D, 0}, { 3, Shape::D, 1},
+    { 4, Shape::E, 0}, { 5, Shape::E, 1}, { 6, Shape::E, 2}, { 7, Shape::E, 3},
+    { 8, Shape::E, 4}, { 9, Shape::A, 0}, {10, Shape::A, 1}, {11, Shape::A, 2},
+};
+
+constexpr Placement kBanjoByRoot[] = {
+    { 0, Shape::A, 3}, { 1, Shape::A, 4}, { 2, Shape::D, 0}, { 3, Shape::D, 1},
+    { 4, Shape::D, 2}, { 5, Shape::E, 1}, { 6, Shape::E, 2}, { 7, Shape::E, 3},
+    { 8, Shape::E, 4}, { 9, Shape::A, 0}, {10, Shape::A, 1}, {11, Shape::A, 2},
+};
+
+constexpr Placement kFMByRoot[] = {
+    { 0, Shape::C, 3}, { 1, Shape::C, 4}, { 2, Shape::C, 5}, { 3, Shape::C, 6},
+    { 4, Shape::C, 7}, { 5, Shape::C, 8}, { 6, Shape::C, 9}, { 7, Shape::G, 3},
+    { 8, Shape::G, 4}, { 9, Shape::G, 5}, {10, Shape::G, 6}, {11, Shape::G, 7},
+};
+
+template <std::size_t Rows>
+constexpr bool rowsInRootOrder(const Placement (&rows)[Rows], Shape s1, Shape s2, Shape s3)
+{
+    if (Rows != kRoots) return false;
+    for (std::size_t r = 0; r < Rows; ++r) {
+        if (rows[r].root != static_cast<int>(r)) return false;
+        if (rows[r].shape != s1 && rows[r].shape != s2 && rows[r].shape != s3) return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ placement --
+constexpr bool knownType(int type) { return type >= 0 && type < kChordTypes; }
+
+// Roots are pitch classes; anything else is taken modulo 12 so that no table
+// is read out of its bounds.
+constexpr int rootIndex(int root) { return ((root % kRoots) + kRoots) % kRoots; }
+
+template <typename T, int N>
+constexpr std::array<uint8_t, N> place(const ShapeRow<T, N> (&rows)[kChordTypes], int rootFret,
+                                       int type)
+{
+    std::array<uint8_t, N> frets{};
+    for (int i = 0; i < N; ++i)
+        frets[i] = static_cast<uint8_t>(rootFret + rows[type].offset[i]);
+    return frets;
+}
+
+struct GuitarFingering {
+    std::array<uint8_t, kGuitarStrings> frets;
+    Bass bass;
+};
+
+constexpr const GuitarShape& guitarShape(Shape s)
+{
+    return s == Shape::A ? kShapeA : s == Shape::D ? kShapeD : kShapeE;
+}
+
+constexpr GuitarFingering guitarPlace(const GuitarShape& shape, int rootFret, int type)
+{
+    return {place(shape.rows, rootFret, type), shape.bass};
+}
+
+// Precondition: knownType(type).
+constexpr GuitarFingering guitarFingering(int root, int type)
+{
+    root = rootIndex(root);
+    for (const GuitarOpenChord& open : kGuitarOpen)
+        if (open.root == root && open.type == type) return {open.frets, open.bass};
+    const Placement& p = kGuitarByRoot[root];
+    return guitarPlace(guitarShape(p.shape), p.rootFret, type);
+}
+
+constexpr const BanjoRow (&banjoShape(Shape s))[kChordTypes]
+{
+    return s == Shape::A ? kBanjoA : s == Shape::D ? kBanjoD : kBanjoE;
+}
+
+constexpr std::array<uint8_t, kBanjoStrings> banjoFingering(int root, int type)
+{
+    const Placement& p = kBanjoByRoot[rootIndex(root)];
+    return place(banjoShape(p.shape), p.rootFret, type);
+}
+
+constexpr const FMRow (&fmShape(Shape s))[kChordTypes]
+{
+    return s == Shape::G ? kMandlinG : kMandlinC;
+}
+
+constexpr std::array<uint8_t, kFMStrings> fmFingering(int root, int type)
+{
+    const Placement& p = kFMByRoot[rootIndex(root)];
+    return place(fmShape(p.shape), p.rootFret, type);
+}
+
+// --------------------------------------------------------------- checks --
+static_assert(rowsInTypeOrder(kGuitarA) && rowsInTypeOrder(kGuitarD) && rowsInTypeOrder(kGuitarE));
+static_assert(rowsInTypeOrder(kBanjoA) && rowsInTypeOrder(kBanjoD) && rowsInTypeOrder(kBanjoE));
+static_assert(rowsInTypeOrder(kMandlinG) && rowsInTypeOrder(kMandlinC));
+static_assert(rowsInRootOrder(kGuitarByRoot, Shape::A, Shape::D, Shape::E));
+static_assert(rowsInRootOrder(kBanjoByRoot, Shape::A, Shape::D, Shape::E));
+static_assert(rowsInRootOrder(kFMByRoot, Shape::G, Shape::C, Shape::C));
+
+// The first bass string of a guitar shape is the one the shape places the
+// root on: its offset is 0 in every row.
+constexpr bool firstBassOpenInShape(const GuitarShape& shape)
+{
+    for (const GuitarRow& row : shape.rows)
+        if (row.offset[shape.bass[0]] != 0) return false;
+    return true;
+}
+static_assert(firstBassOpenInShape(kShapeA) && firstBassOpenInShape(kShapeD) &&
+              firstBassOpenInShape(kShapeE));
+
+// Lowest and highest fret of every form over every root and type: no fret
+// below 0 (1 on mandolin and fiddle) and none above 13, which is reached.
+struct FretRange {
+    int low;
+    int high;
+};
+template <typename Frets>
+constexpr void widen(FretRange& r, const Frets& frets)
+{
+    for (uint8_t f : frets) {
+        if (f < r.low) r.low = f;
+        if (f > r.high) r.high = f;
+    }
+}
+constexpr FretRange guitarRange()
+{
+    FretRange r{255, 0};
+    for (int root = 0; root < kRoots; ++root)
+        for (int type = 0; type < kChordTypes; ++type) widen(r, guitarFingering(root, type).frets);
+    return r;
+}
+constexpr FretRange banjoRange()
+{
+    FretRange r{255, 0};
+    for (int root = 0; root < kRoots; ++root)
+        for (int type = 0; type < kChordTypes; ++type) widen(r, banjoFingering(root, type));
+    return r;
+}
+constexpr FretRange fmRange()
+{
+    FretRange r{255, 0};
+    for (int root = 0; root < kRoots; ++root)
+        for (int type = 0; type < kChordTypes; ++type) widen(r, fmFingering(root, type));
+    return r;
+}
+static_assert(guitarRange().low == 0 && guitarRange().high <= 13);
+static_assert(banjoRange().low == 0 && banjoRange().high <= 13);
+static_assert(fmRange().low >= 1 && fmRange().high == 13);
+
+// A few fingerings of Part 3.3, checked where they are made.
+static_assert(guitarFingering(7, 2).frets == std::array<uint8_t, 6>{3, 3, 4, 3, 5, 3});
+static_assert(banjoFingering(4, 0) == std::array<uint8_t, 5>{6, 5, 4, 6, 4});
+static_assert(fmFingering(6, 3) == std::array<uint8_t, 4>{11, 9, 11, 13});
+
+// ---------------------------------------------------------------- output --
+template <std::size_t N>
+void writeFrets(uchar* string, const std::array<uint8_t, N>& frets)
+{
+    for (std::size_t i = 0; i < N; ++i) string[i] = frets[i];
+}
+
+void writeGuitar(uchar* string, int* bass, const GuitarFingering& f)
+{
+    writeFrets(string, f.frets);
+    for (std::size_t i = 0; i < f.bass.size(); ++i) bass[i] = f.bass[i];
+}
+
+} // namespace
+
+// Selectors: -1 and nothing written for a type outside the table.
+
+int chordFormG(uchar* string, int* bass, int root, int type)
+{
+    if (!knownType(type)) return -1;
+    writeGuitar(string, bass, guitarFingering(root, type));
+    return 0;
+}
+
+int chordFormB(uchar* string, int root, int type)
+{
+    if (!knownType(type)) return -1;
+    writeFrets(string, banjoFingering(root, type));
+    return 0;
+}
+
+int chordFormFM(uchar* string, int root, int type)
+{
+    if (!knownType(type)) return -1;
+    writeFrets(string, fmFingering(root, type));
+    return 0;
+}
+
+// Shapes: a type outside the table writes nothing.
+
+void guitarA(uchar* string, int* bass, int rootFret, int type)
+{
+    if (knownType(type)) writeGuitar(string, bass, guitarPlace(kShapeA, rootFret, type));
+}
+
+void guitarD(uchar* string, int* bass, int rootFret, int type)
+{
+    if (knownType(type)) writeGuitar(string, bass, guitarPlace(kShapeD, rootFret, type));
+}
+
+void guitarE(uchar* string, int* bass, int rootFret, int type)
+{
+    if (knownType(type)) writeGuitar(string, bass, guitarPlace(kShapeE, rootFret, type));
+}
+
+void banjo5gA(uchar* string, int rootFret, int type)
+{
+    if (knownType(type)) writeFrets(string, place(kBanjoA, rootFret, type));
+}
+
+void banjo5gD(uchar* string, int rootFret, int type)
+{
+    if (knownType(type)) writeFrets(string, place(kBanjoD, rootFret, type));
+}
+
+void banjo5gE(uchar* string, int rootFret, int type)
+{
+    if (knownType(type)) writeFrets(string, place(kBanjoE, rootFret, type));
+}
+
+void mandlinG(uchar* string, int rootFret, int type)
+{
+    if (knownType(type)) writeFrets(string, place(kMandlinG, rootFret, type));
+}
+
+void mandlinC(uchar* string, int rootFret, int type)
+{
+    if (knownType(type)) writeFrets(string, place(kMandlinC, rootFret, type));
+}
