@@ -1,4 +1,4 @@
-// chrd_frm.cpp -- the band's fixed fingerings (Part 3.3).
+// chrd_frm.cpp -- the band's fixed fingerings.
 //
 // Every shape is a table of fret offsets: a row per chord type (the rows of
 // chordTBL, 0..13), a column per string. A selector table per instrument
@@ -378,7 +378,7 @@ static_assert(guitarRange().low == 0 && guitarRange().high <= 13);
 static_assert(banjoRange().low == 0 && banjoRange().high <= 13);
 static_assert(fmRange().low >= 1 && fmRange().high == 13);
 
-// A few fingerings of Part 3.3, checked where they are made.
+// A few fingerings, checked where they are made.
 static_assert(guitarFingering(7, 2).frets == std::array<uint8_t, 6>{3, 3, 4, 3, 5, 3});
 static_assert(banjoFingering(4, 0) == std::array<uint8_t, 5>{6, 5, 4, 6, 4});
 static_assert(fmFingering(6, 3) == std::array<uint8_t, 4>{11, 9, 11, 13});

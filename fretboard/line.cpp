@@ -1,4 +1,4 @@
-// line.cpp -- one string of a fretted instrument (Part 3.1).
+// line.cpp -- one string of a fretted instrument.
 #include "fretboard/line.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // trv_role.cpp -- one instrument part: tuning, chord-name analysis and
-// voicing (Part 3.2). The pattern functions easy... live in patterns/.
+// voicing. The pattern functions easy... live in patterns/.
 #include "fretboard/trv_role.h"
 
 #include <cstring>

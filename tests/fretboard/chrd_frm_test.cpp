@@ -1,4 +1,4 @@
-// Part 3.3: the chord forms (selectors and shapes).
+// chrd_frm_test.cpp -- the chord forms (selectors and shapes).
 #include "fretboard/chrd_frm.h"
 
 #include <gtest/gtest.h>

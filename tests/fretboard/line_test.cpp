@@ -1,4 +1,4 @@
-// Part 3.1: one string of a fretted instrument.
+// line_test.cpp -- one string of a fretted instrument.
 #include "fretboard/line.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Part 3.2: chord naming and voicing on an instrument part.
+// trv_role_test.cpp -- chord naming and voicing on an instrument part.
 #include "fretboard/trv_role.h"
 
 #include <gtest/gtest.h>

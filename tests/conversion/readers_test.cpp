@@ -1,0 +1,123 @@
+// readers_test.cpp -- the measure from the first line and the settings lines.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "conversion/styles.h"
+#include "conversion/trv_conv.h"
+#include "smf/sm_init.h"
+#include "smf/smf_conv.h"
+#include "support/convert.h"
+
+namespace {
+
+void read(void (*reader)(char*), std::string line) {
+    line.resize(256, '\0');
+    reader(line.data());
+}
+
+TEST(GetBeat, FirstLineSetsTheMeasure) {
+    const struct {
+        const char* text;
+        int measure;
+    } cases[] = {{"$3/4\n|G|\n", 360}, {"$3/4 waltz\n", 360}, {"$2/4", 240}, {"$4/4\n", 480},
+                 {"$3/8\n", 480},      {"|G|\n", 480},       {"", 480},     {"\r\n$3/4\n", 480}};
+    std::string path = convtest::tempDir() + "/beat.rag";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        convtest::writeText(path, c.text);
+        fullMeasureTicks = 0;
+        EXPECT_EQ(getBeat(path.data()), c.measure);
+        EXPECT_EQ(fullMeasureTicks, c.measure);
+    }
+    fullMeasureTicks = 360;
+    std::string missing = convtest::tempDir() + "/none.rag";
+    EXPECT_EQ(getBeat(missing.data()), 1);
+    EXPECT_EQ(fullMeasureTicks, 360);
+    fullMeasureTicks = 480;
+}
+
+TEST(ScrRead, EveryStyleLineSetsItsNumber) {
+    for (const partStyles& part : bandParts())
+        for (size_t i = 0; i < part.styles.size(); ++i) {
+            const std::string line = std::string("$*") + part.key + ":" + part.styles[i].label;
+            SCOPED_TRACE(line);
+            read(scrRead, line + "\n");
+            EXPECT_EQ(part.inst == BANJO5G   ? TrevantConv.getBarr()
+                      : part.inst == GUITAR6 ? TrevantConv.getGarr()
+                      : part.inst == MANDLIN ? TrevantConv.getMarr()
+                                             : TrevantConv.getFarr(),
+                      static_cast<int>(i));
+            // Only the whole line matches: a trailing blank or a missing
+            // newline leaves the style alone.
+            read(scrRead, "$*GUITAR:Arpeggio\n");
+            read(scrRead, "$*BANJO:Rest\n");
+            read(scrRead, "$*MANDLIN:Rest\n");
+            read(scrRead, "$*FIDDLE:Rest\n");
+            read(scrRead, line + " \n");
+            read(scrRead, line);
+            EXPECT_EQ(TrevantConv.getBarr() + TrevantConv.getGarr() + TrevantConv.getMarr() + TrevantConv.getFarr(),
+                      0);
+        }
+}
+
+TEST(ScrRead, NumberedKeys) {
+    const struct {
+        const char* line;
+        int module, tempo, measure;
+    } cases[] = {
+        {"$*TRV:Module=3\n", 3, 120, 480},
+        {"$*TRV:Tempo=300\n", 2, 300, 480}, // no range check here
+        {"$*TRV:Tempo=  -7\n", 2, -7, 480},
+        {"$*TRV:Tempo=99999\n", 2, 32767, 480}, // beyond 16 bits: the range's end
+        {"$*TRV:Tempo=-99999\n", 2, -32768, 480},
+        {"$*TRV:Tempo=\n", 2, 120, 480},     // no number, no match
+        {"$*TRV:tempo=90\n", 2, 120, 480},   // case counts
+        {"$*TRV:Beat=3/4\n", 2, 120, 360},
+        {"$*TRV:Beat=2/8\n", 2, 120, 240},   // what follows the number is not read
+        {"$*TRV:Beat=5/4\n", 2, 120, 480},   // only 2, 3 and 4 beats
+        {"$ TRV:Tempo=90\n", 2, 120, 480},   // a comment line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TrevantConv.setModule(2);
+        TrevantConv.setTempo(120);
+        fullMeasureTicks = 480;
+        read(scrRead, c.line);
+        EXPECT_EQ(TrevantConv.getModule(), c.module);
+        EXPECT_EQ(TrevantConv.getTempo(), c.tempo);
+        EXPECT_EQ(fullMeasureTicks, c.measure);
+    }
+    fullMeasureTicks = 480;
+}
+
+TEST(SetUpRead, KeyAndChannelLines) {
+    const struct {
+        const char* line;
+        int sf, mi;
+    } keys[] = {{"$*TRV:Key=-3:1\n", -3, 1}, {"$*TRV:Key=7:0\n", 7, 0}, {"$*TRV:Key=8:0\n", 0, 0},
+                {"$*TRV:Key=2:2\n", 0, 0},   {"$*TRV:Key=2\n", 0, 0}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.line);
+        keySig0 = keySig1 = 0;
+        read(setUpRead, k.line);
+        EXPECT_EQ(keySig0, k.sf);
+        EXPECT_EQ(keySig1, k.mi);
+    }
+    resetSetUp();
+    read(setUpRead, "$*CH2:PChg=33\n");
+    read(setUpRead, "$*CH3:Vol=300\n");
+    read(setUpRead, "$*CH4:Pan=-4\n");
+    read(setUpRead, "$*CH5:Chr=7\n");
+    read(setUpRead, "$*CH6:Vol=1\n");
+    EXPECT_EQ(SMsetUp.Setter[1].PChange[1], 33);
+    EXPECT_EQ(SMsetUp.Setter[2].Volume[2], 127); // data bytes stay below 128
+    EXPECT_EQ(SMsetUp.Setter[3].Pan[2], 0);
+    EXPECT_EQ(SMsetUp.Setter[4].Chorus[2], 7);
+    EXPECT_EQ(SMsetUp.Setter[5].Volume[2], 0x60); // channel 6 has no key
+    resetSetUp();
+    keySig0 = keySig1 = 0;
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// convert.cpp -- whole-file conversion helpers.
+
+#include "support/convert.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "conversion/trv_conv.h"
+
+namespace convtest {
+
+std::string tempDir() {
+    static std::atomic<int> counter{0};
+    std::filesystem::path p = std::filesystem::path(testing::TempDir()) /
+                              ("trv-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p.string();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::vector<uint8_t> convert(const std::string& text, trvScript scr, int* result) {
+    const std::string dir = tempDir();
+    const std::string in = dir + "/tune.rag", out = dir + "/tune.mid";
+    writeText(in, text);
+    strcpy(scr.textName, in.c_str());
+    strcpy(scr.smfName, out.c_str());
+    int r = convertByScript(&scr);
+    if (result) *result = r;
+    return smftest::readFile(out);
+}
+
+std::vector<uint8_t> convert(const std::string& text) { return convert(text, initialScript()); }
+
+smftest::File convertParsed(const std::string& text, const trvScript& scr) {
+    int result = -1;
+    std::vector<uint8_t> bytes = convert(text, scr, &result);
+    EXPECT_EQ(result, 0);
+    smftest::File f;
+    std::string error;
+    EXPECT_TRUE(smftest::parse(bytes, f, error)) << error;
+    return f;
+}
+
+trvScript restingBand() {
+    trvScript scr = initialScript();
+    scr.Barr = 0;
+    scr.Garr = 15;
+    scr.Marr = 0;
+    scr.Farr = 0;
+    return scr;
+}
+
+} // namespace convtest

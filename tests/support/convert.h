@@ -1,0 +1,30 @@
+// convert.h -- converting a chord text given as a string, for whole-file tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "conversion/trv_def.h"
+#include "support/smf_reader.h"
+
+namespace convtest {
+
+// A fresh empty folder under the test's temporary directory.
+std::string tempDir();
+
+void writeText(const std::string& path, const std::string& text);
+
+// Converts text with scr (the window's initial record by default) and
+// returns the file's bytes; result receives convertByScript's code.
+std::vector<uint8_t> convert(const std::string& text, trvScript scr, int* result = nullptr);
+std::vector<uint8_t> convert(const std::string& text);
+
+// As convert, parsed by the tests' own reader; fails the test when the file
+// breaks the format.
+smftest::File convertParsed(const std::string& text, const trvScript& scr);
+
+// The record with every instrument resting, the guitar on a style number
+// with no pattern (it plays only brushes).
+trvScript restingBand();
+
+} // namespace convtest
