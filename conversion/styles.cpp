@@ -10,13 +10,13 @@ using R = trevantRole;
 
 const styleEntry kBanjo[] = {
     {"Rest", &R::easyRest},
-    {"Back Up", nullptr},
-    {"Trv Role", nullptr},
-    {"Trv Role 4", nullptr},
-    {"Old Time", nullptr},
-    {"Old Time 4", nullptr},
-    {"Slow Back", nullptr},
-    {"Jig", nullptr},
+    {"Back Up", &R::easyBackUp},
+    {"Trv Role", &R::easyRole},
+    {"Trv Role 4", &R::easyRole4},
+    {"Old Time", &R::easyOldTime},
+    {"Old Time 4", &R::easyOldTime4},
+    {"Slow Back", &R::easySlowBack},
+    {"Jig", &R::easyBanjoJig},
 };
 
 // The guitar has no rest style.
@@ -40,18 +40,18 @@ const styleEntry kGuitar[] = {
 
 const styleEntry kMandolin[] = {
     {"Rest", &R::easyRest},
-    {"Beat", nullptr},
-    {"Beat 4", nullptr},
-    {"Cross", nullptr},
+    {"Beat", &R::easyBeat},
+    {"Beat 4", &R::easyBeat4},
+    {"Cross", &R::easyCross},
 };
 
 const styleEntry kFiddle[] = {
     {"Rest", &R::easyRest},
-    {"Beat", nullptr},
-    {"Beat 4", nullptr},
-    {"Cajun", nullptr},
-    {"Long Tone", nullptr},
-    {"Pizzicato", nullptr},
+    {"Beat", &R::easyBeat},
+    {"Beat 4", &R::easyBeat4},
+    {"Cajun", &R::easyCajun},
+    {"Long Tone", &R::easyLongTone},
+    {"Pizzicato", &R::easyPizzicato},
 };
 
 const std::array<partStyles, 4> kParts = {{
