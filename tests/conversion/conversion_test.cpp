@@ -71,8 +71,22 @@ TEST(Conversion, TwoSilentMeasuresEndTrackOneAt1440) {
     EXPECT_EQ(Bytes(t1.end() - 5, t1.end()), (Bytes{0x8B, 0x20, 0xFF, 0x2F, 0x00}));
 }
 
-TEST(Conversion, WorkedExampleWithARestingBand) {
+TEST(Conversion, WorkedExampleChordsStartWhereTheirBarsSay) {
     smftest::File f = convertParsed(kWorkedExample, restingBand());
+    EXPECT_EQ(endTicks(f), (std::vector<uint32_t>(5, 2400)));
+    // The guitar plays Carter from the head line: the first note of each
+    // chord (bass, stroke or brush) marks its start; the rest bar is silent.
+    const std::string guitar = "\n" + smftest::listing(f.tracks[2]);
+    for (const char* start : {"480:on:3:47:", "720:on:3:48:", "960:on:3:55:", "1080:on:3:48:", "1320:on:3:66:",
+                              "1920:on:3:50:"})
+        EXPECT_NE(guitar.find(std::string("\n") + start), std::string::npos) << start;
+    for (const smftest::Event& e : f.tracks[2].events) EXPECT_FALSE(e.tick > 1440 && e.tick < 1920);
+}
+
+TEST(Conversion, WorkedExampleWithARestingBand) {
+    std::string text = kWorkedExample;
+    text.replace(text.find("$*GUITAR:Carter"), 2, "$ "); // the record's guitar style stays in force
+    smftest::File f = convertParsed(text, restingBand());
     ASSERT_EQ(f.tracks.size(), 5u);
     // The guitar's style has no pattern: its ordinary chords take no time, so
     // the brush of D comes right after the lead-in, then the rest bar.
