@@ -8,6 +8,8 @@ packages=(
   g++ cmake make pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev midicsv
+  # fuzzing, peak memory figures
+  clang libclang-rt-14-dev time
   # desktop program and its tests
   libfltk1.3-dev xvfb xauth xdotool imagemagick x11-utils
   # command line: options, sound rendering

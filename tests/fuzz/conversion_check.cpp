@@ -1,0 +1,163 @@
+// conversion_check.cpp -- a conversion of arbitrary input and the checks on
+// its file.
+//
+// Input: the chord text as it is; or a 0 byte, a settings record and then the
+// chord text. Record bytes, in order: banjo, guitar, mandolin and fiddle
+// style (signed bytes, so values below and above every table come up), tempo,
+// module and beat (16-bit little-endian), then the eight channel arrays of 16
+// bytes. Fields an input is too short for keep the window's initial values.
+
+#include "fuzz/conversion_check.h"
+
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "conversion/styles.h"
+#include "conversion/trv_conv.h"
+#include "support/smf_reader.h"
+
+namespace fuzzcheck {
+
+namespace {
+
+struct Bytes {
+    const uint8_t* p;
+    size_t left;
+    bool take(uint8_t& b) {
+        if (left == 0) return false;
+        b = *p++;
+        --left;
+        return true;
+    }
+    bool take(int16_t& v) {
+        if (left < 2) return false;
+        v = static_cast<int16_t>(p[0] | p[1] << 8);
+        p += 2;
+        left -= 2;
+        return true;
+    }
+};
+
+void readRecord(Bytes& in, trvScript& scr) {
+    for (int16_t* style : {&scr.Barr, &scr.Garr, &scr.Marr, &scr.Farr}) {
+        uint8_t b;
+        if (!in.take(b)) return;
+        *style = static_cast<int8_t>(b);
+    }
+    for (int16_t* field : {&scr.tempo, &scr.module, &scr.beat})
+        if (!in.take(*field)) return;
+    for (uint8_t* array : {scr.Bank_M, scr.Bank_L, scr.PChg, scr.Vol, scr.Pan, scr.Exp, scr.Rev, scr.Chr})
+        for (int i = 0; i < 16; ++i)
+            if (!in.take(array[i])) return;
+}
+
+// Every style the band can reach plays a pattern that advances its track:
+// the record's numbers are in their tables, and no table entry is silent
+// (a style line may pick any entry).
+bool everyStyleAdvances(const trvScript& scr) {
+    for (const partStyles& part : bandParts()) {
+        for (const styleEntry& e : part.styles)
+            if (!e.play) return false;
+        const int number = part.inst == BANJO5G   ? scr.Barr
+                           : part.inst == GUITAR6 ? scr.Garr
+                           : part.inst == MANDLIN ? scr.Marr
+                                                  : scr.Farr;
+        if (number < 0 || number >= static_cast<int>(part.styles.size())) return false;
+    }
+    return true;
+}
+
+// SysEx bodies are data bytes too, up to the closing F7.
+std::string badSysEx(const smftest::Track& t) {
+    for (const smftest::Event& e : t.events) {
+        if (e.bytes[0] != 0xF0) continue;
+        if (e.bytes.size() < 2 || e.bytes.back() != 0xF7) return "sysex without F7";
+        for (size_t i = 1; i + 1 < e.bytes.size(); ++i)
+            if (e.bytes[i] >= 0x80) return "sysex data byte above 127 at tick " + std::to_string(e.tick);
+    }
+    return "";
+}
+
+// Track 2 plays on channel 2, and so on to the fiddle's track 5 on channel 5.
+std::string foreignChannel(const smftest::Track& t, int channel) {
+    for (const smftest::Event& e : t.events) {
+        const int kind = e.bytes[0] & 0xF0;
+        if ((kind == 0x90 || kind == 0x80) && (e.bytes[0] & 0x0F) + 1 != channel)
+            return "note on channel " + std::to_string((e.bytes[0] & 0x0F) + 1);
+    }
+    return "";
+}
+
+size_t entries(const std::string& dir) {
+    size_t n = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) ++n;
+        closedir(d);
+    }
+    return n;
+}
+
+std::vector<uint8_t> contents(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        uint8_t chunk[1 << 14];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+        fclose(f);
+    }
+    return bytes;
+}
+
+std::string checkFile(const trvScript& scr, const std::string& out) {
+    smftest::File f;
+    std::string error;
+    if (!smftest::parse(contents(out), f, error)) return "invalid file: " + error;
+    if (f.format != 1 || f.trackCount != 5 || f.tracks.size() != 5 || f.division != 120)
+        return "not a format-1 file of five tracks at 120 ticks";
+    for (int t = 0; t < 5; ++t) {
+        const std::string track = "track " + std::to_string(t + 1) + ": ";
+        if (std::string e = badSysEx(f.tracks[t]); !e.empty()) return track + e;
+        if (std::string e = smftest::unreleasedNotes(f.tracks[t]); !e.empty()) return track + "left sounding " + e;
+        if (t > 0)
+            if (std::string e = foreignChannel(f.tracks[t], t + 1); !e.empty()) return track + e;
+    }
+    if (everyStyleAdvances(scr))
+        for (int t = 1; t < 5; ++t)
+            if (f.tracks[t].endTick != f.tracks[0].endTick)
+                return "track " + std::to_string(t + 1) + " ends at " + std::to_string(f.tracks[t].endTick) +
+                       ", track 1 at " + std::to_string(f.tracks[0].endTick);
+    return "";
+}
+
+} // namespace
+
+std::string convertAndCheck(const uint8_t* data, size_t size, const std::string& dir) {
+    trvScript scr = initialScript();
+    Bytes in{data, size};
+    if (size > 0 && data[0] == 0) {
+        in.p++;
+        in.left--;
+        readRecord(in, scr);
+    }
+    const std::string text = dir + "/tune.rag", out = dir + "/tune.mid";
+    if (text.size() >= sizeof scr.textName) return "working folder's path too long";
+    FILE* f = fopen(text.c_str(), "wb");
+    if (!f) return "cannot write the chord text";
+    const bool written = fwrite(in.p, 1, in.left, f) == in.left;
+    if (fclose(f) != 0 || !written) return "cannot write the chord text";
+    strcpy(scr.textName, text.c_str());
+    strcpy(scr.smfName, out.c_str());
+
+    const int result = convertByScript(&scr);
+    if (result != convOk) return std::string("conversion failed: ") + convResultText(result);
+    if (entries(dir) != 2) return "a temporary file was left behind";
+    std::string fault = checkFile(scr, out);
+    remove(text.c_str());
+    remove(out.c_str());
+    return fault;
+}
+
+} // namespace fuzzcheck
