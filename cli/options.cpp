@@ -1,0 +1,359 @@
+// options.cpp -- every setting of the main window as an option, read with
+// CLI11 into the same settings record the window fills.
+
+#include "cli/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <ostream>
+
+#include "cli/names.h"
+#include "cli/render.h"
+
+#ifndef TRV_VERSION
+#define TRV_VERSION "unknown"
+#endif
+
+namespace cli {
+
+namespace {
+
+constexpr int kMaxData = 127;
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& s : items) {
+        if (!out.empty()) out += ", ";
+        out += s;
+    }
+    return out;
+}
+
+std::vector<std::string> labelsOf(const bandMember& m) {
+    std::vector<std::string> out;
+    for (const styleEntry& s : m.styles.styles) out.emplace_back(s.label);
+    return out;
+}
+
+std::optional<int> dataByte(std::string_view text) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < 0 || v > kMaxData)
+        return std::nullopt;
+    return v;
+}
+
+// Accepts a style label of member m and hands the option its number.
+CLI::Validator styleChoice(const bandMember& m) {
+    const std::string labels = joined(labelsOf(m));
+    return CLI::Validator(
+        [&m, labels](std::string& value) -> std::string {
+            std::optional<int> number = styleNamed(m, value);
+            if (!number) return inQuotes(value) + " is not a " + m.name + " style; choose one of: " + labels;
+            value = std::to_string(*number);
+            return {};
+        },
+        "");
+}
+
+CLI::Validator moduleChoice() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            std::optional<int> module = moduleNamed(value);
+            if (!module) return inQuotes(value) + " is not a module type; choose one of: " + moduleChoices();
+            value = std::to_string(*module);
+            return {};
+        },
+        "");
+}
+
+// One INSTRUMENT=VALUE item; a bare VALUE is for all four instruments.
+struct assignment {
+    std::vector<const bandMember*> members;
+    std::string                    value;
+};
+
+assignment splitAssignment(const std::string& option, const std::string& item) {
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) {
+        assignment a{{}, item};
+        for (const bandMember& m : band()) a.members.push_back(&m);
+        return a;
+    }
+    const std::string who = item.substr(0, eq);
+    const bandMember* m = memberNamed(who);
+    if (!m) throw CLI::ValidationError(option, inQuotes(who) + " is not an instrument; choose " + memberChoices());
+    return {{m}, item.substr(eq + 1)};
+}
+
+// Tone names that hold what was typed, to suggest when it matches none.
+std::vector<std::string> tonesLike(int module, const std::string& typed) {
+    std::vector<std::string> out;
+    const std::string n = looseName(typed);
+    if (n.empty()) return out;
+    for (const std::string& name : toneNames(module))
+        if (looseName(name).find(n) != std::string::npos && out.size() < 6) out.push_back(name);
+    return out;
+}
+
+struct mixerOption {
+    const char* flag;
+    const char* what;
+    uint8_t (trvScript::*array)[16];
+};
+
+const mixerOption kMixer[] = {
+    {"--volume", "Volume (controller 7), 0 to 127", &trvScript::Vol},
+    {"--pan", "Pan (controller 10): 0 left, 64 centre, 127 right", &trvScript::Pan},
+    {"--expression", "Expression (controller 11), 0 to 127", &trvScript::Exp},
+    {"--reverb", "Reverb send (controller 91), 0 to 127", &trvScript::Rev},
+    {"--chorus", "Chorus send (controller 93), 0 to 127", &trvScript::Chr},
+};
+
+// Everything the options said, before it goes into the record in a fixed
+// order: module first, since choosing one resets the four tones.
+struct given {
+    int                                   module = -1;
+    std::vector<std::string>              tones;
+    std::vector<std::vector<std::string>> mixer = std::vector<std::vector<std::string>>(std::size(kMixer));
+    std::vector<std::string>              banks;
+};
+
+void applyGiven(const given& g, request& req) {
+    trvScript& scr = req.scr;
+    if (g.module >= 0) {
+        scr.module = static_cast<int16_t>(g.module);
+        const std::array<uint8_t, 4> tones = moduleTones(g.module);
+        for (size_t i = 0; i < band().size(); ++i) scr.PChg[band()[i].channel - 1] = tones[i];
+    }
+    for (const std::string& item : g.tones) {
+        assignment a = splitAssignment("--tone", item);
+        std::optional<int> program = toneNamed(scr.module, a.value);
+        if (!program) {
+            const char* module = moduleShortName(scr.module);
+            std::string msg = inQuotes(a.value) + " is not a tone of the " + moduleLabel(scr.module) +
+                              "; give a program number 0 to 127 or a name that 'trv_conv --list-tones " + module +
+                              "' lists";
+            std::vector<std::string> like = tonesLike(scr.module, a.value);
+            if (!like.empty()) msg += " (perhaps: " + joined(like) + ")";
+            throw CLI::ValidationError("--tone", msg);
+        }
+        for (const bandMember* m : a.members) scr.PChg[m->channel - 1] = static_cast<uint8_t>(*program);
+    }
+    for (size_t k = 0; k < std::size(kMixer); ++k)
+        for (const std::string& item : g.mixer[k]) {
+            assignment a = splitAssignment(kMixer[k].flag, item);
+            std::optional<int> v = dataByte(a.value);
+            if (!v) throw CLI::ValidationError(kMixer[k].flag, inQuotes(a.value) + " is not a value from 0 to 127");
+            for (const bandMember* m : a.members) (scr.*kMixer[k].array)[m->channel - 1] = static_cast<uint8_t>(*v);
+        }
+    for (const std::string& item : g.banks) {
+        assignment a = splitAssignment("--bank", item);
+        const size_t colon = a.value.find(':');
+        std::optional<int> msb, lsb;
+        if (colon != std::string::npos) {
+            msb = dataByte(std::string_view(a.value).substr(0, colon));
+            lsb = dataByte(std::string_view(a.value).substr(colon + 1));
+        }
+        if (!msb || !lsb)
+            throw CLI::ValidationError("--bank", inQuotes(a.value) + " is not MSB:LSB, two numbers from 0 to 127");
+        for (const bandMember* m : a.members) {
+            scr.Bank_M[m->channel - 1] = static_cast<uint8_t>(*msb);
+            scr.Bank_L[m->channel - 1] = static_cast<uint8_t>(*lsb);
+        }
+    }
+}
+
+// Joins the words of a name so help text is never wrapped inside it.
+constexpr char kGlue = '\x1f';
+
+std::string glued(std::string s) {
+    std::replace(s.begin(), s.end(), ' ', kGlue);
+    return s;
+}
+
+// Help text wrapped to the terminal's customary 80 columns.
+class wrappingFormatter : public CLI::Formatter {
+public:
+    static constexpr size_t kWidth = 80;
+
+    std::string make_option_desc(const CLI::Option* opt) const override {
+        const std::string text = CLI::Formatter::make_option_desc(opt);
+        const size_t room = kWidth - get_column_width();
+        std::string out, line;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t next = text.find(' ', at);
+            if (next == std::string::npos) next = text.size();
+            const std::string word = text.substr(at, next - at);
+            if (!line.empty() && line.size() + 1 + word.size() > room) {
+                out += line + "\n";
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            at = next + 1;
+        }
+        out += line;
+        std::replace(out.begin(), out.end(), kGlue, ' ');
+        return out;
+    }
+};
+
+const char* kFooter = R"(Without options a chord text is converted with the main window's initial
+settings: GS module, tempo 120, banjo "Trv Role", guitar "3 Finger",
+mandolin and fiddle "Beat", the GS tones Banjo, Nylon-str.Gtr, Steel-str.Gtr
+and Fiddle, volume 100, pan 64, expression 100, reverb and chorus 20.
+Settings lines at the head of the chord text ($*TRV:Tempo=100,
+$*GUITAR:Carter, ...) override the options, as they override the window.
+
+INSTRUMENT is banjo, guitar, mandolin or fiddle; a value without
+INSTRUMENT= sets all four. Repeat an option or separate items by commas:
+  --volume banjo=90,fiddle=110 --pan guitar=40 --tone fiddle=Violin
+Names of styles, modules and tones are matched without regard to case and
+blanks: --guitar "carter 4" and --guitar Carter4 are the same.
+
+Exit status: 0 success, 1 a conversion or rendering failed (the message
+names the file), 2 bad usage. No partly written file is ever left behind.
+
+Environment: TRV_SOUNDFONT, the SoundFont --wav uses without --soundfont.
+See trv_conv(1) for more.)";
+
+} // namespace
+
+int parseCommandLine(const std::vector<std::string>& args, request& req, std::ostream& out, std::ostream& err,
+                     const char* envSoundfont) {
+    req = request{};
+    req.scr = initialScript();
+    given g;
+    const trvScript initial = initialScript();
+
+    CLI::App app{"Turns a chord chart in plain text into a Standard MIDI File in which a string band\n"
+                 "(five-string banjo, guitar, mandolin, fiddle) plays the accompaniment.",
+                 "trv_conv"};
+    const std::string version = std::string("trv_conv ") + TRV_VERSION;
+    app.set_version_flag("--version", version, "Print the version and exit");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.footer(kFooter);
+    auto formatter = std::make_shared<wrappingFormatter>();
+    formatter->column_width(34);
+    app.formatter(formatter);
+
+    app.add_option("CHORD_TEXT", req.inputs, "Chord texts to convert (.rag); each gives a .mid beside it")
+        ->type_name("");
+    const std::string outputs = "Output";
+    app.add_option("-o,--output", req.output,
+                   "Write the MIDI file to FILE (one chord text only); - writes it to standard output")
+        ->type_name("FILE")
+        ->group(outputs);
+    app.add_option("--wav", req.wav, "Also render the music to a WAV file with FluidSynth")
+        ->type_name("FILE")
+        ->group(outputs);
+    std::string soundfont;
+    app.add_option("--soundfont", soundfont,
+                   "General MIDI SoundFont for --wav; default $TRV_SOUNDFONT, then " + standardSoundFont())
+        ->type_name("PATH")
+        ->group(outputs);
+    app.add_option("--svg", req.svg, "Also draw the four parts as a piano roll into an SVG picture")
+        ->type_name("FILE")
+        ->group(outputs);
+    app.add_flag("--fingerings", req.fingerings,
+                 "Print the frets each instrument holds for every chord; alone, writes no MIDI file")
+        ->group(outputs);
+
+    const std::string settings = "Settings (as in the main window)";
+    app.add_option("--module", g.module,
+                   "Sound-module type: GM, GS, LA, Num or Bank (or the window's label, e.g. \"LA module\"); "
+                   "sets the four tones to the module's own (default GS)")
+        ->transform(moduleChoice())
+        ->type_name("MODULE")
+        ->group(settings);
+    app.add_option("--tempo", req.scr.tempo, "Quarter notes per minute, 20 to 240 (default 120)")
+        ->check(CLI::Range(20, 240).description(""))
+        ->type_name("BPM")
+        ->group(settings);
+    for (const bandMember& m : band()) {
+        std::vector<std::string> labels;
+        for (const std::string& l : labelsOf(m)) labels.push_back(glued(l));
+        std::string help = std::string("Picking style of the ") + m.name + ": " + joined(labels) + " (default " +
+                           glued(m.styles.styles[initial.*m.style].label) + ")";
+        app.add_option(std::string("--") + m.name, req.scr.*m.style, help)
+            ->transform(styleChoice(m))
+            ->type_name("STYLE")
+            ->group(settings);
+    }
+    app.add_option("--tone", g.tones,
+                   "Tone (program) of an instrument: a name of the module's tone table (see --list-tones) or a "
+                   "program number 0 to 127")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->type_name("INSTRUMENT=NAME|NUMBER")
+        ->group(settings);
+    for (size_t k = 0; k < std::size(kMixer); ++k)
+        app.add_option(kMixer[k].flag, g.mixer[k], std::string(kMixer[k].what) + " (default " +
+                           std::to_string((initial.*kMixer[k].array)[band()[0].channel - 1]) + ")")
+            ->delimiter(',')
+            ->allow_extra_args(false)
+            ->type_name("INSTRUMENT=0..127")
+            ->group(settings);
+    app.add_option("--bank", g.banks, "Bank select sent before the program change, MSB and LSB 0 to 127 (default 0:0)")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->type_name("INSTRUMENT=MSB:LSB")
+        ->group(settings);
+
+    const std::string listings = "Listings (print and exit)";
+    app.add_flag("--list-styles", req.listStyles, "List every instrument's picking styles")->group(listings);
+    std::string toneModule;
+    CLI::Option* listTones =
+        app.add_option("--list-tones", toneModule,
+                       "List the tone names of MODULE (default: the --module given, else GS) with their numbers")
+            ->expected(0, 1)
+            ->type_name("[MODULE]")
+            ->group(listings);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+        applyGiven(g, req);
+        if (listTones->count() > 0) {
+            if (toneModule.empty()) req.listTones = req.scr.module;
+            else if (std::optional<int> m = moduleNamed(toneModule)) req.listTones = *m;
+            else
+                throw CLI::ValidationError("--list-tones", inQuotes(toneModule) +
+                                                               " is not a module type; choose one of: " +
+                                                               moduleChoices());
+        }
+        if (req.listStyles || req.listTones >= 0) return kProceed;
+        if (req.inputs.empty()) throw CLI::ValidationError("no chord text given");
+        auto oneInputOnly = [&req](const char* option, const char* hint) {
+            if (req.inputs.size() > 1)
+                throw CLI::ValidationError(option, std::string("names one file, so give one chord text") + hint);
+        };
+        if (!req.output.empty()) oneInputOnly("-o", " (without -o each gets a .mid beside it)");
+        if (!req.wav.empty()) oneInputOnly("--wav", "");
+        if (!req.svg.empty()) oneInputOnly("--svg", "");
+        if (req.output == "-" && req.fingerings)
+            throw CLI::ValidationError("--fingerings", "and -o - both write to standard output; choose one");
+        if (!req.wav.empty()) {
+            std::string why;
+            req.soundfont = findSoundFont(soundfont, envSoundfont ? envSoundfont : "", why);
+            if (req.soundfont.empty()) throw CLI::ValidationError("--wav", why);
+        }
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << version << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        err << "trv_conv: " << e.what() << "\nRun 'trv_conv --help' for the options.\n";
+        return kUsageError;
+    }
+    return kProceed;
+}
+
+} // namespace cli

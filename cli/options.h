@@ -1,0 +1,38 @@
+// options.h -- the command line read into one request: the settings record
+// the conversion takes, the files to convert, and what to make of them.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "conversion/trv_def.h"
+
+namespace cli {
+
+struct request {
+    trvScript                scr;           // the window's record, as the options changed it
+    std::vector<std::string> inputs;        // chord texts
+    std::string              output;        // -o; "-" is standard output; empty: beside each input
+    std::string              wav;           // --wav; empty: no rendering
+    std::string              soundfont;     // the SoundFont --wav renders with
+    std::string              svg;           // --svg; empty: no picture
+    bool                     fingerings = false;
+    bool                     listStyles = false;
+    int                      listTones = -1; // module whose tones to list; -1: none
+
+    // Only fingerings were asked for: no MIDI file is written.
+    bool fingeringsOnly() const { return fingerings && output.empty() && wav.empty() && svg.empty(); }
+};
+
+// What the caller does after parsing.
+constexpr int kProceed = -1;
+constexpr int kUsageError = 2;
+
+// Reads args (the arguments after the program's name) into req. Returns
+// kProceed, 0 after printing --help or --version to out, or kUsageError after
+// telling err what was wrong. env_soundfont is TRV_SOUNDFONT's value, if set.
+int parseCommandLine(const std::vector<std::string>& args, request& req, std::ostream& out, std::ostream& err,
+                     const char* envSoundfont = nullptr);
+
+} // namespace cli

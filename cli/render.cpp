@@ -1,0 +1,180 @@
+// render.cpp -- FluidSynth's player and file renderer, driven block by block
+// so the time source is the rendered samples and never a clock.
+
+#include "cli/render.h"
+
+#include <fluidsynth.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "cli/temp_file.h"
+
+namespace cli {
+
+namespace {
+
+constexpr double kSampleRate = 44100;
+constexpr double kTailSeconds = 2.0; // lets the last notes and the reverb die away
+constexpr int kBarWidth = 40;
+
+// FluidSynth's own messages: errors kept for our one message, the rest dropped.
+std::string lastFluidError;
+
+void keepError(int, const char* message, void*) { lastFluidError = message; }
+void dropMessage(int, const char*, void*) {}
+
+struct muting {
+    fluid_synth_t* synth;
+    uint16_t       channels;
+};
+
+// Note-ons of silenced channels never reach the synth; everything else does.
+int playOrMute(void* data, fluid_midi_event_t* event) {
+    auto* m = static_cast<muting*>(data);
+    const int type = fluid_midi_event_get_type(event);
+    const int channel = fluid_midi_event_get_channel(event);
+    if (type == 0x90 && !(m->channels & (1u << channel))) return FLUID_OK;
+    return fluid_synth_handle_midi_event(m->synth, event);
+}
+
+void drawBar(double fraction) {
+    const int done = static_cast<int>(fraction * kBarWidth + 0.5);
+    std::string bar(done, '#');
+    bar.resize(kBarWidth, '.');
+    fprintf(stderr, "\rrendering [%s] %3d%%", bar.c_str(), static_cast<int>(fraction * 100 + 0.5));
+    fflush(stderr);
+}
+
+struct fluidDeleter {
+    void operator()(fluid_settings_t* p) const { delete_fluid_settings(p); }
+    void operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
+    void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
+    void operator()(fluid_file_renderer_t* p) const { delete_fluid_file_renderer(p); }
+};
+template <typename T>
+using owned = std::unique_ptr<T, fluidDeleter>;
+
+bool readable(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    fclose(f);
+    return true;
+}
+
+bool render(const renderJob& job, const std::string& to, std::string& why) {
+    owned<fluid_settings_t> settings(new_fluid_settings());
+    fluid_settings_setstr(settings.get(), "audio.file.name", to.c_str());
+    fluid_settings_setstr(settings.get(), "audio.file.type", "wav");
+    fluid_settings_setstr(settings.get(), "audio.file.format", "s16");
+    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    fluid_settings_setnum(settings.get(), "synth.sample-rate", kSampleRate);
+    fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
+
+    owned<fluid_synth_t> synth(new_fluid_synth(settings.get()));
+    if (!synth) {
+        why = "cannot start the synthesizer: " + lastFluidError;
+        return false;
+    }
+    if (fluid_synth_sfload(synth.get(), job.soundfont.c_str(), 1) == FLUID_FAILED) {
+        why = "cannot load the SoundFont " + job.soundfont;
+        return false;
+    }
+    owned<fluid_player_t> player(new_fluid_player(synth.get()));
+    if (!player || fluid_player_add(player.get(), job.midi.c_str()) != FLUID_OK) {
+        why = "cannot read the MIDI file " + job.midi;
+        return false;
+    }
+    muting mute{synth.get(), job.channels};
+    fluid_player_set_playback_callback(player.get(), playOrMute, &mute);
+
+    owned<fluid_file_renderer_t> renderer(new_fluid_file_renderer(synth.get()));
+    if (!renderer) {
+        why = "cannot write the WAV file: " + lastFluidError;
+        return false;
+    }
+    int period = 64;
+    fluid_settings_getint(settings.get(), "audio.period-size", &period);
+
+    if (fluid_player_play(player.get()) != FLUID_OK) {
+        why = "cannot play the MIDI file " + job.midi;
+        return false;
+    }
+    int blocks = 0;
+    while (fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
+        if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) {
+            why = "cannot write the WAV file";
+            return false;
+        }
+        if (job.progress && ++blocks % 512 == 0) {
+            const int total = fluid_player_get_total_ticks(player.get());
+            if (total > 0) drawBar(std::min(1.0, double(fluid_player_get_current_tick(player.get())) / total));
+        }
+    }
+    for (int i = 0; i < kTailSeconds * kSampleRate / period; ++i)
+        if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) {
+            why = "cannot write the WAV file";
+            return false;
+        }
+    if (job.progress) {
+        drawBar(1.0);
+        fputc('\n', stderr);
+    }
+    // The file is complete only once the renderer has closed it.
+    renderer.reset();
+    return true;
+}
+
+} // namespace
+
+std::string standardSoundFont() { return "/usr/share/sounds/sf2/FluidR3_GM.sf2"; }
+
+std::string findSoundFont(const std::string& option, const std::string& env, std::string& why) {
+    std::string path;
+    std::string from;
+    if (!option.empty()) {
+        path = option;
+        from = "--soundfont";
+    } else if (!env.empty()) {
+        path = env;
+        from = "TRV_SOUNDFONT";
+    } else {
+        path = standardSoundFont();
+        if (!readable(path)) {
+            why = "no SoundFont found: give --soundfont PATH, set TRV_SOUNDFONT, or install fluid-soundfont-gm "
+                  "for " + path;
+            return {};
+        }
+        return path;
+    }
+    if (!readable(path)) {
+        why = "cannot read the SoundFont " + path + " (from " + from + ")";
+        return {};
+    }
+    return path;
+}
+
+bool renderWav(const renderJob& job, std::string& why) {
+    fluid_set_log_function(FLUID_PANIC, keepError, nullptr);
+    fluid_set_log_function(FLUID_ERR, keepError, nullptr);
+    fluid_set_log_function(FLUID_WARN, dropMessage, nullptr);
+    fluid_set_log_function(FLUID_INFO, dropMessage, nullptr);
+    fluid_set_log_function(FLUID_DBG, dropMessage, nullptr);
+    lastFluidError.clear();
+
+    tempBeside temp(job.wav);
+    if (!temp.ok()) {
+        why = "cannot create the WAV file";
+        return false;
+    }
+    if (!render(job, temp.path(), why)) return false;
+    if (!temp.commit()) {
+        why = "cannot write the WAV file";
+        return false;
+    }
+    return true;
+}
+
+} // namespace cli

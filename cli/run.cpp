@@ -1,0 +1,157 @@
+// run.cpp -- one request carried out, input by input.
+
+#include "cli/run.h"
+
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "cli/chord_walk.h"
+#include "cli/names.h"
+#include "cli/render.h"
+#include "cli/smf_notes.h"
+#include "cli/svg.h"
+#include "cli/temp_file.h"
+#include "conversion/trv_conv.h"
+
+namespace cli {
+
+namespace {
+
+// The record holds paths of up to this many bytes.
+constexpr size_t kMaxPath = sizeof(trvScript::textName) - 1;
+
+void listStyles(std::ostream& out) {
+    const trvScript initial = initialScript();
+    for (const bandMember& m : band()) {
+        out << m.name << " (--" << m.name << ")\n";
+        for (size_t i = 0; i < m.styles.styles.size(); ++i) {
+            out << "  " << m.styles.styles[i].label;
+            if (static_cast<int>(i) == initial.*m.style) out << "  (default)";
+            out << "\n";
+        }
+    }
+}
+
+void listTones(std::ostream& out, int module) {
+    out << moduleLabel(module) << " tones (--module " << moduleShortName(module)
+        << "); --tone takes the name or the number\n";
+    const std::vector<std::string> names = toneNames(module);
+    const std::array<uint8_t, 4> preset = moduleTones(module);
+    for (size_t p = 0; p < names.size(); ++p) {
+        std::string line = names[p];
+        std::string owners;
+        for (size_t i = 0; i < band().size(); ++i)
+            if (preset[i] == p) owners += std::string(owners.empty() ? "" : ", ") + band()[i].name;
+        out << std::setw(5) << p << "  " << line;
+        if (!owners.empty()) out << std::string(line.size() < 18 ? 18 - line.size() : 1, ' ') << "(" << owners << ")";
+        out << "\n";
+    }
+}
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool copyToStream(const std::string& path, std::ostream& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out << in.rdbuf();
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+bool writeWhole(const std::string& path, const std::string& text) {
+    tempBeside temp(path);
+    if (!temp.ok()) return false;
+    {
+        std::ofstream f(temp.path(), std::ios::binary | std::ios::trunc);
+        f << text;
+        f.close();
+        if (!f) return false;
+    }
+    return temp.commit();
+}
+
+// One chord text: converted, then printed, drawn and rendered as asked.
+int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
+    auto fail = [&err](const std::string& file, const std::string& what) {
+        err << "trv_conv: " << file << ": " << what << "\n";
+        return 1;
+    };
+    trvScript scr = req.scr;
+    if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
+
+    tempFolder temp;
+    std::string midi;
+    if (!req.fingeringsOnly()) {
+        if (req.output == "-") {
+            if (!temp.ok()) return fail("-", "cannot create a temporary file");
+            midi = temp.file("out.mid");
+        } else {
+            midi = req.output.empty() ? besideInput(input, ".mid") : req.output;
+        }
+        if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
+        strcpy(scr.textName, input.c_str());
+        strcpy(scr.smfName, midi.c_str());
+        const int result = convertByScript(&scr);
+        if (result != convOk) {
+            const bool aboutInput = result == convNoText || result == convPatternFailed;
+            return fail(aboutInput ? input : req.output == "-" ? "-" : midi, convResultText(result));
+        }
+        if (req.output == "-" && !copyToStream(midi, out)) return fail("-", "cannot write to standard output");
+    }
+
+    std::vector<walkedChord> chords;
+    if ((req.fingerings || !req.svg.empty()) && !walkChords(input, scr, chords))
+        return fail(input, convResultText(convNoText));
+    if (req.fingerings) {
+        if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << input << ":\n";
+        out << fingeringText(chords);
+    }
+    if (!req.svg.empty()) {
+        roll r;
+        std::string why;
+        if (!readRoll(midi, r, why)) return fail(midi, why);
+        std::string title = baseName(input);
+        if (!writeWhole(req.svg, pianoRollSvg(r, chords, title))) return fail(req.svg, "cannot write the picture");
+    }
+    if (!req.wav.empty()) {
+        renderJob job;
+        job.midi = midi;
+        job.wav = req.wav;
+        job.soundfont = req.soundfont;
+        job.progress = progressBar;
+        std::string why;
+        if (!renderWav(job, why)) return fail(req.wav, why);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string besideInput(const std::string& text, const std::string& ext) {
+    const size_t slash = text.find_last_of('/');
+    const size_t dot = text.find_last_of('.');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (dot == std::string::npos || dot <= nameStart) return text + ext;
+    return text.substr(0, dot) + ext;
+}
+
+int runRequest(const request& req, std::ostream& out, std::ostream& err, bool progressBar) {
+    if (req.listStyles || req.listTones >= 0) {
+        if (req.listStyles) listStyles(out);
+        if (req.listStyles && req.listTones >= 0) out << "\n";
+        if (req.listTones >= 0) listTones(out, req.listTones);
+        return 0;
+    }
+    int status = 0;
+    for (const std::string& input : req.inputs)
+        if (runOne(req, input, out, err, progressBar) != 0) status = 1;
+    return status;
+}
+
+} // namespace cli
