@@ -24,6 +24,10 @@ namespace {
 constexpr uint8_t kMetaTimeSignature = 0x58;
 constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaKeySignature = 0x59;
+constexpr uint8_t kMetaText = 0x01;
+
+// The largest delta a four-byte variable-length number holds.
+constexpr uint32_t kMaxDelta = 0x0FFFFFFF;
 
 inline void put(FILE* f, uint8_t b) { putc_unlocked(b, f); }
 
@@ -134,7 +138,23 @@ void tapeEventRecSC(uint8_t* data) {
 }
 
 void tapeTickUpSC(int16_t step) {
-    stepSigma += static_cast<uint32_t>(static_cast<int32_t>(step));
+    // Time cannot go back before the track's last event.
+    if (step < 0) {
+        const uint32_t back = static_cast<uint32_t>(-static_cast<int32_t>(step));
+        stepSigma = stepSigma > back ? stepSigma - back : 0;
+        return;
+    }
+    stepSigma += static_cast<uint32_t>(step);
+    // A silence longer than one delta can say (300 hours at tempo 120, the
+    // conductor track of some 600,000 bars) is bridged by an empty text
+    // event, so no delta needs a fifth byte.
+    if (stepSigma > kMaxDelta) {
+        FILE* f = TrevantConv.smfFilePtr;
+        TrevantConv.incMtrkLength(uc7print(kMaxDelta, f));
+        putAll(f, {0xFF, kMetaText, 0x00});
+        TrevantConv.incMtrkLength(3);
+        stepSigma -= kMaxDelta;
+    }
 }
 
 void metaTempoRec(int16_t) {

@@ -116,6 +116,21 @@ TEST(Track, EventsWithoutAdvanceShareTheirTime) {
     EXPECT_EQ(b[7], body.size());
 }
 
+TEST(Track, LongSilenceNeedsNoFiveByteDelta) {
+    // 0x0FFFFFFF + 0x1000 ticks: one empty text event bridges the four-byte
+    // limit, the note follows with the rest.
+    Bytes b = written([](FILE*) {
+        for (int i = 0; i < 0x2000; ++i) tapeTickUp(0x7FFF);
+        tapeTickUp(0x2FFF);
+        eventRecord on;
+        noteRecord(on, 0x92, 67, 64);
+        tapeEventRec(on);
+        tapeTickUp(-100); // time goes back no further than the last event
+        tapeEventRec(on);
+    });
+    EXPECT_EQ(b, (Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00, 0xA0, 0x00, 0x92, 67, 64, 0x00, 0x92, 67, 64}));
+}
+
 TEST(SetUp, FullFormIs510BytesInChannelOrder) {
     resetSetUp();
     Bytes b = written([](FILE* f) { EXPECT_EQ(SoundModuleSave(f), 510); });
