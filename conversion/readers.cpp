@@ -46,19 +46,28 @@ bool isSettingsLine(const char* str) { return str[0] == '$' && str[1] == '*'; }
 // The measure a beat line's value sets, or 0 for a value other than 2, 3, 4.
 int measureOfBeats(int beats) { return beats >= 2 && beats <= 4 ? beats * kTicksPerQuarter : 0; }
 
-// "$*<part>:<label>\n" sets that part's style number.
+// "$*<part>:<label>\n" sets that part's style number. Every pass reads every
+// style line, so a first-character test skips the keys and labels that
+// cannot match before any string is compared.
 void readStyleLine(const char* str) {
     for (const partStyles& part : bandParts()) {
+        if (part.key[0] != str[2]) continue;
         size_t n = strlen(part.key);
         if (strncmp(str + 2, part.key, n) != 0 || str[2 + n] != ':') continue;
         const char* label = str + 3 + n;
+        const size_t rest = strlen(label); // the label and its newline
         for (size_t i = 0; i < part.styles.size(); ++i) {
-            size_t len = strlen(part.styles[i].label);
-            if (strncmp(label, part.styles[i].label, len) == 0 && label[len] == '\n' && label[len + 1] == 0)
+            const char* name = part.styles[i].label;
+            if (name[0] != label[0]) continue;
+            size_t len = strlen(name);
+            if (rest == len + 1 && label[len] == '\n' && memcmp(label, name, len) == 0)
                 setStyle(part.inst, static_cast<int>(i));
         }
     }
 }
+
+// Only "$*TRV:" lines hold numbered keys; style lines name a part there.
+bool isTrvLine(const char* str) { return str[2] == 'T'; }
 
 } // namespace
 
@@ -69,14 +78,59 @@ bool readChordLine(FILE* f, char* cStr) {
         c = getc_unlocked(f);
         if (c == EOF) break;
         if (c == '\r') {
-            // A CR that ends a line or the file goes, as text mode drops it.
+            // CR LF (DOS) and a lone CR (old Macintosh) both end the line as
+            // LF does; a CR at the end of the file goes.
             int next = getc_unlocked(f);
             if (next == EOF) break;
-            if (next == '\n') c = next;
-            else ungetc(next, f);
+            if (next != '\n') ungetc(next, f);
+            c = '\n';
         }
         cStr[n++] = static_cast<char>(c);
         if (c == '\n') break;
+    }
+    cStr[n] = 0;
+    return n > 0;
+}
+
+bool chordLines::fill() {
+    pos = 0;
+    end = fread(buf, 1, sizeof buf, file);
+    return end > 0;
+}
+
+void chordLines::rewind() {
+    ::rewind(file);
+    pos = end = 0;
+}
+
+bool chordLines::next(char* cStr) {
+    size_t n = 0;
+    while (n < size_t(kLineChars)) {
+        if (pos == end && !fill()) break;
+        const size_t span = std::min(end - pos, size_t(kLineChars) - n);
+        const char* from = buf + pos;
+        const char* nl = static_cast<const char*>(memchr(from, '\n', span));
+        const size_t upTo = nl ? size_t(nl - from) + 1 : span;
+        const char* cr = static_cast<const char*>(memchr(from, '\r', upTo));
+        if (!cr) {
+            memcpy(cStr + n, from, upTo);
+            n += upTo;
+            pos += upTo;
+            if (nl) break;
+            continue;
+        }
+        // A CR before a newline or at the end of the file goes; any other stays.
+        const size_t plain = size_t(cr - from);
+        memcpy(cStr + n, from, plain);
+        n += plain;
+        pos += plain + 1;
+        if (pos == end && !fill()) break;
+        if (buf[pos] == '\n') {
+            ++pos;
+            cStr[n++] = '\n';
+            break;
+        }
+        cStr[n++] = '\r';
     }
     cStr[n] = 0;
     return n > 0;
@@ -117,15 +171,18 @@ int getBeat(char* TxName) {
 
 void scrRead(char* str) {
     if (!isSettingsLine(str)) return;
+    if (!isTrvLine(str)) {
+        readStyleLine(str);
+        return;
+    }
     int v;
     if (matchNumber(str, "$*TRV:Module=", v)) TrevantConv.setModule(v);
     if (matchNumber(str, "$*TRV:Tempo=", v)) TrevantConv.setTempo(v);
     if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) fullMeasureTicks = int16_t(measureOfBeats(v));
-    readStyleLine(str);
 }
 
 void metaRead(char* str) {
-    if (!isSettingsLine(str)) return;
+    if (!isSettingsLine(str) || !isTrvLine(str)) return;
     int v;
     if (matchNumber(str, "$*TRV:Tempo=", v)) {
         TrevantConv.setTempo(std::clamp(v, 20, 240));
