@@ -1,0 +1,250 @@
+// options_test.cpp -- the command line read into the settings record: every
+// window setting reachable, names matched loosely, bad values refused with
+// the valid choices named.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "cli/names.h"
+#include "cli/options.h"
+#include "support/convert.h"
+
+namespace {
+
+struct parsed {
+    int          status;
+    cli::request req;
+    std::string  out, err;
+};
+
+parsed parse(const std::vector<std::string>& args) {
+    parsed p;
+    std::ostringstream out, err;
+    p.status = cli::parseCommandLine(args, p.req, out, err);
+    p.out = out.str();
+    p.err = err.str();
+    return p;
+}
+
+// Compares the records field by field, so a failure names the field.
+void expectSameRecord(const trvScript& got, const trvScript& want) {
+    EXPECT_EQ(got.module, want.module);
+    EXPECT_EQ(got.tempo, want.tempo);
+    EXPECT_EQ(got.Barr, want.Barr);
+    EXPECT_EQ(got.Garr, want.Garr);
+    EXPECT_EQ(got.Marr, want.Marr);
+    EXPECT_EQ(got.Farr, want.Farr);
+    for (int c = 0; c < 16; ++c) {
+        SCOPED_TRACE("channel index " + std::to_string(c));
+        EXPECT_EQ(got.Bank_M[c], want.Bank_M[c]);
+        EXPECT_EQ(got.Bank_L[c], want.Bank_L[c]);
+        EXPECT_EQ(got.PChg[c], want.PChg[c]);
+        EXPECT_EQ(got.Vol[c], want.Vol[c]);
+        EXPECT_EQ(got.Pan[c], want.Pan[c]);
+        EXPECT_EQ(got.Exp[c], want.Exp[c]);
+        EXPECT_EQ(got.Rev[c], want.Rev[c]);
+        EXPECT_EQ(got.Chr[c], want.Chr[c]);
+    }
+}
+
+TEST(Options, NoOptionsGiveTheWindowsInitialRecord) {
+    parsed p = parse({"tune.rag"});
+    ASSERT_EQ(p.status, cli::kProceed) << p.err;
+    expectSameRecord(p.req.scr, initialScript());
+    EXPECT_EQ(p.req.inputs, std::vector<std::string>{"tune.rag"});
+    EXPECT_TRUE(p.req.output.empty());
+}
+
+// Every control of the main window, set to something other than its first
+// value, lands where the window's handler would have put it.
+TEST(Options, EveryWindowSettingHasItsOption) {
+    parsed p = parse({"--module", "LA",      "--tempo",    "95",         "--banjo",  "Old Time 4",
+                      "--guitar", "Bossa Nova", "--mandolin", "Cross",   "--fiddle", "Pizzicato",
+                      "--tone",   "banjo=Koto", "--tone",   "guitar=7", "--tone",   "mandolin=Harp 1,fiddle=Cello 2",
+                      "--volume", "banjo=1,guitar=2,mandolin=3,fiddle=4",
+                      "--pan",    "banjo=5,guitar=6,mandolin=7,fiddle=8",
+                      "--expression", "banjo=9,guitar=10,mandolin=11,fiddle=12",
+                      "--reverb", "banjo=13,guitar=14,mandolin=15,fiddle=16",
+                      "--chorus", "banjo=17,guitar=18,mandolin=19,fiddle=20",
+                      "--bank",   "banjo=1:2,guitar=3:4", "--bank", "mandolin=5:6,fiddle=127:0", "tune.rag"});
+    ASSERT_EQ(p.status, cli::kProceed) << p.err;
+
+    trvScript want = initialScript();
+    want.module = 2;
+    want.tempo = 95;
+    want.Barr = 5;
+    want.Garr = 8;
+    want.Marr = 3;
+    want.Farr = 5;
+    const uint8_t tones[] = {105, 7, 57, 55}; // LAtone "Koto", 7, "Harp 1", "Cello 2"
+    for (int i = 0; i < 4; ++i) {
+        const int c = i + 1; // banjo's channel 2 is index 1
+        want.PChg[c] = tones[i];
+        want.Vol[c] = uint8_t(1 + i);
+        want.Pan[c] = uint8_t(5 + i);
+        want.Exp[c] = uint8_t(9 + i);
+        want.Rev[c] = uint8_t(13 + i);
+        want.Chr[c] = uint8_t(17 + i);
+    }
+    const uint8_t msb[] = {1, 3, 5, 127}, lsb[] = {2, 4, 6, 0};
+    for (int i = 0; i < 4; ++i) {
+        want.Bank_M[i + 1] = msb[i];
+        want.Bank_L[i + 1] = lsb[i];
+    }
+    expectSameRecord(p.req.scr, want);
+}
+
+TEST(Options, EveryStyleLabelIsAcceptedWithoutRegardToCaseAndBlanks) {
+    for (const cli::bandMember& m : cli::band())
+        for (size_t i = 0; i < m.styles.styles.size(); ++i) {
+            std::string typed;
+            for (char c : std::string(m.styles.styles[i].label))
+                if (c != ' ') typed += char(toupper(static_cast<unsigned char>(c)));
+            SCOPED_TRACE(std::string(m.name) + " " + typed);
+            parsed p = parse({std::string("--") + m.name, typed, "x.rag"});
+            ASSERT_EQ(p.status, cli::kProceed) << p.err;
+            EXPECT_EQ(p.req.scr.*m.style, static_cast<int>(i));
+        }
+    parsed spaced = parse({"--guitar", "  carter   4 ", "x.rag"});
+    EXPECT_EQ(spaced.req.scr.Garr, 5);
+}
+
+// A name the loose match cannot tell from another could never be chosen.
+TEST(Options, LooseNamesAreUnambiguous) {
+    for (int module = 0; module < cli::kModules; ++module) {
+        std::set<std::string> seen;
+        for (const std::string& name : cli::toneNames(module))
+            EXPECT_TRUE(seen.insert(cli::looseName(name)).second) << name << " of module " << module;
+    }
+    for (const cli::bandMember& m : cli::band()) {
+        std::set<std::string> seen;
+        for (const styleEntry& s : m.styles.styles)
+            EXPECT_TRUE(seen.insert(cli::looseName(s.label)).second) << s.label;
+    }
+}
+
+TEST(Options, ModuleSetsItsToneTableAndPresets) {
+    struct tcase {
+        const char* typed;
+        int         module;
+        uint8_t     banjo, guitar, mandolin, fiddle;
+    };
+    const tcase cases[] = {
+        {"GM", 0, 105, 24, 25, 110},  {"gs module", 1, 105, 24, 25, 110}, {"LA", 2, 16, 60, 58, 53},
+        {"num", 3, 0, 0, 0, 0},       {"Bank 8-16", 4, 0, 0, 0, 0},       {"2", 2, 16, 60, 58, 53},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        parsed p = parse({"--module", c.typed, "x.rag"});
+        ASSERT_EQ(p.status, cli::kProceed) << p.err;
+        EXPECT_EQ(p.req.scr.module, c.module);
+        EXPECT_EQ(p.req.scr.PChg[1], c.banjo);
+        EXPECT_EQ(p.req.scr.PChg[2], c.guitar);
+        EXPECT_EQ(p.req.scr.PChg[3], c.mandolin);
+        EXPECT_EQ(p.req.scr.PChg[4], c.fiddle);
+    }
+}
+
+TEST(Options, TonesAreNamedInTheModuleInForceWhereverItStands) {
+    // The tone comes first on the line, the module that names it after.
+    parsed p = parse({"--tone", "guitar=bank3-5", "--module", "Bank", "x.rag"});
+    ASSERT_EQ(p.status, cli::kProceed) << p.err;
+    EXPECT_EQ(p.req.scr.PChg[2], 36);
+    EXPECT_EQ(p.req.scr.PChg[1], 0);
+
+    parsed all = parse({"--tone", "VIOLIN", "x.rag"});
+    ASSERT_EQ(all.status, cli::kProceed) << all.err;
+    for (int c = 1; c <= 4; ++c) EXPECT_EQ(all.req.scr.PChg[c], 40);
+
+    // The LA table's last name ends in two blanks that nobody types.
+    parsed jungle = parse({"--module", "LA", "--tone", "fiddle=jungletune", "x.rag"});
+    EXPECT_EQ(jungle.req.scr.PChg[4], 127);
+}
+
+TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
+    struct tcase {
+        std::vector<std::string> args;
+        std::string              says; // part of the message
+    };
+    const tcase cases[] = {
+        {{"--banjo", "Scruggs", "x.rag"}, "\"Scruggs\" is not a banjo style; choose one of: Rest, Back Up, Trv Role,"},
+        {{"--guitar", "Rest", "x.rag"}, "Arpeggio, SoftArpeggio"},
+        {{"--module", "MT32", "x.rag"}, "choose one of: GM, GS, LA, Num, Bank"},
+        {{"--module", "5", "x.rag"}, "choose one of: GM, GS, LA, Num, Bank"},
+        {{"--tempo", "19", "x.rag"}, "20 to 240"},
+        {{"--tempo", "241", "x.rag"}, "20 to 240"},
+        {{"--tempo", "fast", "x.rag"}, "--tempo"},
+        {{"--volume", "banjo=128", "x.rag"}, "\"128\" is not a value from 0 to 127"},
+        {{"--pan", "viola=3", "x.rag"}, "choose banjo, guitar, mandolin or fiddle"},
+        {{"--bank", "guitar=8", "x.rag"}, "MSB:LSB"},
+        {{"--tone", "guitar=Nylon", "x.rag"}, "perhaps: Nylon-str.Gtr"},
+        {{"--tone", "guitar=128", "x.rag"}, "program number 0 to 127"},
+        {{"-o", "out.mid", "a.rag", "b.rag"}, "give one chord text"},
+        {{"--svg", "a.svg", "a.rag", "b.rag"}, "give one chord text"},
+        {{"-o", "-", "--fingerings", "a.rag"}, "standard output"},
+        {{"--wav", "a.wav", "--soundfont", "/nonexistent/gm.sf2", "a.rag"}, "cannot read the SoundFont /nonexistent/gm.sf2"},
+        {{"--list-tones", "XG"}, "choose one of: GM, GS, LA, Num, Bank"},
+        {{"--swing", "a.rag"}, "--swing"},
+        {{}, "no chord text given"},
+    };
+    for (const tcase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        parsed p = parse(c.args);
+        EXPECT_EQ(p.status, cli::kUsageError);
+        EXPECT_NE(p.err.find(c.says), std::string::npos) << p.err;
+        EXPECT_TRUE(p.out.empty());
+    }
+}
+
+TEST(Options, SoundFontComesFromTheOptionThenTheEnvironment) {
+    std::ostringstream out, err;
+    cli::request req;
+    const std::string here = convtest::tempDir() + "/font.sf2";
+    FILE* f = fopen(here.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    ASSERT_EQ(cli::parseCommandLine({"--wav", "a.wav", "a.rag"}, req, out, err, here.c_str()), cli::kProceed) << err.str();
+    EXPECT_EQ(req.soundfont, here);
+    EXPECT_EQ(cli::parseCommandLine({"--wav", "a.wav", "a.rag"}, req, out, err, "/nonexistent.sf2"), cli::kUsageError);
+    EXPECT_NE(err.str().find("TRV_SOUNDFONT"), std::string::npos);
+    ASSERT_EQ(cli::parseCommandLine({"--wav", "a.wav", "--soundfont", here, "a.rag"}, req, out, err, "/nonexistent.sf2"),
+              cli::kProceed);
+    EXPECT_EQ(req.soundfont, here);
+}
+
+TEST(Options, HelpAndVersionPrintAndStop) {
+    parsed help = parse({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--output", "--wav", "--soundfont", "--svg", "--fingerings", "--module", "--tempo",
+                               "--banjo", "--guitar", "--mandolin", "--fiddle", "--tone", "--volume", "--pan",
+                               "--expression", "--reverb", "--chorus", "--bank", "--list-styles", "--list-tones"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    for (const std::string& line : [&] {
+             std::vector<std::string> lines;
+             std::istringstream in(help.out);
+             for (std::string l; std::getline(in, l);) lines.push_back(l);
+             return lines;
+         }())
+        EXPECT_LE(line.size(), 80u) << line;
+
+    parsed version = parse({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("trv_conv ", 0), 0u);
+}
+
+TEST(Options, ListingsNeedNoChordText) {
+    parsed tones = parse({"--module", "LA", "--list-tones"});
+    ASSERT_EQ(tones.status, cli::kProceed) << tones.err;
+    EXPECT_EQ(tones.req.listTones, 2);
+    parsed named = parse({"--list-tones", "num"});
+    EXPECT_EQ(named.req.listTones, 3);
+    parsed styles = parse({"--list-styles"});
+    EXPECT_EQ(styles.status, cli::kProceed);
+    EXPECT_TRUE(styles.req.listStyles);
+}
+
+} // namespace
