@@ -1,0 +1,149 @@
+// help_wind.cpp -- the help window and its texts.
+#include "ui/help_wind.h"
+
+#include <cstring>
+
+TPoint dbUnit;
+
+int dbX(int n) { return (n * dbUnit.x + 2) / 4; }
+int dbY(int n) { return (n * dbUnit.y + 4) / 8; }
+
+namespace {
+
+enum : int { ID_LISTBOX = 101, ID_BUTTON1 = 102, ID_BUTTON2 = 103, ID_EDIT = 104 };
+
+// What the user may type into the text field.
+constexpr int kEditLimit = 49;
+
+// clang-format off
+constexpr HelpTopic kTopics[] = {
+    {"Text File",
+     "Name of <Chord name text file>.\r\n"
+     "Please choose this file by\r\n"
+     "<Choose Text> in file menu.\r\n"
+     "Specifications of text was\r\n"
+     "written in <TRV_CONV.DOC> "},
+    {"SMF Name",
+     "Name of Standard MIDI file.\r\n"
+     "Please set the file neme by\r\n"
+     "<SMF Save> in file menu"},
+    {"TEMPO",
+     "It is temp setter scroll bar.\r\n"
+     "How many quarter notes while \r\n"
+     "one minits.\r\n"
+     "You can set the value form 20 to240."},
+    {"Module Type",
+     "It is sound module setter list box.\r\n"
+     "If you choose GM or GS, GM-on or \r\n"
+     "GS-reset was inserted in top of data.\r\n"
+     "If you choose LA(MT-32) or number\r\n"
+     "There is no system exclusive in the data.\r\n"
+     "When you set GM GS or LA, you can choose\r\n"
+     "tone by tone name.\r\n"
+     "In other case, you can choose tone \r\n"
+     "by number or Bank-Number conbination."},
+    // The second line ends in the ideographic comma, U+3001.
+    {"Style",
+     "These List boxes are picking style setter.\r\n"
+     "If you choose Rest, The instruments is\xE3\x80\x81\r\n"
+     "not played. But the Guitar's list box is\r\n"
+     "not include Rest."},
+    {"Tone",
+     "These list boxes are tone selecter.\r\n"
+     "Tone name has no effect to picking style.\r\n"
+     "You can play the organ with th banjo picking."},
+    {"Volume",  "These scroll bars are volume setter."},
+    {"Panpot",  "These scroll bars are panpot setter."},
+    {"Express", "These scroll bars are expression setter."},
+    {"Reverb",  "These scroll bars are reverb level setter."},
+    {"Chorus",  "These scroll bars are chorus level setter."},
+    {"BANJO",
+     "Populer instrument of country or \r\n"
+     "Bluegrass music.\r\n"
+     "Used in Dixie Land Jazz too.\r\n"
+     "In this software, Bluegrass and Old time\r\n"
+     "style was emulated.\r\n"
+     "My favolite players:\r\n"
+     "Three-finger pickers with a driving roll,\r\n"
+     "and frailers with a steady thumb.\r\n"
+     "MIDI channel 2 is used for this track"},
+    {"GUITAR",
+     "In this software, Folk guitar's populer\r\n"
+     "picking styles are emulated.\r\n"
+     "Carter family picking, Tripplet,\r\n"
+     "Three finger, Arpeggio etc...\r\n"
+     "MIDI channel 3 is used for this track."},
+    {"MANDLIN",
+     "In this software the Flat mandlin's populer\r\n"
+     "picking styles are emulated.\r\n"
+     "My favolite players:\r\n"
+     "Choppers who lock the off-beat in place.\r\n"
+     "MIDI channel 4 is used for this track."},
+    {"FIDDLE",
+     "This is a same instrument as the Violin.\r\n"
+     "Cajun fiddle, back-up pattern are emulated.\r\n"
+     "My favolite players:\r\n"
+     "Long-bow players of the old dance tunes,\r\n"
+     "and Cajun fiddlers with ringing double stops.\r\n"
+     "MIDI channel 5 is used for this track."},
+};
+// clang-format on
+static_assert(std::size(kTopics) == 15);
+
+constexpr TResponse<THelpWindow> kResponses[] = {
+    {MsgKind::Child, ID_LISTBOX, &THelpWindow::HandleListBoxMsg},
+    {MsgKind::Child, ID_BUTTON1, &THelpWindow::HandleButton1Msg},
+    {MsgKind::Child, ID_BUTTON2, &THelpWindow::HandleButton2Msg},
+};
+
+} // namespace
+
+std::span<const HelpTopic> helpTopics() { return kTopics; }
+
+THelpWindow::THelpWindow(TWindow* parent) : TWindow(parent, "HELP SYSTEM") {
+    DisableAutoCreate();
+    Attr.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    Attr.X = 100;
+    Attr.Y = 40;
+    long units = GetDialogBaseUnits();
+    dbUnit = {static_cast<int>(units & 0xFFFF), static_cast<int>((units >> 16) & 0xFFFF)};
+    Attr.W = dbX(170) + 2 * GetSystemMetrics(SystemMetric::BorderWidth);
+    Attr.H = dbY(140) + 2 * GetSystemMetrics(SystemMetric::BorderHeight) +
+             GetSystemMetrics(SystemMetric::CaptionHeight);
+
+    ListBox = add<TListBox>(ID_LISTBOX, dbX(10), dbY(10), dbX(110), dbY(40), LBS_STANDARD);
+    add<TButton>(ID_BUTTON1, "Help", dbX(130), dbY(10), dbX(30), dbY(15), true);
+    add<TButton>(ID_BUTTON2, "Close", dbX(130), dbY(35), dbX(30), dbY(15));
+    Edit = add<TEdit>(ID_EDIT, "", dbX(10), dbY(90), dbX(150), dbY(45),
+                      WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                      kEditLimit);
+    add<TStatic>(-1, "Information:", dbX(10), dbY(80), dbX(80), dbY(10));
+}
+
+THelpWindow::~THelpWindow() = default;
+
+bool THelpWindow::Dispatch(TMessage& msg) { return respond(*this, kResponses, msg) || TWindow::Dispatch(msg); }
+
+void THelpWindow::SetupWindow() {
+    TWindow::SetupWindow();
+    for (const HelpTopic& topic : kTopics) ListBox->AddString(topic.name);
+    ListBox->SetSelIndex(0);
+}
+
+void THelpWindow::FillEdit(const char* SelString) {
+    for (const HelpTopic& topic : kTopics)
+        if (std::strcmp(SelString, topic.name) == 0) Edit->SetText(topic.HelpStr);
+}
+
+void THelpWindow::HandleListBoxMsg(TMessage& msg) {
+    if (msg.code != LBN_DBLCLK) return;
+    char SelString[26];
+    if (ListBox->GetSelString(SelString, 25) >= 0) FillEdit(SelString);
+}
+
+void THelpWindow::HandleButton1Msg(TMessage&) {
+    char SelString[26];
+    if (ListBox->GetSelString(SelString, 25) >= 0) FillEdit(SelString);
+}
+
+void THelpWindow::HandleButton2Msg(TMessage&) { CloseWindow(); }

@@ -1,0 +1,122 @@
+// trv_main.h -- the main window, the application object and the entry
+// point of the desktop program.
+#pragma once
+
+#include "conversion/trv_def.h"
+#include "framework/controls.h"
+#include "framework/window.h"
+
+// The application's name, which is also the main window's caption.
+constexpr const char* kAppName = "TRV_CONV.EXE  for Windows ver 3.2";
+
+// Child ids of the main window's controls; _L marks a control's label.
+// Per-instrument ids end in the MIDI channel: 2 banjo, 3 guitar,
+// 4 mandolin, 5 fiddle.
+enum : int {
+    ID_TEXT_L = 101, ID_TEXT = 102, ID_SMF_L = 103, ID_SMF = 104,
+    ID_TEMPO_L = 105, ID_TEMPO = 106, ID_MODULE_L = 107, ID_MODULE = 108,
+
+    ID_STYLE2 = 121, ID_PC2, ID_VOL2, ID_PAN2, ID_EXP2, ID_REV2, ID_CHR2,
+    ID_STYLE3 = 131, ID_PC3, ID_VOL3, ID_PAN3, ID_EXP3, ID_REV3, ID_CHR3,
+    ID_STYLE4 = 141, ID_PC4, ID_VOL4, ID_PAN4, ID_EXP4, ID_REV4, ID_CHR4,
+    ID_STYLE5 = 151, ID_PC5, ID_VOL5, ID_PAN5, ID_EXP5, ID_REV5, ID_CHR5,
+
+    ID_CH2 = 172, ID_CH3, ID_CH4, ID_CH5,
+    ID_Sty = 180, ID_Pc, ID_Vol, ID_Pan, ID_Exp, ID_Rev, ID_Chr,
+};
+
+// The window in which the user sets every value of one conversion. testScr
+// always holds what the controls show; SMF Save hands it to the conversion.
+class TMyWindow : public TWindow {
+public:
+    TMyWindow(TWindow* parent, const char* title);
+    ~TMyWindow() override;
+
+    // The name buffers hold as much as the record they feed.
+    char      TextName[sizeof(trvScript::textName)]; // last Choose Text result; "*.*" at first
+    char      SMFName[sizeof(trvScript::smfName)];   // last SMF Save result; "*.MID" at first
+    trvScript testScr;                               // the settings handed to the conversion
+
+    TStatic *StaticText, *StaticTextL, *StaticSmf, *StaticSmfL, *StaticTempoL, *StaticModuleL;
+    TStatic *StaticCh2, *StaticCh3, *StaticCh4, *StaticCh5;
+    TStatic *StaticSty, *StaticPc, *StaticVol, *StaticPan, *StaticExp, *StaticRev, *StaticChr;
+    TScrollBar* CtrlTempo;
+    TListBox*   ListModule;
+    TListBox *  ListStyle2, *ListPc2;
+    TScrollBar *CtrlVol2, *CtrlPan2, *CtrlExp2, *CtrlRev2, *CtrlChr2;
+    TListBox *  ListStyle3, *ListPc3;
+    TScrollBar *CtrlVol3, *CtrlPan3, *CtrlExp3, *CtrlRev3, *CtrlChr3;
+    TListBox *  ListStyle4, *ListPc4;
+    TScrollBar *CtrlVol4, *CtrlPan4, *CtrlExp4, *CtrlRev4, *CtrlChr4;
+    TListBox *  ListStyle5, *ListPc5;
+    TScrollBar *CtrlVol5, *CtrlPan5, *CtrlExp5, *CtrlRev5, *CtrlChr5;
+
+    // Fills the lists, sets ranges, positions and first selections.
+    void SetupWindow() override;
+    // Asks "Do you want to exit?"; true on Yes.
+    bool CanClose() override;
+    bool Dispatch(TMessage& msg) override;
+
+    // Shows the chosen chord text, if it can be opened.
+    virtual void OpenFile();
+    // Runs the conversion into the chosen MIDI file.
+    virtual void SaveFile();
+    // The SMF Save dialog, then SaveFile.
+    virtual void SaveFileAs();
+
+    void CMFileOpen(TMessage& msg);
+    void CMFileSave(TMessage& msg);
+    void CMFileSaveAs(TMessage& msg);
+    void CMHelp(TMessage& msg);
+    void CMAbout(TMessage& msg);
+
+    void HandleCtrlTempoMsg(TMessage& msg);
+    void HandleCtrlModuleMsg(TMessage& msg);
+    void HandleCtrlStyle2Msg(TMessage& msg);
+    void HandleCtrlStyle3Msg(TMessage& msg);
+    void HandleCtrlStyle4Msg(TMessage& msg);
+    void HandleCtrlStyle5Msg(TMessage& msg);
+    void HandleCtrlPc2Msg(TMessage& msg);
+    void HandleCtrlPc3Msg(TMessage& msg);
+    void HandleCtrlPc4Msg(TMessage& msg);
+    void HandleCtrlPc5Msg(TMessage& msg);
+    void HandleCtrlVol2Msg(TMessage& msg);
+    void HandleCtrlVol3Msg(TMessage& msg);
+    void HandleCtrlVol4Msg(TMessage& msg);
+    void HandleCtrlVol5Msg(TMessage& msg);
+    void HandleCtrlPan2Msg(TMessage& msg);
+    void HandleCtrlPan3Msg(TMessage& msg);
+    void HandleCtrlPan4Msg(TMessage& msg);
+    void HandleCtrlPan5Msg(TMessage& msg);
+    void HandleCtrlExp2Msg(TMessage& msg);
+    void HandleCtrlExp3Msg(TMessage& msg);
+    void HandleCtrlExp4Msg(TMessage& msg);
+    void HandleCtrlExp5Msg(TMessage& msg);
+    void HandleCtrlRev2Msg(TMessage& msg);
+    void HandleCtrlRev3Msg(TMessage& msg);
+    void HandleCtrlRev4Msg(TMessage& msg);
+    void HandleCtrlRev5Msg(TMessage& msg);
+    void HandleCtrlChr2Msg(TMessage& msg);
+    void HandleCtrlChr3Msg(TMessage& msg);
+    void HandleCtrlChr4Msg(TMessage& msg);
+    void HandleCtrlChr5Msg(TMessage& msg);
+
+private:
+    // The selected entry of list, read as every list handler reads it: only
+    // on a selection change, and only if it fits the 20-character buffer.
+    static bool selectedName(TListBox* list, const TMessage& msg, char (&name)[21]);
+    // Stores the selected tone of list (if any) as the program of channel
+    // index channel.
+    void takeTone(TListBox* list, const TMessage& msg, int channel);
+};
+
+class TTestApp : public TApplication {
+public:
+    TTestApp(const char* name, int cmdShow);
+    ~TTestApp() override;
+    // Makes the TMyWindow with the application's name as its caption.
+    void InitMainWindow() override;
+};
+
+// The program: builds the application, runs it, returns its status.
+int WINMAIN();

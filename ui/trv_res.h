@@ -1,0 +1,23 @@
+// trv_res.h -- the program's resources: the menu "COMMANDS", the two file
+// dialogs and the one-line input dialog, and the icon "IDI_TRVCONV".
+#pragma once
+
+#include "framework/resource.h"
+
+// Menu commands.
+enum : int {
+    CM_ABOUT      = 1,
+    CM_HELP       = 201,
+    CM_FILEOPEN   = 24330,
+    CM_FILESAVE   = 24333,
+    CM_FILESAVEAS = 24334, // bound, but no menu item sends it
+};
+
+// Dialog layouts.
+enum : int {
+    SD_CHOOSETEXT = 32512, // file dialog "Choose Text"
+    SD_SMFSAVE    = 32513, // file dialog "SMF Save format1"
+    SD_INPUT      = 32514, // one-line input; no command opens it
+};
+
+const ResourceTable& trvResources();
