@@ -119,18 +119,15 @@ bool chordLines::next(char* cStr) {
             if (nl) break;
             continue;
         }
-        // A CR before a newline or at the end of the file goes; any other stays.
+        // CR LF and a lone CR end the line as LF; a CR at the end of the file goes.
         const size_t plain = size_t(cr - from);
         memcpy(cStr + n, from, plain);
         n += plain;
         pos += plain + 1;
         if (pos == end && !fill()) break;
-        if (buf[pos] == '\n') {
-            ++pos;
-            cStr[n++] = '\n';
-            break;
-        }
-        cStr[n++] = '\r';
+        if (buf[pos] == '\n') ++pos;
+        cStr[n++] = '\n';
+        break;
     }
     cStr[n] = 0;
     return n > 0;

@@ -141,10 +141,11 @@ int TrevantConvApp::chordSmfSaver(char* TxName) {
     if (!songFPtr) return 1;
     ChordReader cRead;
     char cStr[kLineChars + 1];
+    chordLines text(songFPtr);
 
     // Pre-scan: the head lines, up to the first bar line, set up the file.
     resetScanner();
-    while (readChordLine(songFPtr, cStr) && cStr[0] != '|') {
+    while (text.next(cStr) && cStr[0] != '|') {
         scrRead(cStr);
         setUpRead(cStr);
     }
@@ -153,8 +154,8 @@ int TrevantConvApp::chordSmfSaver(char* TxName) {
     // Track 1: metre, tempo, key and set-up; tempo and metre changes.
     start.restore();
     MTrkHeadCondSave();
-    rewind(songFPtr);
-    while (readChordLine(songFPtr, cStr)) {
+    text.rewind();
+    while (text.next(cStr)) {
         metaRead(cStr);
         if (chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); }) ==
             -1) {
@@ -168,8 +169,8 @@ int TrevantConvApp::chordSmfSaver(char* TxName) {
     for (int inst : {BANJO5G, GUITAR6, MANDLIN, FIDDLE}) {
         start.restore();
         MTrkHeadSave();
-        rewind(songFPtr);
-        while (readChordLine(songFPtr, cStr)) {
+        text.rewind();
+        while (text.next(cStr)) {
             scrRead(cStr);
             auto play = [inst](int code, char* name, int ticks) {
                 switch (code) {
