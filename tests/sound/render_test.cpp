@@ -1,6 +1,7 @@
 // render_test.cpp -- the band on a real synthesizer: the bundled example is
-// converted, each of the banjo, mandolin and fiddle channels is rendered on
-// its own with fluidsynth and a General MIDI SoundFont, and each must sound.
+// converted, each of the banjo, guitar, mandolin and fiddle channels is
+// rendered on its own with fluidsynth and a General MIDI SoundFont, and each
+// must sound.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -154,7 +155,7 @@ bool haveFluidsynth() { return std::system("fluidsynth --version >/dev/null 2>&1
 struct StyleSet {
     const char* name;
     bool ownLines;
-    int16_t banjo, mandolin, fiddle;
+    int16_t banjo, guitar, mandolin, fiddle;
 };
 
 void PrintTo(const StyleSet& set, std::ostream* os) { *os << set.name; }
@@ -163,7 +164,8 @@ std::string withoutStyleLines(const std::string& text) {
     std::istringstream in(text);
     std::string out, line;
     while (std::getline(in, line))
-        if (line.rfind("$*BANJO:", 0) != 0 && line.rfind("$*MANDLIN:", 0) != 0 && line.rfind("$*FIDDLE:", 0) != 0)
+        if (line.rfind("$*BANJO:", 0) != 0 && line.rfind("$*GUITAR:", 0) != 0 &&
+            line.rfind("$*MANDLIN:", 0) != 0 && line.rfind("$*FIDDLE:", 0) != 0)
             out += line + '\n';
     return out;
 }
@@ -179,7 +181,7 @@ class BandSounds : public testing::TestWithParam<StyleSet> {};
 
 } // namespace
 
-TEST_P(BandSounds, BanjoMandolinAndFiddleEachSoundOnTheirOwn) {
+TEST_P(BandSounds, EveryInstrumentSoundsOnItsOwn) {
     ASSERT_TRUE(fs::exists(kSoundFont)) << "the General MIDI SoundFont " << kSoundFont
                                         << " is missing: install fluid-soundfont-gm (scripts/setup-debian.sh)";
     ASSERT_TRUE(haveFluidsynth()) << "fluidsynth is not installed: run scripts/setup-debian.sh";
@@ -191,6 +193,7 @@ TEST_P(BandSounds, BanjoMandolinAndFiddleEachSoundOnTheirOwn) {
     if (!set.ownLines) {
         text = withoutStyleLines(text);
         scr.Barr = set.banjo;
+        scr.Garr = set.guitar;
         scr.Marr = set.mandolin;
         scr.Farr = set.fiddle;
     }
@@ -218,7 +221,7 @@ TEST_P(BandSounds, BanjoMandolinAndFiddleEachSoundOnTheirOwn) {
         const char* part;
         int channel;
         int track;
-    } parts[] = {{"banjo", 2, 1}, {"mandolin", 4, 3}, {"fiddle", 5, 4}};
+    } parts[] = {{"banjo", 2, 1}, {"guitar", 3, 2}, {"mandolin", 4, 3}, {"fiddle", 5, 4}};
     for (const auto& p : parts) {
         SCOPED_TRACE(p.part);
         ASSERT_NE(smftest::listing(band.tracks[p.track]), "") << "the part plays no note";
@@ -233,7 +236,7 @@ TEST_P(BandSounds, BanjoMandolinAndFiddleEachSoundOnTheirOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Example, BandSounds,
-                         testing::Values(StyleSet{"AsWritten", true, 0, 0, 0},
-                                         StyleSet{"OldTime4CrossPizzicato", false, 5, 3, 5},
-                                         StyleSet{"BackUpBeat4Cajun", false, 1, 2, 3}),
+                         testing::Values(StyleSet{"AsWritten", true, 0, 0, 0, 0},
+                                         StyleSet{"OldTime4HappyCrossPizzicato", false, 5, 11, 3, 5},
+                                         StyleSet{"BackUpFullStrokeBeat4Cajun", false, 1, 14, 2, 3}),
                          [](const testing::TestParamInfo<StyleSet>& info) { return info.param.name; });
