@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -208,6 +209,10 @@ int convertByScript(trvScript* scr) {
     copyName(app.smf1FileName, sizeof app.smf1FileName, scr->smfName, sizeof scr->smfName);
     freshState();
     SoftWareInitializer();
+    // The walk reads the text six times: only a regular file can be read so.
+    // A folder, a device or a pipe is refused before anything opens it.
+    struct stat text{};
+    if (stat(app.chordFileName, &text) != 0 || !S_ISREG(text.st_mode)) return convNoText;
     getBeat(app.chordFileName);
     app.setModule(scr->module);
     app.setTempo(scr->tempo);
@@ -219,8 +224,7 @@ int convertByScript(trvScript* scr) {
 
     app.chdFilePtr = fopen(app.chordFileName, "r");
     if (!app.chdFilePtr) return convNoText;
-    struct stat text{};
-    if (fstat(fileno(app.chdFilePtr), &text) != 0 || S_ISDIR(text.st_mode)) {
+    if (fstat(fileno(app.chdFilePtr), &text) != 0 || !S_ISREG(text.st_mode)) {
         fclose(app.chdFilePtr);
         app.chdFilePtr = nullptr;
         return convNoText;
@@ -233,12 +237,18 @@ int convertByScript(trvScript* scr) {
 
     // The output is written beside its final name and renamed over it only
     // when complete: an existing file is replaced by a whole one or not at all.
-    const std::string out = app.smf1FileName;
+    std::string out = app.smf1FileName;
     struct stat old{};
     const bool replacing = stat(out.c_str(), &old) == 0;
     if (replacing && old.st_dev == text.st_dev && old.st_ino == text.st_ino) return closeText(convSameFile);
-    if (replacing && S_ISDIR(old.st_mode)) return closeText(convNoOutput);
+    // Only a regular file is replaced: never a folder, a device or a pipe.
+    if (replacing && !S_ISREG(old.st_mode)) return closeText(convNoOutput);
     if (out.empty()) return closeText(convNoOutput);
+    // A link goes on naming the output: the file it points to is replaced.
+    if (char* target = replacing ? realpath(out.c_str(), nullptr) : nullptr) {
+        out = target;
+        free(target);
+    }
 
     std::string temp = out + ".XXXXXX";
     int fd = mkstemp(temp.data());
