@@ -231,8 +231,8 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     given g;
     const trvScript initial = initialScript();
 
-    CLI::App app{"Turns a chord chart in plain text into a Standard MIDI File in which a string band\n"
-                 "(five-string banjo, guitar, mandolin, fiddle) plays the accompaniment.",
+    CLI::App app{"Turns a chord chart in plain text into a Standard MIDI File in which a string\n"
+                 "band (five-string banjo, guitar, mandolin, fiddle) plays the accompaniment.",
                  "trv_conv"};
     const std::string version = std::string("trv_conv ") + TRV_VERSION;
     app.set_version_flag("--version", version, "Print the version and exit");

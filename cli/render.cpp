@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kSampleRate = 44100;
 constexpr double kTailSeconds = 2.0; // lets the last notes and the reverb die away
+constexpr double kGain = 0.4;        // twice FluidSynth's default: a full band peaks near -8 dBFS
 constexpr int kBarWidth = 40;
 
 // FluidSynth's own messages: errors kept for our one message, the rest dropped.
@@ -64,6 +65,17 @@ bool readable(const std::string& path) {
     return true;
 }
 
+// SoundFont 2 and 3 files are RIFF forms of type sfbk; FluidSynth also reads DLS.
+bool looksLikeSoundFont(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char head[12] = {};
+    const size_t n = fread(head, 1, sizeof head, f);
+    fclose(f);
+    return n == sizeof head && memcmp(head, "RIFF", 4) == 0 &&
+           (memcmp(head + 8, "sfbk", 4) == 0 || memcmp(head + 8, "DLS ", 4) == 0);
+}
+
 bool render(const renderJob& job, const std::string& to, std::string& why) {
     owned<fluid_settings_t> settings(new_fluid_settings());
     fluid_settings_setstr(settings.get(), "audio.file.name", to.c_str());
@@ -72,6 +84,7 @@ bool render(const renderJob& job, const std::string& to, std::string& why) {
     fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
     fluid_settings_setnum(settings.get(), "synth.sample-rate", kSampleRate);
     fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
+    fluid_settings_setnum(settings.get(), "synth.gain", kGain);
 
     owned<fluid_synth_t> synth(new_fluid_synth(settings.get()));
     if (!synth) {
@@ -151,6 +164,10 @@ std::string findSoundFont(const std::string& option, const std::string& env, std
     }
     if (!readable(path)) {
         why = "cannot read the SoundFont " + path + " (from " + from + ")";
+        return {};
+    }
+    if (!looksLikeSoundFont(path)) {
+        why = path + " (from " + from + ") is not a SoundFont (.sf2)";
         return {};
     }
     return path;

@@ -21,6 +21,7 @@ constexpr int kChordY = 52;
 constexpr int kRollTop = 62;
 constexpr int kBottom = 28;         // room for the bar numbers
 constexpr int kSpareKeys = 2;       // empty rows above and below the notes
+constexpr double kMinNotePx = 2;    // the shortest chop stays visible
 
 std::string escaped(const std::string& s) {
     std::string out;
@@ -151,7 +152,7 @@ std::string pianoRollSvg(const roll& r, const std::vector<walkedChord>& chords, 
     s += "<g shape-rendering=\"crispEdges\">\n";
     for (const rollNote& n : r.notes) {
         if (!isBandChannel(n.channel)) continue;
-        const double w = std::max(1.0, (n.end - n.start) * scale);
+        const double w = std::max(kMinNotePx, (n.end - n.start) * scale);
         s += "<rect x=\"" + num(x(n.start)) + "\" y=\"" + std::to_string(rowTop(n.key)) + "\" width=\"" + num(w) +
              "\" height=\"" + std::to_string(kRowPx) + "\" fill=\"" + instrumentColour(n.channel) + "\"/>\n";
     }

@@ -14,8 +14,8 @@ packages=(
   libfltk1.3-dev xvfb xauth xdotool imagemagick x11-utils
   # command line: options, sound rendering
   libcli11-dev libfluidsynth-dev fluidsynth fluid-soundfont-gm
-  # command line tests: the picture in a real browser
-  chromium
+  # command line tests: the picture in a real browser, its screenshot read with zlib
+  chromium zlib1g-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then

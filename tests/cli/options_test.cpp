@@ -203,17 +203,22 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
 TEST(Options, SoundFontComesFromTheOptionThenTheEnvironment) {
     std::ostringstream out, err;
     cli::request req;
-    const std::string here = convtest::tempDir() + "/font.sf2";
-    FILE* f = fopen(here.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fclose(f);
-    ASSERT_EQ(cli::parseCommandLine({"--wav", "a.wav", "a.rag"}, req, out, err, here.c_str()), cli::kProceed) << err.str();
-    EXPECT_EQ(req.soundfont, here);
-    EXPECT_EQ(cli::parseCommandLine({"--wav", "a.wav", "a.rag"}, req, out, err, "/nonexistent.sf2"), cli::kUsageError);
-    EXPECT_NE(err.str().find("TRV_SOUNDFONT"), std::string::npos);
-    ASSERT_EQ(cli::parseCommandLine({"--wav", "a.wav", "--soundfont", here, "a.rag"}, req, out, err, "/nonexistent.sf2"),
+    const std::string dir = convtest::tempDir();
+    const std::string font = dir + "/font.sf2", notFont = dir + "/tune.mid";
+    convtest::writeText(font, std::string("RIFF\0\0\0\0sfbk", 12));
+    convtest::writeText(notFont, "MThd");
+    const std::vector<std::string> wav = {"--wav", "a.wav", "a.rag"};
+    ASSERT_EQ(cli::parseCommandLine(wav, req, out, err, font.c_str()), cli::kProceed) << err.str();
+    EXPECT_EQ(req.soundfont, font);
+    EXPECT_EQ(cli::parseCommandLine(wav, req, out, err, "/nonexistent.sf2"), cli::kUsageError);
+    EXPECT_NE(err.str().find("/nonexistent.sf2 (from TRV_SOUNDFONT)"), std::string::npos) << err.str();
+    EXPECT_EQ(cli::parseCommandLine({"--wav", "a.wav", "--soundfont", notFont, "a.rag"}, req, out, err),
+              cli::kUsageError);
+    EXPECT_NE(err.str().find("is not a SoundFont"), std::string::npos) << err.str();
+    ASSERT_EQ(cli::parseCommandLine({"--wav", "a.wav", "--soundfont", font, "a.rag"}, req, out, err,
+                                    "/nonexistent.sf2"),
               cli::kProceed);
-    EXPECT_EQ(req.soundfont, here);
+    EXPECT_EQ(req.soundfont, font);
 }
 
 TEST(Options, HelpAndVersionPrintAndStop) {
