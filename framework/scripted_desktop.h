@@ -32,6 +32,7 @@ public:
     std::deque<DialogAnswer> dialogAnswers; // empty: the dialog is cancelled
     std::vector<int>        dialogsRun;    // resource ids of the dialogs run
     std::deque<std::function<void()>> events; // what the message loop handles, in turn
+    TPoint                  units{8, 16};  // the dialog base units it reports
 
     // Queues an answer that types text into a file dialog's name field and
     // presses OK.
@@ -44,5 +45,5 @@ public:
     int    runModal(TDialog& dialog) override;
     // Runs the next queued event; with none left the test forgot one.
     void   waitForEvents() override;
-    TPoint dialogBaseUnits() override { return {8, 16}; }
+    TPoint dialogBaseUnits() override { return units; }
 };

@@ -1,0 +1,574 @@
+// main_window_test.cpp -- the main window without a screen: its controls,
+// its settings record, every handler and every command.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "conversion/trv_conv.h"
+#include "framework/dialog.h"
+#include "ui/help_wind.h"
+#include "ui/tone_tbl.h"
+#include "ui/trv_res.h"
+#include "ui_fixture.h"
+
+using ::testing::ElementsAreArray;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void expectSameSettings(const trvScript& got, const trvScript& want) {
+    EXPECT_EQ(got.module, want.module);
+    EXPECT_EQ(got.beat, want.beat);
+    EXPECT_EQ(got.tempo, want.tempo);
+    EXPECT_EQ(got.Barr, want.Barr);
+    EXPECT_EQ(got.Garr, want.Garr);
+    EXPECT_EQ(got.Marr, want.Marr);
+    EXPECT_EQ(got.Farr, want.Farr);
+    EXPECT_THAT(got.Bank_M, ElementsAreArray(want.Bank_M));
+    EXPECT_THAT(got.Bank_L, ElementsAreArray(want.Bank_L));
+    EXPECT_THAT(got.PChg, ElementsAreArray(want.PChg));
+    EXPECT_THAT(got.Vol, ElementsAreArray(want.Vol));
+    EXPECT_THAT(got.Pan, ElementsAreArray(want.Pan));
+    EXPECT_THAT(got.Exp, ElementsAreArray(want.Exp));
+    EXPECT_THAT(got.Rev, ElementsAreArray(want.Rev));
+    EXPECT_THAT(got.Chr, ElementsAreArray(want.Chr));
+}
+
+const char kTune[] = "$4/4\n|C |G |D7 |G !\n";
+
+} // namespace
+
+// ---------------------------------------------------------------- layout
+
+TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
+    enum Kind { Static, List, Bar };
+    struct Row {
+        int         id;
+        Kind        kind;
+        const char* text;
+        int         x, y, w, h;
+    };
+    const int bar = GetSystemMetrics(SystemMetric::HScrollHeight);
+    std::vector<Row> want = {
+        {101, Static, "Text File", 30, 0, 90, 20},    {102, Static, "*.*", 150, 0, 450, 20},
+        {103, Static, "SMF Name", 30, 25, 90, 20},    {104, Static, "*.MID", 150, 25, 450, 20},
+        {105, Static, "TEMPO(120)", 30, 50, 80, 20},  {106, Bar, "", 150, 50, 90, bar},
+        {107, Static, "Module Type", 270, 50, 90, 20}, {108, List, "", 390, 50, 110, 20},
+        {172, Static, "< BANJO  >", 90, 80, 110, 20}, {173, Static, "< GUITAR >", 210, 80, 110, 20},
+        {174, Static, "<MANDLIN >", 330, 80, 110, 20}, {175, Static, "< FIDDLE >", 450, 80, 110, 20},
+        {180, Static, "Style", 20, 100, 70, 20},      {181, Static, "Sound", 20, 122, 70, 20},
+        {182, Static, "Volume", 20, 144, 90, 20},     {183, Static, "Panpot", 20, 166, 90, 20},
+        {184, Static, "Express", 20, 188, 90, 20},    {185, Static, "Reverb", 20, 210, 90, 20},
+        {186, Static, "Chorus", 20, 232, 90, 20},
+    };
+    // The instrument columns, each whole before the next: style, tone,
+    // volume, pan, expression, reverb, chorus.
+    const int columnX[4] = {90, 210, 330, 450};
+    for (int k = 0; k < 4; ++k) {
+        int id = 121 + 10 * k, x = columnX[k];
+        want.push_back({id, List, "", x, 100, 110, 20});
+        want.push_back({id + 1, List, "", x, 122, 110, 20});
+        const int rowY[5] = {144, 166, 188, 210, 232};
+        for (int r = 0; r < 5; ++r) want.push_back({id + 2 + r, Bar, "", x, rowY[r], 110, bar});
+    }
+
+    const auto& got = window->controls();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("control " + std::to_string(i) + ", id " + std::to_string(want[i].id));
+        const TControl& c = *got[i];
+        EXPECT_EQ(c.GetId(), want[i].id);
+        switch (want[i].kind) {
+        case Static:
+            EXPECT_NE(dynamic_cast<const TStatic*>(&c), nullptr);
+            EXPECT_FALSE(c.takesFocus());
+            break;
+        case List: EXPECT_NE(dynamic_cast<const TListBox*>(&c), nullptr); break;
+        case Bar: EXPECT_NE(dynamic_cast<const TScrollBar*>(&c), nullptr); break;
+        }
+        if (want[i].kind == Static) {
+            EXPECT_EQ(c.GetText(), want[i].text);
+        }
+        EXPECT_EQ(c.x(), want[i].x);
+        EXPECT_EQ(c.y(), want[i].y);
+        EXPECT_EQ(c.w(), want[i].w);
+        EXPECT_EQ(c.h(), want[i].h);
+    }
+}
+
+TEST_F(MainWindowTest, FrameCaptionMenuAndKeyboard) {
+    EXPECT_EQ(window->GetCaption(), "TRV_CONV.EXE  for Windows ver 3.2");
+    EXPECT_EQ(window->Attr.X, 20);
+    EXPECT_EQ(window->Attr.Y, 20);
+    EXPECT_EQ(window->Attr.W, 600);
+    EXPECT_EQ(window->Attr.H, 360);
+    EXPECT_EQ(window->Attr.Style & WS_OVERLAPPEDWINDOW, unsigned(WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(window->Attr.Menu, "COMMANDS");
+    EXPECT_TRUE(window->kbHandler());
+}
+
+// Every item of the menu reaches a handler of the window, and the menu
+// offers exactly the five commands.
+TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
+    const MenuResource* menu = findMenu("COMMANDS");
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> labels;
+    std::vector<int>         commands;
+    for (const auto& popup : menu->popups) {
+        labels.push_back(popup.text);
+        for (const auto& item : popup.items) {
+            labels.push_back(item.text ? item.text : "-");
+            if (item.text) commands.push_back(item.command);
+        }
+    }
+    EXPECT_THAT(labels, ElementsAreArray({"File (&F)", "Choose Text(&T)", "SMF Save(&S)", "-", "Exit(&X)",
+                                          "Help(&H)", "Help(&H)", "About(&A)"}));
+    EXPECT_THAT(commands, ElementsAreArray({24330, 24333, 24340, 201, 1}));
+
+    desk.boxAnswers = {IDNO}; // Exit asks first
+    for (int command : commands) {
+        SCOPED_TRACE(command);
+        TMessage msg{MsgKind::Command, command, 0};
+        EXPECT_TRUE(window->Dispatch(msg));
+    }
+    TMessage saveAs{MsgKind::Command, CM_FILESAVEAS, 0};
+    EXPECT_TRUE(window->Dispatch(saveAs));
+    EXPECT_EQ(desk.dialogsRun, (std::vector<int>{SD_CHOOSETEXT, SD_SMFSAVE, SD_SMFSAVE}));
+}
+
+// ---------------------------------------------------------------- first state
+
+TEST_F(MainWindowTest, FreshWindowHoldsTheInitialSettings) {
+    expectSameSettings(window->testScr, initialScript());
+    EXPECT_STREQ(window->testScr.textName, "*.*");
+    EXPECT_STREQ(window->testScr.smfName, "*.MID");
+    EXPECT_STREQ(window->TextName, "*.*");
+    EXPECT_STREQ(window->SMFName, "*.MID");
+}
+
+TEST_F(MainWindowTest, FreshWindowShowsWhatTheSettingsHold) {
+    EXPECT_EQ(window->StaticText->GetText(), "*.*");
+    EXPECT_EQ(window->StaticSmf->GetText(), "*.MID");
+    EXPECT_EQ(window->StaticTempoL->GetText(), "TEMPO(120)");
+    EXPECT_EQ(window->CtrlTempo->minimum(), 20);
+    EXPECT_EQ(window->CtrlTempo->maximum(), 240);
+    EXPECT_EQ(window->CtrlTempo->GetPosition(), 120);
+
+    struct ListCase {
+        TListBox*   list;
+        int         count;
+        const char* selection;
+    };
+    const ListCase lists[] = {
+        {window->ListModule, 5, "GS module"},
+        {window->ListStyle2, 8, "Trv Role"},      {window->ListPc2, 128, "Banjo"},
+        {window->ListStyle3, 15, "3 Finger"},     {window->ListPc3, 128, "Nylon-str.Gtr"},
+        {window->ListStyle4, 4, "Beat"},          {window->ListPc4, 128, "Steel-str.Gtr"},
+        {window->ListStyle5, 6, "Beat"},          {window->ListPc5, 128, "Fiddle"},
+    };
+    for (const ListCase& c : lists) {
+        SCOPED_TRACE(c.list->GetId());
+        EXPECT_EQ(c.list->GetCount(), c.count);
+        EXPECT_EQ(selected(c.list), c.selection);
+        EXPECT_EQ(c.list->style() & LBS_STANDARD, unsigned(LBS_STANDARD));
+    }
+
+    auto offersRest = [](TListBox* l) {
+        for (int i = 0; i < l->GetCount(); ++i)
+            if (l->GetString(i) == "Rest") return true;
+        return false;
+    };
+    EXPECT_FALSE(offersRest(window->ListStyle3));
+    EXPECT_TRUE(offersRest(window->ListStyle2));
+    EXPECT_TRUE(offersRest(window->ListStyle4));
+    EXPECT_TRUE(offersRest(window->ListStyle5));
+
+    for (int k = 0; k < 4; ++k) {
+        const int start[5] = {100, 64, 100, 20, 20};
+        for (int r = 0; r < 5; ++r) {
+            TScrollBar* b = bar(123 + 10 * k + r);
+            SCOPED_TRACE(b->GetId());
+            EXPECT_EQ(b->minimum(), 0);
+            EXPECT_EQ(b->maximum(), 127);
+            EXPECT_EQ(b->GetPosition(), start[r]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- handlers
+
+TEST_F(MainWindowTest, StyleListsStoreTheLabelsTableIndex) {
+    struct Case {
+        int          id;
+        const char*  label;
+        int16_t trvScript::*field;
+        int          number;
+    };
+    const Case cases[] = {
+        {ID_STYLE2, "Jig", &trvScript::Barr, 7},          {ID_STYLE2, "Rest", &trvScript::Barr, 0},
+        {ID_STYLE2, "Trv Role 4", &trvScript::Barr, 3},   {ID_STYLE3, "Full Stroke", &trvScript::Garr, 14},
+        {ID_STYLE3, "Arpeggio", &trvScript::Garr, 0},     {ID_STYLE3, "3 Finger 4", &trvScript::Garr, 7},
+        {ID_STYLE4, "Cross", &trvScript::Marr, 3},        {ID_STYLE4, "Rest", &trvScript::Marr, 0},
+        {ID_STYLE5, "Pizzicato", &trvScript::Farr, 5},    {ID_STYLE5, "Long Tone", &trvScript::Farr, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        list(c.id)->userSelect(std::string_view(c.label));
+        EXPECT_EQ(selected(list(c.id)), c.label);
+        EXPECT_EQ(window->testScr.*c.field, c.number);
+    }
+}
+
+TEST_F(MainWindowTest, ListHandlersActOnlyOnASelectionChange) {
+    // A selection the program makes, and a notification of another kind,
+    // leave the settings alone; the selection change takes it.
+    window->ListStyle2->SetSelString("Jig");
+    TMessage doubleClick{MsgKind::Child, ID_STYLE2, LBN_DBLCLK};
+    window->Dispatch(doubleClick);
+    EXPECT_EQ(window->testScr.Barr, 2);
+    TMessage change{MsgKind::Child, ID_STYLE2, LBN_SELCHANGE};
+    window->Dispatch(change);
+    EXPECT_EQ(window->testScr.Barr, 7);
+}
+
+TEST_F(MainWindowTest, AnEntryLongerThanTwentyCharactersIsIgnored) {
+    window->ListStyle5->AddString("An entry of twenty-one");
+    window->ListStyle5->userSelect(std::string_view("An entry of twenty-one"));
+    EXPECT_EQ(window->testScr.Farr, 1);
+    // A name in no table counts as the first record.
+    window->ListStyle5->AddString("Polka");
+    window->ListStyle5->userSelect(std::string_view("Polka"));
+    EXPECT_EQ(window->testScr.Farr, 0);
+}
+
+TEST_F(MainWindowTest, ToneListsStoreTheProgramNumberNotThePosition) {
+    int at = -1;
+    for (int i = 0; i < window->ListPc2->GetCount(); ++i)
+        if (window->ListPc2->GetString(i) == "Banjo") at = i;
+    ASSERT_NE(at, 105) << "a sorted list should not keep the table order";
+    window->ListPc2->userSelect(std::string_view("Sitar"));
+    EXPECT_EQ(window->testScr.PChg[1], 104);
+    window->ListPc2->userSelect(at);
+    EXPECT_EQ(window->testScr.PChg[1], 105);
+
+    window->ListModule->userSelect(std::string_view("Bank 8-16"));
+    window->ListPc3->userSelect(std::string_view("Bank3- 5"));
+    EXPECT_EQ(window->testScr.PChg[2], 36);
+    window->ListModule->userSelect(std::string_view("LA module"));
+    window->ListPc5->userSelect(std::string_view("JungleTune  "));
+    EXPECT_EQ(window->testScr.PChg[4], 127);
+}
+
+TEST_F(MainWindowTest, ModuleTypeRefillsTheToneListsAndSetsItsPresets) {
+    struct Case {
+        const char* module;
+        int         number;
+        const char (*table)[17];
+        int         tones[4];
+        const char* names[4];
+    };
+    const Case cases[] = {
+        {"LA module", 2, LAtone, {16, 60, 58, 53}, {"Harpsi 1", "Gtr 2", "Harp 2", "Violin 2"}},
+        {"GM module", 0, GMtone, {105, 24, 25, 110}, {"Banjo", "AcNylonGuit", "AcSteelGuit", "Fiddle"}},
+        {"Num 1-128", 3, NumTone, {0, 0, 0, 0}, {"Num   1", "Num   1", "Num   1", "Num   1"}},
+        {"Bank 8-16", 4, BankTone, {0, 0, 0, 0}, {"Bank1- 1", "Bank1- 1", "Bank1- 1", "Bank1- 1"}},
+        {"GS module", 1, GStone, {105, 24, 25, 110}, {"Banjo", "Nylon-str.Gtr", "Steel-str.Gtr", "Fiddle"}},
+    };
+    TListBox* tones[4] = {window->ListPc2, window->ListPc3, window->ListPc4, window->ListPc5};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        window->ListModule->userSelect(std::string_view(c.module));
+        EXPECT_EQ(window->testScr.module, c.number);
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(window->testScr.PChg[k + 1], c.tones[k]);
+            EXPECT_EQ(selected(tones[k]), c.names[k]);
+            ASSERT_EQ(tones[k]->GetCount(), 128);
+            std::vector<std::string> shown, table;
+            for (int i = 0; i < 128; ++i) {
+                shown.push_back(tones[k]->GetString(i));
+                table.push_back(c.table[i]);
+            }
+            std::sort(table.begin(), table.end());
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(shown, table);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ChoosingTheModuleInForceResetsOnlyTheTones) {
+    window->ListPc2->userSelect(std::string_view("Sitar"));
+    window->ListStyle3->userSelect(std::string_view("Carter"));
+    scroll(window->CtrlVol4, ScrollAction::PageUp);
+    scroll(window->CtrlTempo, ScrollAction::PageDown);
+
+    window->ListModule->userSelect(std::string_view("GS module"));
+
+    EXPECT_EQ(window->testScr.PChg[1], 105);
+    EXPECT_EQ(selected(window->ListPc2), "Banjo");
+    EXPECT_EQ(window->testScr.Garr, 4);
+    EXPECT_EQ(window->testScr.Vol[3], 90);
+    EXPECT_EQ(window->testScr.tempo, 130);
+}
+
+TEST_F(MainWindowTest, TempoLabelFollowsOnlyTheEndOfAScroll) {
+    TScrollBar* tempo = window->CtrlTempo;
+    tempo->userScroll(ScrollAction::ThumbTrack, 150);
+    tempo->userScroll(ScrollAction::ThumbTrack, 95);
+    EXPECT_EQ(window->StaticTempoL->GetText(), "TEMPO(120)");
+    EXPECT_EQ(window->testScr.tempo, 120);
+    tempo->userScroll(ScrollAction::ThumbPosition, 95);
+    tempo->userEndScroll();
+    EXPECT_EQ(window->StaticTempoL->GetText(), "TEMPO( 95)");
+    EXPECT_EQ(window->testScr.tempo, 95);
+
+    struct Step {
+        ScrollAction action;
+        int          tempo;
+        const char*  label;
+    };
+    const Step steps[] = {
+        {ScrollAction::LineUp, 94, "TEMPO( 94)"},   {ScrollAction::PageDown, 104, "TEMPO(104)"},
+        {ScrollAction::Bottom, 240, "TEMPO(240)"},  {ScrollAction::LineDown, 240, "TEMPO(240)"},
+        {ScrollAction::Top, 20, "TEMPO( 20)"},      {ScrollAction::PageUp, 20, "TEMPO( 20)"},
+    };
+    for (const Step& s : steps) {
+        scroll(tempo, s.action);
+        EXPECT_EQ(window->testScr.tempo, s.tempo);
+        EXPECT_EQ(window->StaticTempoL->GetText(), s.label);
+    }
+}
+
+TEST_F(MainWindowTest, EachMixerBarStoresIntoItsOwnChannelAndArray) {
+    using Array = uint8_t (trvScript::*)[16];
+    const Array arrays[5] = {&trvScript::Vol, &trvScript::Pan, &trvScript::Exp, &trvScript::Rev, &trvScript::Chr};
+    const char* names[5] = {"Vol", "Pan", "Exp", "Rev", "Chr"};
+    for (int k = 0; k < 4; ++k) {
+        for (int r = 0; r < 5; ++r) {
+            SCOPED_TRACE(std::string(names[r]) + std::to_string(k + 2));
+            trvScript before = window->testScr;
+            TScrollBar* b = bar(123 + 10 * k + r);
+            scroll(b, ScrollAction::PageDown);
+            scroll(b, ScrollAction::LineUp);
+            int want = b->GetPosition();
+            EXPECT_EQ((window->testScr.*arrays[r])[k + 1], want);
+            (before.*arrays[r])[k + 1] = static_cast<uint8_t>(want);
+            expectSameSettings(window->testScr, before);
+        }
+    }
+    scroll(window->CtrlVol2, ScrollAction::Bottom);
+    scroll(window->CtrlVol2, ScrollAction::PageDown);
+    EXPECT_EQ(window->testScr.Vol[1], 127);
+    scroll(window->CtrlPan5, ScrollAction::Top);
+    EXPECT_EQ(window->testScr.Pan[4], 0);
+}
+
+TEST(NameTables, getStrNumMatchesWholeNamesExactly) {
+    EXPECT_EQ(getStrNum("Jig", bArrStr, 8), 7);
+    EXPECT_EQ(getStrNum("jig", bArrStr, 8), 0);
+    EXPECT_EQ(getStrNum("Trv Role", bArrStr, 8), 2);
+    EXPECT_EQ(getStrNum("Polka", bArrStr, 8), 0);
+    EXPECT_EQ(getStrNum("Rest", gArrStr, 15), 0) << "beyond num is not searched";
+    EXPECT_EQ(getStrNum("Rest", gArrStr, 16), 15);
+    EXPECT_EQ(getStrNum("Pizzicato String", GStone, 128), 45);
+    EXPECT_EQ(getStrNum("JungleTune  ", LAtone, 128), 127);
+    EXPECT_EQ(getStrNum("JungleTune", LAtone, 128), 0);
+    EXPECT_EQ(getStrNum("Num 128", NumTone, 128), 127);
+    EXPECT_EQ(getStrNum("Bank8-16", BankTone, 128), 127);
+}
+
+// ---------------------------------------------------------------- commands
+
+TEST_F(MainWindowTest, ChooseTextThenSaveWritesWhatTheConversionWritesFromTheRecord) {
+    std::string text = scratch.write("tune.rag", kTune);
+    std::string out = scratch / "tune.mid";
+    window->ListStyle3->userSelect(std::string_view("Carter"));
+    scroll(window->CtrlPan4, ScrollAction::PageUp);
+
+    desk.answerFileDialog(text);
+    window->SendCommand(CM_FILEOPEN);
+    EXPECT_STREQ(window->TextName, text.c_str());
+    EXPECT_EQ(window->StaticText->GetText(), text);
+    EXPECT_STREQ(window->testScr.textName, "*.*") << "only SMF Save hands the name over";
+
+    desk.answerFileDialog(out);
+    window->SendCommand(CM_FILESAVE);
+    EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
+    EXPECT_EQ(window->StaticSmf->GetText(), out);
+    EXPECT_STREQ(window->testScr.textName, text.c_str());
+    EXPECT_STREQ(window->testScr.smfName, out.c_str());
+
+    trvScript reference = initialScript();
+    reference.Garr = 4;
+    reference.Pan[3] = 54;
+    std::snprintf(reference.textName, sizeof reference.textName, "%s", text.c_str());
+    std::string refOut = scratch / "reference.mid";
+    std::snprintf(reference.smfName, sizeof reference.smfName, "%s", refOut.c_str());
+    ASSERT_EQ(convertByScript(&reference), convOk);
+    std::string written = readAll(out);
+    EXPECT_FALSE(written.empty());
+    EXPECT_TRUE(written == readAll(refOut)) << "the window's file differs from the record's";
+
+    // The next SMF Save dialog starts from the name last saved.
+    desk.dialogAnswers.push_back([&](TDialog& d) {
+        EXPECT_EQ(d.item<TEdit>(ID_FNAME)->GetText(), "tune.mid");
+        EXPECT_EQ(static_cast<TFileDialog&>(d).folder(), scratch.path().string());
+    });
+    window->SendCommand(CM_FILESAVE);
+}
+
+TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
+    std::string out = scratch / "never.mid";
+    const auto  reportsMissingText = [&] {
+        ASSERT_EQ(desk.boxes.size(), 1u);
+        EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE TEXT FILE");
+        EXPECT_EQ(desk.boxes[0].caption, "FILE ERROR");
+        EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_STREQ(window->testScr.smfName, "*.MID");
+        EXPECT_EQ(window->StaticSmf->GetText(), "*.MID");
+        desk.boxes.clear();
+    };
+
+    // No Choose Text yet: the name is still the pattern.
+    desk.answerFileDialog(out);
+    window->SendCommand(CM_FILESAVE);
+    reportsMissingText();
+
+    // A cancelled Choose Text forgets the file chosen before, though the
+    // display still shows it.
+    std::string text = scratch.write("tune.rag", kTune);
+    desk.answerFileDialog(text);
+    window->SendCommand(CM_FILEOPEN);
+    desk.cancelDialog();
+    window->SendCommand(CM_FILEOPEN);
+    EXPECT_STREQ(window->TextName, "*.*");
+    EXPECT_EQ(window->StaticText->GetText(), text);
+    desk.answerFileDialog(out);
+    window->SendCommand(CM_FILESAVE);
+    reportsMissingText();
+
+    // The chord text went away after it was chosen.
+    desk.answerFileDialog(text);
+    window->SendCommand(CM_FILEOPEN);
+    std::filesystem::remove(text);
+    desk.answerFileDialog(out);
+    window->SendCommand(CM_FILESAVE);
+    reportsMissingText();
+}
+
+TEST_F(MainWindowTest, ChoosingAFileThatCannotBeOpenedReportsIt) {
+    std::string text = scratch.write("tune.rag", kTune);
+    desk.answerFileDialog(text);
+    window->SendCommand(CM_FILEOPEN);
+    desk.answerFileDialog(scratch / "missing.rag");
+    window->SendCommand(CM_FILEOPEN);
+    ASSERT_EQ(desk.boxes.size(), 1u);
+    EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE FILE");
+    EXPECT_EQ(desk.boxes[0].caption, "FILE ERROR");
+    EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_EQ(window->StaticText->GetText(), text);
+}
+
+TEST_F(MainWindowTest, AConversionThatCannotWriteIsReportedNotPassedOffAsDone) {
+    std::string text = scratch.write("tune.rag", kTune);
+    // The chord text itself, and a device that is no file.
+    for (const std::string& out : {text, std::string("/dev/full")}) {
+        SCOPED_TRACE(out);
+        desk.boxes.clear();
+        desk.answerFileDialog(text);
+        window->SendCommand(CM_FILEOPEN);
+        desk.answerFileDialog(out);
+        window->SendCommand(CM_FILESAVE);
+        ASSERT_EQ(desk.boxes.size(), 1u);
+        EXPECT_EQ(desk.boxes[0].text, "CANNOT WRITE THE SMF FILE");
+        EXPECT_EQ(desk.boxes[0].caption, "FILE ERROR");
+        EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONEXCLAMATION));
+    }
+    EXPECT_EQ(readAll(text), kTune);
+}
+
+TEST_F(MainWindowTest, CancelledSaveChangesNothing) {
+    std::string text = scratch.write("tune.rag", kTune);
+    desk.answerFileDialog(text);
+    window->SendCommand(CM_FILEOPEN);
+    trvScript before = window->testScr;
+    desk.cancelDialog();
+    window->SendCommand(CM_FILESAVE);
+    EXPECT_TRUE(desk.boxes.empty());
+    EXPECT_STREQ(window->testScr.smfName, before.smfName);
+    EXPECT_STREQ(window->testScr.textName, before.textName);
+    EXPECT_EQ(window->StaticSmf->GetText(), "*.MID");
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+        EXPECT_EQ(entry.path().filename(), "tune.rag");
+}
+
+TEST_F(MainWindowTest, ExitAsksAndOnlyYesCloses) {
+    desk.boxAnswers = {IDNO};
+    window->SendCommand(CM_EXIT);
+    ASSERT_EQ(desk.boxes.size(), 1u);
+    EXPECT_EQ(desk.boxes[0].text, "Do you want to exit?");
+    EXPECT_EQ(desk.boxes[0].caption, "TRV_CONV for Windows");
+    EXPECT_EQ(desk.boxes[0].style, unsigned(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_FALSE(window->isClosed());
+
+    window->SendCommand(CM_HELP);
+    desk.boxAnswers = {IDYES};
+    window->frameCloseRequested(); // the window's own close asks the same
+    EXPECT_EQ(desk.boxes.size(), 2u);
+    EXPECT_TRUE(window->isClosed());
+    EXPECT_TRUE(window->ChildWindows().empty()) << "help windows close with the main window";
+}
+
+TEST_F(MainWindowTest, HelpOpensOneMoreWindowEachTime) {
+    window->SendCommand(CM_HELP);
+    window->SendCommand(CM_HELP);
+    auto open = window->ChildWindows();
+    ASSERT_EQ(open.size(), 2u);
+    for (TWindow* w : open) {
+        EXPECT_NE(dynamic_cast<THelpWindow*>(w), nullptr);
+        EXPECT_TRUE(w->isCreated());
+    }
+    dynamic_cast<TButton*>(open[0]->ChildWithId(103))->userClick();
+    deleteClosedWindows();
+    EXPECT_EQ(window->ChildWindows(), std::vector<TWindow*>{open[1]});
+}
+
+TEST_F(MainWindowTest, AboutShowsTheProgramAndItsCredits) {
+    window->SendCommand(CM_ABOUT);
+    ASSERT_EQ(desk.boxes.size(), 1u);
+    EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONINFORMATION));
+    EXPECT_NE(desk.boxes[0].text.find("TRV_CONV"), std::string::npos);
+}
+
+// The program's own loop: it runs until Exit is answered with Yes.
+TEST(Application, RunsUntilExitIsAnsweredYes) {
+    ScriptedDesktop desk;
+    TTestApp        app(kAppName, 1);
+    desk.boxAnswers = {IDNO, IDYES};
+    bool stillOpen = false;
+    desk.events = {
+        [&] { app.GetMainWindow()->SendCommand(CM_EXIT); },
+        [&] {
+            stillOpen = !app.GetMainWindow()->isClosed();
+            app.GetMainWindow()->SendCommand(CM_EXIT);
+        },
+    };
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(desk.boxes.size(), 2u);
+    EXPECT_TRUE(desk.events.empty());
+    EXPECT_EQ(app.GetMainWindow(), nullptr);
+}
