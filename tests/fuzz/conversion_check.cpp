@@ -146,7 +146,7 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     if (text.size() >= sizeof scr.textName) return "working folder's path too long";
     FILE* f = fopen(text.c_str(), "wb");
     if (!f) return "cannot write the chord text";
-    const bool written = fwrite(in.p, 1, in.left, f) == in.left;
+    const bool written = in.left == 0 || fwrite(in.p, 1, in.left, f) == in.left;
     if (fclose(f) != 0 || !written) return "cannot write the chord text";
     strcpy(scr.textName, text.c_str());
     strcpy(scr.smfName, out.c_str());
