@@ -111,6 +111,8 @@ std::string fingeringText(const std::vector<walkedChord>& chords) {
     }
     std::string out;
     for (const walkedChord& c : chords) {
+        // A chord of no length (an over-filled bar) sounds nothing.
+        if (c.ticks == 0) continue;
         std::string line = c.name;
         line.resize(nameWidth + 2, ' ');
         if (c.code == 3) {

@@ -29,7 +29,8 @@ struct walkedChord {
 // cannot be read. Uses the conversion's global state, as a conversion does.
 bool walkChords(const std::string& path, const trvScript& scr, std::vector<walkedChord>& chords);
 
-// The chords as tablature lines: "G       banjo 0-0-0-0-0  guitar 3-0-0-0-2-3 ...".
+// The chords that last as tablature lines, one a chord:
+// "G   banjo 5-3-4-5-4  guitar 3-0-0-0-2-3  mandolin 3-2-5-7  fiddle 3-2-5-7".
 std::string fingeringText(const std::vector<walkedChord>& chords);
 
 } // namespace cli

@@ -163,7 +163,7 @@ std::string pianoRollSvg(const roll& r, const std::vector<walkedChord>& chords, 
     std::string shown;
     for (const walkedChord& c : chords) {
         const std::string label = c.code == 3 ? "rest" : c.name;
-        if (label == shown || label.empty()) continue;
+        if (label == shown || label.empty() || c.ticks == 0) continue;
         shown = label;
         s += "<text x=\"" + num(x(c.start) + 2) + "\" y=\"" + std::to_string(kChordY) + "\"" +
              (c.code == 3 ? " fill=\"#888888\" font-style=\"italic\"" : " font-weight=\"bold\"") + ">" +

@@ -72,11 +72,13 @@ TEST(ChordWalk, FretsAreTheNotesTheFileHolds) {
 }
 
 TEST(ChordWalk, TablatureShowsWhoRestsAndFollowsStyleLines) {
-    const auto chords = walk("$*BANJO:Rest\n|G   |\n$*MANDLIN:Rest\n|C   |R   |\n");
+    // The D closed by a second '/' in its bar has no length and is left out.
+    const auto chords = walk("$*BANJO:Rest\n|G   |\n$*MANDLIN:Rest\n|C / D / |R   |\n");
     const std::string text = cli::fingeringText(chords);
     EXPECT_EQ(text,
               "G  banjo rest  guitar 3-0-0-0-2-3  mandolin 3-2-5-7  fiddle 3-2-5-7\n"
               "C  banjo rest  guitar 0-1-0-2-3-3  mandolin rest     fiddle 3-3-2-5\n"
+              "D  banjo rest  guitar 2-3-2-0-0-2  mandolin rest     fiddle 5-5-4-7\n"
               "R  rest\n");
 }
 
