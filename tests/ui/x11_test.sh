@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# x11_test.sh -- the desktop program on a virtual X display, driven by
+# real keys and clicks: caption and menu, controls, a missing chord text,
+# choosing a text and saving, the help window, and Exit answered No then Yes.
+#   x11_test.sh TRV_WINDOW REFERENCE_CONVERT OUTPUT_FOLDER
+# Screenshots land in OUTPUT_FOLDER/ui-screens.
+set -euo pipefail
+
+prog=$1
+reference=$2
+out=$3
+work="$out/x11-work"
+screens="$out/ui-screens"
+rm -rf "$work" "$screens"
+mkdir -p "$work" "$screens"
+trace="$work/trace.txt"
+: > "$trace"
+
+xvfb_pid=""
+prog_pid=""
+cleanup() {
+    [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- trace of message boxes and dialogs:" >&2
+    cat "$trace" >&2
+    import -window root "$screens/failure.png" 2>/dev/null || true
+    exit 1
+}
+
+# Polls a command every 0.1 s for at most $1 seconds.
+within() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    for ((i = 0; i < tries; i++)); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+window_named() { timeout 2 xdotool search --name "$1" 2>/dev/null | head -n 1; }
+shown() { [ -n "$(window_named "$1")" ]; }
+gone() { ! shown "$1"; }
+running() { kill -0 "$prog_pid" 2>/dev/null; }
+
+# Gives the keyboard to the window titled $1 (a pattern).
+focus() {
+    local id
+    within 5 shown "$1" || fail "no window '$1'"
+    id=$(window_named "$1")
+    within 3 timeout 2 xdotool windowfocus "$id" 2>/dev/null || fail "cannot focus '$1'"
+    sleep 0.2
+}
+
+keys() { timeout 5 xdotool key --delay 60 "$@"; sleep 0.3; }
+typed() { timeout 10 xdotool type --delay 20 "$1"; }
+
+# One command of the main window's menu, by its mnemonics.
+menu() {
+    focus "$main"
+    keys "alt+$1"
+    keys "$2"
+}
+
+box_said() { grep -qF "$(printf 'messagebox\t%s\t%s' "$1" "$2")" "$trace"; }
+
+# ---------------------------------------------------------------- start
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+within 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+(cd "$work" && TRV_WINDOW_TRACE="$trace" exec "$prog") >"$work/program.log" 2>&1 &
+prog_pid=$!
+
+main='^TRV_CONV\.EXE  for Windows ver 3\.2$'
+within 10 shown "$main" || fail "the main window did not open with its caption"
+sleep 0.5
+geometry=$(xdotool getwindowgeometry "$(window_named "$main")")
+echo "$geometry" | grep -q "Geometry: 592x332" || fail "main window size: $geometry"
+
+# ---------------------------------------------------------------- controls
+
+# The first stop of the keyboard is the tempo bar: three steps right; Tab
+# to the module list, one entry down (GS to LA). Then three clicks on the
+# left arrow of the guitar's volume (client 210,144; the menu bar above).
+focus "$main"
+keys Right Right Right
+keys Tab Down
+main_id=$(window_named "$main")
+timeout 5 xdotool mousemove --window "$main_id" 218 $((152 + 22)) click --repeat 3 --delay 200 1
+sleep 0.3
+settings=(tempo=123 module=2 pchg2=16 pchg3=60 pchg4=58 pchg5=53 vol3=97)
+
+# ---------------------------------------------------------------- no chord text yet
+
+menu f s
+focus '^SMF Save format1$'
+typed "$work/out.mid"
+keys Return
+within 5 shown '^FILE ERROR$' || fail "no FILE ERROR box for a missing chord text"
+box_said "FILE ERROR" "CANNOT OPEN THE TEXT FILE" || fail "wrong message for a missing chord text"
+focus '^FILE ERROR$'
+keys Return
+within 5 gone '^FILE ERROR$' || fail "the FILE ERROR box stayed"
+[ ! -e "$work/out.mid" ] || fail "a file was written without a chord text"
+
+# ---------------------------------------------------------------- choose and save
+
+printf '$4/4\n|C |G |D7 |G !\n|C . . . |F |C G |C |\n' > "$work/tune.rag"
+menu f t
+focus '^Choose Text$'
+typed "$work/tune.rag"
+keys Return
+within 5 gone '^Choose Text$' || fail "Choose Text did not close"
+
+before_save=$(wc -l < "$trace")
+menu f s
+focus '^SMF Save format1$'
+typed "$work/out.mid"
+keys Return
+within 10 gone '^SMF Save format1$' || fail "SMF Save did not close"
+within 10 test -s "$work/out.mid" || fail "no MIDI file written"
+if tail -n +$((before_save + 1)) "$trace" | grep -q "^messagebox"; then fail "a message box came up while saving"; fi
+"$reference" "$work/tune.rag" "$work/reference.mid" "${settings[@]}" || fail "the reference conversion failed"
+cmp "$work/out.mid" "$work/reference.mid" || fail "the window's file differs from the record's"
+import -window root "$screens/main-window.png"
+
+# ---------------------------------------------------------------- help
+
+menu h h
+focus '^HELP SYSTEM$'
+help_id=$(window_named '^HELP SYSTEM$')
+import -window "$help_id" "$work/help-before.png"
+keys Down Return
+sleep 0.3
+import -window "$help_id" "$work/help-after.png"
+changed=$(compare -metric AE "$work/help-before.png" "$work/help-after.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 200 ] 2>/dev/null || fail "the help text did not appear (changed pixels: $changed)"
+import -window root "$screens/help-window.png"
+
+# ---------------------------------------------------------------- exit
+
+question='^TRV_CONV for Windows$'
+menu f x
+within 5 shown "$question" || fail "Exit did not ask"
+focus "$question"
+keys n
+within 5 gone "$question" || fail "the question stayed after No"
+sleep 0.3
+running || fail "No ended the program"
+shown "$main" || fail "No closed the main window"
+
+menu f x
+focus "$question"
+keys y
+within 5 bash -c "! kill -0 $prog_pid 2>/dev/null" || fail "Yes did not end the program"
+status=0
+wait "$prog_pid" || status=$?
+prog_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "ok: screenshots in $screens"
