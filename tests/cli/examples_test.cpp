@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> examples() {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator("../examples"))
+    for (const auto& e : fs::directory_iterator(TRV_SOURCE_DIR "/examples"))
         if (e.path().extension() == ".rag") out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;

@@ -72,7 +72,7 @@ protected:
         if (soundfont.empty()) GTEST_SKIP() << why;
         dir = convtest::tempDir();
         trvScript scr = initialScript();
-        strcpy(scr.textName, "../examples/short.rag");
+        strcpy(scr.textName, TRV_SOURCE_DIR "/examples/short.rag");
         strcpy(scr.smfName, (dir + "/short.mid").c_str());
         ASSERT_EQ(convertByScript(&scr), convOk);
     }

@@ -51,6 +51,7 @@ picture draw(const std::string& text) {
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -65,7 +66,7 @@ std::vector<std::string> matches(const std::string& text, const std::string& pat
 }
 
 TEST(PianoRoll, EveryNoteIsDrawnInItsInstrumentsColour) {
-    picture p = draw(readText("../examples/short.rag"));
+    picture p = draw(readText(TRV_SOURCE_DIR "/examples/short.rag"));
     std::map<int, int> notesOnChannel;
     for (const smftest::Track& t : p.file.tracks)
         for (const smftest::Event& e : t.events)
@@ -183,7 +184,7 @@ TEST(PianoRoll, ABrowserShowsEveryInstrument) {
     const std::string chromium = browser();
     if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup-debian.sh installs it)";
     const std::string dir = convtest::tempDir();
-    picture p = draw(readText("../examples/short.rag"));
+    picture p = draw(readText(TRV_SOURCE_DIR "/examples/short.rag"));
     convtest::writeText(dir + "/tune.svg", p.svg);
     fs::create_directories(dir + "/profile");
     const std::string cmd = "timeout 90 " + chromium +
