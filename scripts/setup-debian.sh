@@ -14,8 +14,9 @@ packages=(
   libfltk1.3-dev xvfb xauth xdotool imagemagick x11-utils
   # command line: options, sound rendering
   libcli11-dev libfluidsynth-dev fluidsynth fluid-soundfont-gm
-  # command line tests: the picture in a real browser, its screenshot read with zlib
-  chromium zlib1g-dev
+  # command line tests: the picture in a real browser, its screenshot read with
+  # zlib; the desktop entry checked
+  chromium zlib1g-dev desktop-file-utils
 )
 
 if [ "$(id -u)" -eq 0 ]; then
