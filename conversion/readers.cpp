@@ -5,6 +5,8 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "conversion/chord_text.h"
 #include "conversion/styles.h"
@@ -46,24 +48,39 @@ bool isSettingsLine(const char* str) { return str[0] == '$' && str[1] == '*'; }
 // The measure a beat line's value sets, or 0 for a value other than 2, 3, 4.
 int measureOfBeats(int beats) { return beats >= 2 && beats <= 4 ? beats * kTicksPerQuarter : 0; }
 
-// "$*<part>:<label>\n" sets that part's style number. Every pass reads every
-// style line, so a first-character test skips the keys and labels that
-// cannot match before any string is compared.
+// One style line as it must read, whole: "$*<part>:<label>\n".
+struct styleLine {
+    std::string text;
+    int inst;
+    int number;
+};
+
+// Every style line there is, by length. Each pass reads every style line,
+// and one then costs a strlen and a compare or two.
+const std::vector<std::vector<styleLine>>& styleLinesByLength() {
+    static const std::vector<std::vector<styleLine>> table = [] {
+        std::vector<std::vector<styleLine>> t;
+        for (const partStyles& part : bandParts())
+            for (size_t i = 0; i < part.styles.size(); ++i) {
+                styleLine s{std::string("$*") + part.key + ":" + part.styles[i].label + "\n", part.inst,
+                            static_cast<int>(i)};
+                if (t.size() <= s.text.size()) t.resize(s.text.size() + 1);
+                t[s.text.size()].push_back(std::move(s));
+            }
+        return t;
+    }();
+    return table;
+}
+
+// A style line sets that part's style number.
 void readStyleLine(const char* str) {
-    for (const partStyles& part : bandParts()) {
-        if (part.key[0] != str[2]) continue;
-        size_t n = strlen(part.key);
-        if (strncmp(str + 2, part.key, n) != 0 || str[2 + n] != ':') continue;
-        const char* label = str + 3 + n;
-        const size_t rest = strlen(label); // the label and its newline
-        for (size_t i = 0; i < part.styles.size(); ++i) {
-            const char* name = part.styles[i].label;
-            if (name[0] != label[0]) continue;
-            size_t len = strlen(name);
-            if (rest == len + 1 && label[len] == '\n' && memcmp(label, name, len) == 0)
-                setStyle(part.inst, static_cast<int>(i));
-        }
-    }
+    const auto& table = styleLinesByLength();
+    const size_t len = strlen(str);
+    if (len >= table.size()) return;
+    // Lines of one length mostly differ in the part's initial or the label's end.
+    for (const styleLine& s : table[len])
+        if (s.text[2] == str[2] && s.text[len - 2] == str[len - 2] && memcmp(str, s.text.data(), len) == 0)
+            setStyle(s.inst, s.number);
 }
 
 // Only "$*TRV:" lines hold numbered keys; style lines name a part there.
@@ -285,5 +302,11 @@ void resetScanner() {
 ChordReader::ChordReader() : chordTicks(0) { memset(chordStr, 0, sizeof chordStr); }
 
 int ChordReader::parsChord(char* cStr) { return scan(*this, cStr, nCnt, restTicks); }
+
+int ChordReader::nextChord(char* cStr) {
+    int code;
+    while ((code = scan(*this, cStr, nCnt, restTicks)) == -1) {}
+    return code;
+}
 
 int ChordReader::parsMeta(char* cStr) { return scan(*this, cStr, metaCnt, metaRest); }

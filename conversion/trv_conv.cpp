@@ -89,9 +89,8 @@ void takeChannels(const trvScript& scr) {
 template <typename Play>
 int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     for (;;) {
-        int check = cRead.parsChord(cStr);
+        int check = cRead.nextChord(cStr);
         if (check == 0) return 0;
-        if (check == -1) continue;
         // An over-filled bar leaves a negative remainder; its chord is played
         // as a chord of no length so no delta wraps.
         int ticks = std::max<int>(cRead.chordTicks, 0);

@@ -81,6 +81,8 @@ public:
     // Scans cStr from the shared position: 0 end of line, -1 nothing yet,
     // 1 a chord, 2 a chord to brush, 3 a rest.
     int parsChord(char* cStr);
+    // parsChord until it hands over a chord or ends the line: 0, 1, 2 or 3.
+    int nextChord(char* cStr);
     // As parsChord, with a position of its own; nothing calls it.
     int parsMeta(char* cStr);
     int getTicks() { return chordTicks; }

@@ -1,11 +1,16 @@
 // smf_conv.cpp -- the Standard MIDI File writer.
 //
-// Bytes go out one at a time through the stream's buffer; nothing of a track
-// is kept in memory. Write and seek failures leave their mark in the stream's
-// error flag, which the conversion checks before it keeps the file.
+// Nothing of a track is kept in memory: the events of the open track gather
+// in a 64 KiB block that goes to the stream whenever it fills and when the
+// track ends, so the stream is called once per block rather than once per
+// byte. Everything else (header, track heads, meta events, the set-up) goes
+// to the stream directly, after whatever the block holds. Write and seek
+// failures leave their mark in the stream's error flag, which the conversion
+// checks before it keeps the file.
 
 #include "smf/smf_conv.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -30,6 +35,56 @@ constexpr uint8_t kMetaText = 0x01;
 constexpr uint32_t kMaxDelta = 0x0FFFFFFF;
 
 inline void put(FILE* f, uint8_t b) { putc_unlocked(b, f); }
+
+// The open track's events on their way to the stream.
+constexpr size_t kBlockBytes = 1 << 16;
+constexpr size_t kMaxEventBytes = 5 + 3; // the longest delta and three event bytes
+uint8_t block[kBlockBytes];
+size_t blockUsed = 0;
+bool trackOpen = false; // events go to the block only between a track's head and its end
+
+// Out of line, like putEventDirect, to keep the event path lean.
+[[gnu::noinline]] void flushBlock() {
+    if (blockUsed == 0) return;
+    fwrite(block, 1, blockUsed, TrevantConv.smfFilePtr); // a short write sets the stream's error flag
+    blockUsed = 0;
+}
+
+// A new file or track: a walk broken off mid-track leaves events that belong
+// to no file now.
+void dropBlock() {
+    blockUsed = 0;
+    trackOpen = false;
+}
+
+// The count of event bytes a record carries: the low four bits of byte 2; no
+// record carries more than three.
+inline int eventBytes(const uint8_t* data) {
+    const int count = data[2] % 16;
+    return count > 3 ? 3 : count;
+}
+
+// An event outside an open track, straight to the stream; out of line, so
+// the path of a track's events saves no registers.
+[[gnu::noinline]] void putEventDirect(const uint8_t* data) {
+    FILE* f = TrevantConv.smfFilePtr;
+    TrevantConv.incMtrkLength(uc7print(stepSigma, f));
+    const int count = eventBytes(data);
+    for (int i = 0; i < count; ++i) put(f, data[3 + i]);
+    TrevantConv.incMtrkLength(count);
+    stepSigma = 0;
+}
+
+// The variable-length number uc7print writes, into p; returns its length.
+int putVarLength(uint8_t* p, uint32_t value) {
+    int groups = 1;
+    for (uint32_t rest = value >> 7; rest != 0; rest >>= 7) ++groups;
+    for (int i = 0; i < groups; ++i) {
+        const int shift = 7 * (groups - 1 - i);
+        p[i] = static_cast<uint8_t>(((value >> shift) & 0x7F) | (i + 1 < groups ? 0x80 : 0));
+    }
+    return groups;
+}
 
 inline void putAll(FILE* f, std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes) put(f, b);
@@ -56,6 +111,7 @@ void putTimeSignature(FILE* f) {
 }
 
 void beginTrack() {
+    dropBlock();
     FILE* f = TrevantConv.smfFilePtr;
     putAll(f, {'M', 'T', 'r', 'k'});
     TrevantConv.clrMtrkLength();
@@ -86,10 +142,12 @@ int uc7print(unsigned long ulCopy, FILE* smfFilePtr) {
 }
 
 void MThd5Save(FILE* smfFilePtr) {
+    dropBlock();
     putAll(smfFilePtr, {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, kTracks, 0, kTicksPerQuarter});
 }
 
 void MTrkSetUpSave(FILE* smfFilePtr) {
+    flushBlock();
     put(smfFilePtr, 0);
     putTimeSignature(smfFilePtr);
     put(smfFilePtr, 0);
@@ -103,17 +161,21 @@ void MTrkHeadCondSave() {
     beginTrack();
     MTrkSetUpSave(TrevantConv.smfFilePtr);
     tapeTickUp(fullMeasureTicks);
+    trackOpen = true;
 }
 
 void MTrkHeadSave() {
     beginTrack();
     tapeTickUp(fullMeasureTicks);
+    trackOpen = true;
 }
 
 void MTrkEOTSave() {
     uint8_t endOfTrack[6] = {0x00, 0x41, 0x03, 0xFF, 0x2F, 0x00};
     tapeTickUp(0);
     tapeEventRec(endOfTrack);
+    flushBlock();
+    trackOpen = false;
 
     FILE* f = TrevantConv.smfFilePtr;
     uint32_t length = static_cast<uint32_t>(TrevantConv.getMtrkLength());
@@ -128,12 +190,35 @@ void MTrkEOTSave() {
 }
 
 void tapeEventRecSC(uint8_t* data) {
-    FILE* f = TrevantConv.smfFilePtr;
-    TrevantConv.incMtrkLength(uc7print(stepSigma, f));
-    int count = data[2] % 16;
-    if (count > 3) count = 3; // no record carries more than three bytes
-    for (int i = 0; i < count; ++i) put(f, data[3 + i]);
-    TrevantConv.incMtrkLength(count);
+    if (!trackOpen) {
+        putEventDirect(data);
+        return;
+    }
+    if (blockUsed > kBlockBytes - kMaxEventBytes) flushBlock();
+    uint8_t* p = block + blockUsed;
+    size_t n;
+    // Deltas within a chord's figure take one or two bytes.
+    if (stepSigma < 0x80) {
+        p[0] = static_cast<uint8_t>(stepSigma);
+        n = 1;
+    } else if (stepSigma < 0x4000) {
+        p[0] = static_cast<uint8_t>(0x80 | (stepSigma >> 7));
+        p[1] = static_cast<uint8_t>(stepSigma & 0x7F);
+        n = 2;
+    } else {
+        n = static_cast<size_t>(putVarLength(p, stepSigma));
+    }
+    const int count = eventBytes(data);
+    if (count == 3) { // every note
+        p[n] = data[3];
+        p[n + 1] = data[4];
+        p[n + 2] = data[5];
+    } else {
+        for (int i = 0; i < count; ++i) p[n + static_cast<size_t>(i)] = data[3 + i];
+    }
+    n += static_cast<size_t>(count);
+    blockUsed += n;
+    TrevantConv.incMtrkLength(n);
     stepSigma = 0;
 }
 
@@ -149,6 +234,7 @@ void tapeTickUpSC(int16_t step) {
     // conductor track of some 600,000 bars) is bridged by an empty text
     // event, so no delta needs a fifth byte.
     if (stepSigma > kMaxDelta) {
+        flushBlock();
         FILE* f = TrevantConv.smfFilePtr;
         TrevantConv.incMtrkLength(uc7print(kMaxDelta, f));
         putAll(f, {0xFF, kMetaText, 0x00});
@@ -158,6 +244,7 @@ void tapeTickUpSC(int16_t step) {
 }
 
 void metaTempoRec(int16_t) {
+    flushBlock();
     FILE* f = TrevantConv.smfFilePtr;
     TrevantConv.incMtrkLength(uc7print(stepSigma, f));
     putTempo(f);
@@ -167,6 +254,7 @@ void metaTempoRec(int16_t) {
 
 void metaTSigRec(int16_t val) {
     fullMeasureTicks = static_cast<int16_t>(val * kTicksPerQuarter);
+    flushBlock();
     FILE* f = TrevantConv.smfFilePtr;
     TrevantConv.incMtrkLength(uc7print(stepSigma, f));
     putTimeSignature(f);
