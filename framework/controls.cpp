@@ -127,7 +127,9 @@ void TListBox::setTopIndex(int index) {
 }
 
 void TListBox::setVisibleRows(int rows) {
-    visibleRows_ = std::max(1, rows);
+    rows = std::max(1, rows);
+    if (rows == visibleRows_) return;
+    visibleRows_ = rows;
     scrollToSelection();
 }
 

@@ -769,4 +769,6 @@ void dropFrame(FrameWidget& frame) {
     Fl::delete_widget(&frame);
 }
 
+void deleteDroppedFrames() { Fl::do_widget_deletion(); }
+
 void setFrameCaption(FrameWidget& frame, const std::string& caption) { frame.copy_label(caption.c_str()); }

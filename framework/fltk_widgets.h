@@ -48,6 +48,8 @@ private:
 FrameWidget* makeFrame(TWindow& owner);
 void         buildWidget(FrameWidget& frame, TControl& control);
 void         showFrame(FrameWidget& frame);
-// Hides the frame; FLTK deletes it once the current event is handled.
+// Hides the frame; FLTK deletes it once the current event is handled, or
+// at the next deleteDroppedFrames.
 void dropFrame(FrameWidget& frame);
+void deleteDroppedFrames();
 void setFrameCaption(FrameWidget& frame, const std::string& caption);

@@ -14,10 +14,11 @@ std::vector<std::unique_ptr<TWindow>> closedWindows;
 } // namespace
 
 void deleteClosedWindows() {
-    // Deleting a window may close nothing further, but take the list first
-    // so a destructor that closes windows cannot disturb the loop.
+    // Take the list first: a destructor may close further windows.
     std::vector<std::unique_ptr<TWindow>> doomed;
     doomed.swap(closedWindows);
+    doomed.clear();
+    deleteDroppedFrames();
 }
 
 int frameThickness(unsigned style) {

@@ -85,6 +85,22 @@ TEST(ListBox, ReadsTheSelectionWithinTheBuffer) {
     EXPECT_EQ(list->GetCount(), 0);
 }
 
+TEST(ListBox, ScrollingTheViewLeavesTheSelectionWhereItIs) {
+    Recorder w;
+    auto*    list = w.add<TListBox>(7, 0, 0, 100, 20);
+    for (const char* s : {"a", "b", "c", "d"}) list->AddString(s);
+    list->setVisibleRows(1);
+    list->SetSelIndex(2);
+    EXPECT_EQ(list->topIndex(), 2) << "a selection the program makes comes into view";
+    list->setTopIndex(3);
+    list->setVisibleRows(1); // as every redraw does
+    EXPECT_EQ(list->topIndex(), 3);
+    EXPECT_EQ(list->GetSelIndex(), 2);
+    list->setTopIndex(9);
+    EXPECT_EQ(list->topIndex(), 3) << "the last entry is the last first row";
+    EXPECT_TRUE(w.seen.empty());
+}
+
 TEST(ListBox, ReportsClicksAndDoubleClicks) {
     Recorder w;
     auto*    list = w.add<TListBox>(7, 0, 0, 100, 20);

@@ -78,6 +78,8 @@ xvfb_pid=$!
 within 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
+# In a sanitizer build, fontconfig's caches are not the program's leaks.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 (cd "$work" && TRV_WINDOW_TRACE="$trace" exec "$prog") >"$work/program.log" 2>&1 &
 prog_pid=$!
 
@@ -90,15 +92,22 @@ echo "$geometry" | grep -q "Geometry: 592x332" || fail "main window size: $geome
 # ---------------------------------------------------------------- controls
 
 # The first stop of the keyboard is the tempo bar: three steps right; Tab
-# to the module list, one entry down (GS to LA). Then three clicks on the
-# left arrow of the guitar's volume (client 210,144; the menu bar above).
+# to the module list, one entry down (GS to LA). Then the mouse (client
+# places; the menu bar lies above them): three clicks on the left arrow of
+# the guitar's volume at 210,144; in the banjo's style list at 90,100 the
+# lower arrow of its scroll bar shows the next entry, and a click on it
+# chooses it.
+click() {
+    timeout 5 xdotool mousemove --window "$(window_named "$main")" "$1" $(($2 + 22)) click --repeat "${3:-1}" --delay 250 1
+    sleep 0.3
+}
 focus "$main"
 keys Right Right Right
 keys Tab Down
-main_id=$(window_named "$main")
-timeout 5 xdotool mousemove --window "$main_id" 218 $((152 + 22)) click --repeat 3 --delay 200 1
-sleep 0.3
-settings=(tempo=123 module=2 pchg2=16 pchg3=60 pchg4=58 pchg5=53 vol3=97)
+click 218 152 3
+click 190 114
+click 130 110
+settings=(tempo=123 module=2 pchg2=16 pchg3=60 pchg4=58 pchg5=53 vol3=97 barr=3)
 
 # ---------------------------------------------------------------- no chord text yet
 
