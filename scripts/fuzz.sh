@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Fuzzes whole conversions for SECONDS (default 120) in JOBS processes
 # (default 1), under AddressSanitizer and UndefinedBehaviorSanitizer.
-#   scripts/fuzz.sh [SECONDS] [JOBS]
-# Builds build-fuzz with clang; new inputs collect in build-fuzz/corpus, seeded
+#   scripts/fuzz.sh [SECONDS] [JOBS] [BUILD_DIR]     (default: build-fuzz)
+# Builds BUILD_DIR with clang; new inputs collect in BUILD_DIR/corpus, seeded
 # from tests/corpus and examples; a failing input is kept in
-# build-fuzz/artifacts. Exits non-zero when anything was found.
+# BUILD_DIR/artifacts. Exits non-zero when anything was found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 seconds=${1:-120}
 jobs=${2:-1}
-dir=$root/build-fuzz
+dir=$root/${3:-build-fuzz}
 
 scripts/setup-debian.sh
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRV_FUZZ=ON \
