@@ -11,7 +11,7 @@ packages=(
   # fuzzing, peak memory figures
   clang libclang-rt-14-dev time
   # desktop program and its tests
-  libfltk1.3-dev xvfb xauth xdotool imagemagick x11-utils
+  libfltk1.3-dev fluid xvfb xauth xdotool imagemagick x11-utils
   # command line: options, sound rendering
   libcli11-dev libfluidsynth-dev fluidsynth fluid-soundfont-gm
   # command line tests: the picture in a real browser, its screenshot read with
