@@ -31,6 +31,7 @@ public:
 
     bool Dispatch(TMessage& msg) override;
     void frameCloseRequested() override { Cancel(); }
+    bool closesOnEscape() const override { return true; }
 
     template <class C>
     C* item(int id) const {

@@ -99,7 +99,10 @@ public:
         const char* glyph = nullptr;
         Fl_Color    tint = FL_BLUE;
         switch (style & MB_ICONMASK) {
-        case MB_ICONEXCLAMATION: glyph = "!", tint = FL_YELLOW; break;
+        case MB_ICONEXCLAMATION:
+            glyph = "!";
+            tint = FL_YELLOW;
+            break;
         case MB_ICONQUESTION: glyph = "?"; break;
         case MB_ICONINFORMATION: glyph = "i"; break;
         default: break;

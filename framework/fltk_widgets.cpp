@@ -748,6 +748,8 @@ FrameWidget* makeFrame(TWindow& owner) {
     int caption = (a.Style & WS_CAPTION) ? GetSystemMetrics(SystemMetric::CaptionHeight) : 0;
     int w = std::max(1, a.W - 2 * border);
     int h = std::max(1, a.H - 2 * border - caption);
+    // The widgets measure their font as they are made.
+    fl_open_display();
     Fl_Group::current(nullptr);
     auto* frame = new FrameWidget(owner, a.X + border, a.Y + border + caption, w, h);
     if (a.Style & WS_THICKFRAME) frame->size_range(100, 60);

@@ -122,6 +122,12 @@ keys Return
 within 5 gone '^FILE ERROR$' || fail "the FILE ERROR box stayed"
 [ ! -e "$work/out.mid" ] || fail "a file was written without a chord text"
 
+# Escape cancels a file dialog.
+menu f t
+focus '^Choose Text$'
+keys Escape
+within 5 gone '^Choose Text$' || fail "Escape did not cancel Choose Text"
+
 # ---------------------------------------------------------------- choose and save
 
 printf '$4/4\n|C |G |D7 |G !\n|C . . . |F |C G |C |\n' > "$work/tune.rag"
