@@ -76,8 +76,7 @@ bool walkChords(const std::string& path, const trvScript& scr, std::vector<walke
     ChordReader cRead;
     while (readChordLine(f, cStr)) {
         scrRead(cStr);
-        for (int code; (code = cRead.parsChord(cStr)) != 0;) {
-            if (code == -1) continue;
+        for (int code; (code = cRead.nextChord(cStr)) != 0;) {
             walkedChord c;
             c.name = cRead.chordStr;
             c.code = code;
