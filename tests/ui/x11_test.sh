@@ -149,6 +149,16 @@ if tail -n +$((before_save + 1)) "$trace" | grep -q "^messagebox"; then fail "a 
 cmp "$work/out.mid" "$work/reference.mid" || fail "the window's file differs from the record's"
 import -window root "$screens/main-window.png"
 
+# Resizing moves no control: the client area looks the same afterwards.
+main_id=$(window_named "$main")
+import -window "$main_id" -crop 592x310+0+22 "$work/client-before.png"
+timeout 5 xdotool windowsize "$main_id" 760 480
+sleep 0.5
+import -window "$main_id" -crop 592x310+0+22 "$work/client-after.png"
+moved=$(compare -metric AE "$work/client-before.png" "$work/client-after.png" null: 2>&1 || true)
+[ "${moved%% *}" = 0 ] || fail "resizing moved the controls ($moved pixels differ)"
+timeout 5 xdotool windowsize "$main_id" 592 332
+
 # ---------------------------------------------------------------- help
 
 menu h h
