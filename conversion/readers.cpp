@@ -227,8 +227,11 @@ void setUpRead(char* str) {
         {"Rev", [](ChannelSetUpData& c) { return &c.Rev[2]; }},
         {"Chr", [](ChannelSetUpData& c) { return &c.Chorus[2]; }},
     };
+    // Every channel key starts so; the head's other lines need no key built.
+    if (strncmp(str, "$*CH", 4) != 0) return;
     for (const channelKey& k : kKeys)
         for (int channel = 2; channel <= 5; ++channel) {
+            if (str[4] != '0' + channel) continue;
             char key[24];
             snprintf(key, sizeof key, "$*CH%d:%s=", channel, k.name);
             int v;
