@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev midicsv
   # fuzzing, peak memory figures
   clang libclang-rt-14-dev time
+  # benchmark peers
+  mma abcmidi
   # desktop program and its tests
   libfltk1.3-dev fluid xvfb xauth xdotool imagemagick x11-utils
   # command line: options, sound rendering
