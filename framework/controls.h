@@ -15,11 +15,11 @@ class Fl_Widget;
 
 // Notification codes.
 enum : int {
-    BN_CLICKED   = 0, // button pressed
-    LBN_SELCHANGE = 1, // list box selection chosen by the user
-    LBN_DBLCLK   = 2, // list box entry double-clicked
-    SB_ENDSCROLL = 8, // a scroll action has ended
-    EN_CHANGE    = 0x300, // the user changed an edit field's text
+    BN_CLICKED    = 0,     // button pressed
+    LBN_SELCHANGE = 1,     // list box selection chosen by the user
+    LBN_DBLCLK    = 2,     // list box entry double-clicked
+    SB_ENDSCROLL  = 8,     // a scroll action has ended
+    EN_CHANGE     = 0x300, // the user changed an edit field's text
 };
 
 class TControl {
