@@ -154,6 +154,8 @@ void deleteClosedWindows();
 
 class TApplication {
 public:
+    // Installs resources for the program's windows. cmdShow 0 keeps the
+    // main window hidden; any other value shows it.
     TApplication(const char* name, const ResourceTable& resources, int cmdShow);
     virtual ~TApplication();
     TApplication(const TApplication&) = delete;
