@@ -119,11 +119,18 @@ void mmaBar(std::string& out, const bar& b) {
     out += "\n";
 }
 
+// An ABC chord symbol.
+std::string quoted(const std::string& chord) {
+    std::string q(1, '"');
+    q += chord;
+    q += '"';
+    return q;
+}
+
 // One ABC bar of rests under chord symbols (L:1/4), the gchord pattern
 // playing the chords.
 void abcBar(std::string& out, const bar& b) {
-    const std::string a = "\"" + peerChord(b.a) + "\"";
-    const std::string c = "\"" + peerChord(b.b) + "\"";
+    const std::string a = quoted(peerChord(b.a)), c = quoted(peerChord(b.b));
     const bool w = b.waltz;
     const char* full = w ? "z3" : "z4";
     switch (b.shape) {
