@@ -170,6 +170,10 @@ if has 10000 && has 1000000; then
   core_exponent=$(awk -v a="${plain_ms[10000]}" -v b="${plain_ms[1000000]}" 'BEGIN { printf "%.2f", log(b / a) / log(100) }')
   echo "Time grows as bars^$exponent between 10,000 and 1,000,000 bars (core alone: bars^$core_exponent)."
 fi
+if has 100000 && has 1000000; then
+  exponent=$(awk -v a="${ours_ms[100000]}" -v b="${ours_ms[1000000]}" 'BEGIN { printf "%.2f", log(b / a) / log(10) }')
+  echo "Between 100,000 and 1,000,000 bars, where start-up no longer counts: bars^$exponent."
+fi
 if has 1000 && has 1000000; then
   a=${ours_kib[1000]} b=${ours_kib[1000000]}
   same=$(awk -v a="$a" -v b="$b" 'BEGIN { print ((b - a < 256 && a - b < 256) ? 1 : 0) }')
