@@ -67,14 +67,15 @@ bool walkChords(const std::string& path, const trvScript& scr, std::vector<walke
     for (const bandMember& m : band()) setStyle(m.styles.inst, scr.*m.style);
 
     char cStr[kLineChars + 1];
+    chordLines lines(f);
     resetScanner();
-    while (readChordLine(f, cStr) && cStr[0] != '|') scrRead(cStr);
+    while (lines.next(cStr) && cStr[0] != '|') scrRead(cStr);
     resetScanner();
-    rewind(f);
+    lines.rewind();
 
     int now = fullMeasureTicks; // the lead-in measure every track begins with
     ChordReader cRead;
-    while (readChordLine(f, cStr)) {
+    while (lines.next(cStr)) {
         scrRead(cStr);
         for (int code; (code = cRead.nextChord(cStr)) != 0;) {
             walkedChord c;

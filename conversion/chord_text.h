@@ -8,19 +8,17 @@
 // pieces, each read as a line of its own.
 constexpr int kLineChars = 255;
 
-// Reads the next line (newline included) into cStr, which holds kLineChars
-// + 1 bytes. CR LF and a lone CR end a line as LF does, and a CR at the end of
-// the file is dropped, so chord texts saved on any system read the same.
-// False at the end of the file.
-bool readChordLine(FILE* f, char* cStr);
-
-// The chord text line by line exactly as readChordLine reads it, through a
-// buffer of its own: the walk reads the text six times, and a line then costs
-// a memchr instead of a call per character.
+// The chord text line by line, through a buffer of its own: the walk reads
+// the text six times, and a line then costs a memchr instead of a call per
+// character.
 class chordLines {
 public:
     explicit chordLines(FILE* f) : file(f) {}
-    bool next(char* cStr); // as readChordLine(f, cStr)
+    // Reads the next line (newline included) into cStr, which holds
+    // kLineChars + 1 bytes. CR LF and a lone CR end a line as LF does, and a
+    // CR at the end of the file is dropped, so chord texts saved on any system
+    // read the same. False at the end of the file.
+    bool next(char* cStr);
     void rewind();         // back to the first line; clears the error flag
 
 private:

@@ -88,27 +88,6 @@ bool isTrvLine(const char* str) { return str[2] == 'T'; }
 
 } // namespace
 
-bool readChordLine(FILE* f, char* cStr) {
-    int n = 0;
-    int c = 0;
-    while (n < kLineChars) {
-        c = getc_unlocked(f);
-        if (c == EOF) break;
-        if (c == '\r') {
-            // CR LF (DOS) and a lone CR (old Macintosh) both end the line as
-            // LF does; a CR at the end of the file goes.
-            int next = getc_unlocked(f);
-            if (next == EOF) break;
-            if (next != '\n') ungetc(next, f);
-            c = '\n';
-        }
-        cStr[n++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
-    cStr[n] = 0;
-    return n > 0;
-}
-
 bool chordLines::fill() {
     pos = 0;
     end = fread(buf, 1, sizeof buf, file);
@@ -136,7 +115,8 @@ bool chordLines::next(char* cStr) {
             if (nl) break;
             continue;
         }
-        // CR LF and a lone CR end the line as LF; a CR at the end of the file goes.
+        // CR LF (DOS) and a lone CR (old Macintosh) end the line as LF does;
+        // a CR at the end of the file goes.
         const size_t plain = size_t(cr - from);
         memcpy(cStr + n, from, plain);
         n += plain;
@@ -174,7 +154,7 @@ int getBeat(char* TxName) {
     FILE* f = fopen(TxName, "r");
     if (!f) return 1;
     char first[kLineChars + 1];
-    if (!readChordLine(f, first)) first[0] = 0;
+    if (!chordLines(f).next(first)) first[0] = 0;
     fclose(f);
     if (strncasecmp(first, "$3/4", 4) == 0) fullMeasureTicks = 360;
     else if (strncasecmp(first, "$4/4", 4) == 0) fullMeasureTicks = 480;
