@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -43,8 +44,29 @@ struct Outcome {
     std::string err;
 };
 
+// The program as nobody can run it: the build tree may lie in a folder only
+// root can enter (a clone under /root), so such runs use a copy in a folder
+// open to all.
+std::string programFor(const Run& how) {
+    if (!how.unprivileged || geteuid() != 0) return TRV_CONV_BIN;
+    static const std::string copy = [] {
+        const fs::path dir = fs::path("/tmp") / ("trv-conv-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+        const fs::path program = dir / "trv_conv";
+        fs::copy_file(TRV_CONV_BIN, program, fs::copy_options::overwrite_existing);
+        fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+        std::atexit([] { fs::remove_all(fs::path("/tmp") / ("trv-conv-" + std::to_string(getpid()))); });
+        return program.string();
+    }();
+    return copy;
+}
+
 // Runs trv_conv with args and collects its exit and its standard error.
 Outcome trvConv(const std::vector<std::string>& args, const Run& how = {}) {
+    const std::string program = programFor(how);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
     const pid_t pid = fork();
@@ -62,10 +84,10 @@ Outcome trvConv(const std::vector<std::string>& args, const Run& how = {}) {
         if (how.unprivileged && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
             _exit(126);
-        std::vector<char*> argv{const_cast<char*>(TRV_CONV_BIN)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(TRV_CONV_BIN, argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(pipeFds[1]);
