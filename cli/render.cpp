@@ -1,8 +1,13 @@
 // render.cpp -- FluidSynth's player and file renderer, driven block by block
 // so the time source is the rendered samples and never a clock.
+//
+// The library is opened only when a WAV is asked for: linked in, it and its
+// sixty-odd dependencies would be loaded by every conversion, tripling the
+// start-up of a short one. The header still gives the types.
 
 #include "cli/render.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <unistd.h>
 
@@ -15,6 +20,72 @@
 namespace cli {
 
 namespace {
+
+#define TRV_FLUID_FUNCTIONS(X)                                                                     \
+    X(fluid_set_log_function)                                                                      \
+    X(new_fluid_settings)                                                                          \
+    X(delete_fluid_settings)                                                                       \
+    X(fluid_settings_setstr)                                                                       \
+    X(fluid_settings_setnum)                                                                       \
+    X(fluid_settings_setint)                                                                       \
+    X(fluid_settings_getint)                                                                       \
+    X(new_fluid_synth)                                                                             \
+    X(delete_fluid_synth)                                                                          \
+    X(fluid_synth_sfload)                                                                          \
+    X(fluid_synth_handle_midi_event)                                                               \
+    X(fluid_midi_event_get_type)                                                                   \
+    X(fluid_midi_event_get_channel)                                                                \
+    X(new_fluid_player)                                                                            \
+    X(delete_fluid_player)                                                                         \
+    X(fluid_player_add)                                                                            \
+    X(fluid_player_set_playback_callback)                                                          \
+    X(fluid_player_play)                                                                           \
+    X(fluid_player_get_status)                                                                     \
+    X(fluid_player_get_total_ticks)                                                                \
+    X(fluid_player_get_current_tick)                                                               \
+    X(new_fluid_file_renderer)                                                                     \
+    X(delete_fluid_file_renderer)                                                                  \
+    X(fluid_file_renderer_process_block)
+
+struct fluidApi {
+#define TRV_FLUID_POINTER(name) decltype(&::name) name = nullptr;
+    TRV_FLUID_FUNCTIONS(TRV_FLUID_POINTER)
+#undef TRV_FLUID_POINTER
+};
+
+// Set once a library has been opened with every function found; the
+// library then stays loaded for the life of the process.
+const fluidApi* fl = nullptr;
+
+bool loadFluid(const std::string& library, std::string& why) {
+    static fluidApi api;
+    static std::string loadedFrom;
+    if (fl && loadedFrom == library) return true;
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* err = dlerror();
+        why = "cannot load FluidSynth to render the WAV (Debian's package is libfluidsynth3): " +
+              std::string(err ? err : library + " not found");
+        return false;
+    }
+    fluidApi found;
+    const char* missing = nullptr;
+#define TRV_FLUID_LOOKUP(name)                                                                     \
+    found.name = reinterpret_cast<decltype(found.name)>(dlsym(handle, #name));                    \
+    if (!found.name && !missing) missing = #name;
+    TRV_FLUID_FUNCTIONS(TRV_FLUID_LOOKUP)
+#undef TRV_FLUID_LOOKUP
+    if (missing) {
+        dlclose(handle);
+        why = "cannot load FluidSynth to render the WAV: " + library + " has no " + missing +
+              " (FluidSynth 2 is needed)";
+        return false;
+    }
+    api = found;
+    loadedFrom = library;
+    fl = &api;
+    return true;
+}
 
 constexpr double kSampleRate = 44100;
 constexpr double kTailSeconds = 2.0; // lets the last notes and the reverb die away
@@ -35,10 +106,10 @@ struct muting {
 // Note-ons of silenced channels never reach the synth; everything else does.
 int playOrMute(void* data, fluid_midi_event_t* event) {
     auto* m = static_cast<muting*>(data);
-    const int type = fluid_midi_event_get_type(event);
-    const int channel = fluid_midi_event_get_channel(event);
+    const int type = fl->fluid_midi_event_get_type(event);
+    const int channel = fl->fluid_midi_event_get_channel(event);
     if (type == 0x90 && !(m->channels & (1u << channel))) return FLUID_OK;
-    return fluid_synth_handle_midi_event(m->synth, event);
+    return fl->fluid_synth_handle_midi_event(m->synth, event);
 }
 
 void drawBar(double fraction) {
@@ -50,10 +121,10 @@ void drawBar(double fraction) {
 }
 
 struct fluidDeleter {
-    void operator()(fluid_settings_t* p) const { delete_fluid_settings(p); }
-    void operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
-    void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
-    void operator()(fluid_file_renderer_t* p) const { delete_fluid_file_renderer(p); }
+    void operator()(fluid_settings_t* p) const { fl->delete_fluid_settings(p); }
+    void operator()(fluid_synth_t* p) const { fl->delete_fluid_synth(p); }
+    void operator()(fluid_player_t* p) const { fl->delete_fluid_player(p); }
+    void operator()(fluid_file_renderer_t* p) const { fl->delete_fluid_file_renderer(p); }
 };
 template <typename T>
 using owned = std::unique_ptr<T, fluidDeleter>;
@@ -77,57 +148,57 @@ bool looksLikeSoundFont(const std::string& path) {
 }
 
 bool render(const renderJob& job, const std::string& to, std::string& why) {
-    owned<fluid_settings_t> settings(new_fluid_settings());
-    fluid_settings_setstr(settings.get(), "audio.file.name", to.c_str());
-    fluid_settings_setstr(settings.get(), "audio.file.type", "wav");
-    fluid_settings_setstr(settings.get(), "audio.file.format", "s16");
-    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
-    fluid_settings_setnum(settings.get(), "synth.sample-rate", kSampleRate);
-    fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
-    fluid_settings_setnum(settings.get(), "synth.gain", kGain);
+    owned<fluid_settings_t> settings(fl->new_fluid_settings());
+    fl->fluid_settings_setstr(settings.get(), "audio.file.name", to.c_str());
+    fl->fluid_settings_setstr(settings.get(), "audio.file.type", "wav");
+    fl->fluid_settings_setstr(settings.get(), "audio.file.format", "s16");
+    fl->fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    fl->fluid_settings_setnum(settings.get(), "synth.sample-rate", kSampleRate);
+    fl->fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
+    fl->fluid_settings_setnum(settings.get(), "synth.gain", kGain);
 
-    owned<fluid_synth_t> synth(new_fluid_synth(settings.get()));
+    owned<fluid_synth_t> synth(fl->new_fluid_synth(settings.get()));
     if (!synth) {
         why = "cannot start the synthesizer: " + lastFluidError;
         return false;
     }
-    if (fluid_synth_sfload(synth.get(), job.soundfont.c_str(), 1) == FLUID_FAILED) {
+    if (fl->fluid_synth_sfload(synth.get(), job.soundfont.c_str(), 1) == FLUID_FAILED) {
         why = "cannot load the SoundFont " + job.soundfont;
         return false;
     }
-    owned<fluid_player_t> player(new_fluid_player(synth.get()));
-    if (!player || fluid_player_add(player.get(), job.midi.c_str()) != FLUID_OK) {
+    owned<fluid_player_t> player(fl->new_fluid_player(synth.get()));
+    if (!player || fl->fluid_player_add(player.get(), job.midi.c_str()) != FLUID_OK) {
         why = "cannot read the MIDI file " + job.midi;
         return false;
     }
     muting mute{synth.get(), job.channels};
-    fluid_player_set_playback_callback(player.get(), playOrMute, &mute);
+    fl->fluid_player_set_playback_callback(player.get(), playOrMute, &mute);
 
-    owned<fluid_file_renderer_t> renderer(new_fluid_file_renderer(synth.get()));
+    owned<fluid_file_renderer_t> renderer(fl->new_fluid_file_renderer(synth.get()));
     if (!renderer) {
         why = "cannot write the WAV file: " + lastFluidError;
         return false;
     }
     int period = 64;
-    fluid_settings_getint(settings.get(), "audio.period-size", &period);
+    fl->fluid_settings_getint(settings.get(), "audio.period-size", &period);
 
-    if (fluid_player_play(player.get()) != FLUID_OK) {
+    if (fl->fluid_player_play(player.get()) != FLUID_OK) {
         why = "cannot play the MIDI file " + job.midi;
         return false;
     }
     int blocks = 0;
-    while (fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
-        if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) {
+    while (fl->fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
+        if (fl->fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) {
             why = "cannot write the WAV file";
             return false;
         }
         if (job.progress && ++blocks % 512 == 0) {
-            const int total = fluid_player_get_total_ticks(player.get());
-            if (total > 0) drawBar(std::min(1.0, double(fluid_player_get_current_tick(player.get())) / total));
+            const int total = fl->fluid_player_get_total_ticks(player.get());
+            if (total > 0) drawBar(std::min(1.0, double(fl->fluid_player_get_current_tick(player.get())) / total));
         }
     }
     for (int i = 0; i < kTailSeconds * kSampleRate / period; ++i)
-        if (fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) {
+        if (fl->fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) {
             why = "cannot write the WAV file";
             return false;
         }
@@ -174,11 +245,12 @@ std::string findSoundFont(const std::string& option, const std::string& env, std
 }
 
 bool renderWav(const renderJob& job, std::string& why) {
-    fluid_set_log_function(FLUID_PANIC, keepError, nullptr);
-    fluid_set_log_function(FLUID_ERR, keepError, nullptr);
-    fluid_set_log_function(FLUID_WARN, dropMessage, nullptr);
-    fluid_set_log_function(FLUID_INFO, dropMessage, nullptr);
-    fluid_set_log_function(FLUID_DBG, dropMessage, nullptr);
+    if (!loadFluid(job.library, why)) return false;
+    fl->fluid_set_log_function(FLUID_PANIC, keepError, nullptr);
+    fl->fluid_set_log_function(FLUID_ERR, keepError, nullptr);
+    fl->fluid_set_log_function(FLUID_WARN, dropMessage, nullptr);
+    fl->fluid_set_log_function(FLUID_INFO, dropMessage, nullptr);
+    fl->fluid_set_log_function(FLUID_DBG, dropMessage, nullptr);
     lastFluidError.clear();
 
     tempBeside temp(job.wav);

@@ -121,4 +121,19 @@ TEST_F(Render, AFailedRenderingLeavesNoFile) {
     for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "short.mid");
 }
 
+TEST_F(Render, WithoutTheLibraryTheMessageSaysSoAndNoFileIsLeft) {
+    cli::renderJob job;
+    job.midi = dir + "/short.mid";
+    job.wav = dir + "/out.wav";
+    job.soundfont = soundfont;
+    job.library = "libtrv-no-such-synth.so.3";
+    std::string why;
+    EXPECT_FALSE(cli::renderWav(job, why));
+    EXPECT_NE(why.find("FluidSynth"), std::string::npos) << why;
+    EXPECT_NE(why.find(job.library), std::string::npos) << why;
+    for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "short.mid");
+    // A failed load leaves the library already open in use.
+    EXPECT_LT(loudestDb(render(0)), -90.0);
+}
+
 } // namespace
