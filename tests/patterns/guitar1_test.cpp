@@ -18,6 +18,8 @@
 #include "support/smf_reader.h"
 #include "support/tape.h"
 
+#include "picking.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -48,29 +50,8 @@ const StyleUnderTest kAllStyles[] = {kArpeggio, kTriplet, kCarter, kCarter4, kTh
 
 constexpr int kCaseLengths[] = {60, 120, 240, 360, 480};
 
-trevantRole tuned(instrument kind) {
-    trevantRole r{};
-    r.tuning(kind);
-    return r;
-}
-
-// What one call sent, and how far it moved the track.
-struct Take {
-    std::vector<tapetest::Note> notes;
-    int advance = 0;
-    int16_t result = 0;
-};
-
-Take play(trevantRole& role, Play style, const char* chord, int steps) {
-    char name[8] = {};
-    std::strncpy(name, chord, sizeof name - 1);
-    tapetest::Recorder rec;
-    Take t;
-    t.result = (role.*style)(name, steps);
-    t.notes = rec.notes();
-    t.advance = rec.now();
-    return t;
-}
+using picktest::Take;
+using picktest::tuned;
 
 uchar noteOf(trevantRole& role, int string) {
     uchar note = 0;
@@ -193,7 +174,7 @@ TEST(GuitarStylesI, EveryCallKeepsTimeAndReleasesWithinTheChord) {
                     SCOPED_TRACE(std::string(style.label) + " kind " + std::to_string(kind) + " " + chord + " " +
                                  std::to_string(steps));
                     trevantRole role = tuned(kind);
-                    const Take t = play(role, style.play, chord, steps);
+                    const Take t = picktest::take(role, style.play, chord, steps);
                     EXPECT_EQ(t.result, 0);
                     EXPECT_EQ(t.advance, steps);
                     const bool isCase = std::count(std::begin(kCaseLengths), std::end(kCaseLengths), steps) > 0;
@@ -255,8 +236,8 @@ TEST(GuitarStylesI, ShortCasesAreLongerCasesCutShort) {
     for (const CutCase& c : cuts) {
         SCOPED_TRACE(std::string(c.style.label) + " " + std::to_string(c.steps));
         trevantRole role = tuned(GUITAR6);
-        const Lines longer = score(play(role, c.style.play, "G", c.from), role, c.style.bass);
-        const Lines shorter = score(play(role, c.style.play, "G", c.steps), role, c.style.bass);
+        const Lines longer = score(picktest::take(role, c.style.play, "G", c.from), role, c.style.bass);
+        const Lines shorter = score(picktest::take(role, c.style.play, "G", c.steps), role, c.style.bass);
         EXPECT_EQ(shorter, cut(longer, c.steps));
     }
 
@@ -272,7 +253,7 @@ TEST(GuitarStylesI, ShortCasesAreLongerCasesCutShort) {
     for (const SameCase& c : same) {
         SCOPED_TRACE(std::string(c.style.label) + " " + std::to_string(c.steps));
         trevantRole role = tuned(GUITAR6);
-        EXPECT_EQ(play(role, c.style.play, "C", c.steps).notes, play(role, c.as.play, "C", c.steps).notes);
+        EXPECT_EQ(picktest::take(role, c.style.play, "C", c.steps).notes, picktest::take(role, c.as.play, "C", c.steps).notes);
     }
 }
 
@@ -313,7 +294,7 @@ TEST(GuitarStylesI, PickedStylesHoldEachStrikeUntilTheNext) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.style.label) + " " + c.chord + " " + std::to_string(c.steps));
         trevantRole role = tuned(GUITAR6);
-        const Take t = play(role, c.style.play, c.chord, c.steps);
+        const Take t = picktest::take(role, c.style.play, c.chord, c.steps);
         EXPECT_EQ(score(t, role, c.style.bass), heldInTurn(c.strikes, 64));
     }
 }
@@ -325,21 +306,21 @@ TEST(GuitarStylesI, CarterBassStrings) {
     for (const char* chord : {"G", "C", "F", "Bm", "D"}) {
         SCOPED_TRACE(chord);
         trevantRole role = tuned(GUITAR6);
-        const Take whole = play(role, kCarter.play, chord, 480);
+        const Take whole = picktest::take(role, kCarter.play, chord, 480);
         ASSERT_EQ(whole.notes.size(), 16u);
         EXPECT_EQ(whole.notes[0].note, noteOf(role, role.bass1st));
         EXPECT_EQ(whole.notes[8].note, noteOf(role, role.bass2nd));
         EXPECT_EQ(whole.notes[8].tick, 240);
         for (int steps : {240, 360}) {
-            const Take t = play(role, kCarter.play, chord, steps);
+            const Take t = picktest::take(role, kCarter.play, chord, steps);
             ASSERT_FALSE(t.notes.empty());
             EXPECT_EQ(t.notes[0].note, noteOf(role, 4)) << steps;
         }
     }
 
     trevantRole role = tuned(GUITAR6);
-    play(role, kCarter.play, "G", 480);
-    const Take unknown = play(role, kCarter.play, "D13", 480);
+    picktest::take(role, kCarter.play, "G", 480);
+    const Take unknown = picktest::take(role, kCarter.play, "D13", 480);
     EXPECT_EQ(role.bass1st, 5);
     EXPECT_EQ(role.bass2nd, 4);
     ASSERT_EQ(unknown.notes.size(), 16u);
@@ -364,7 +345,7 @@ TEST(GuitarStylesI, ArpeggioRingsOnTheHalf) {
     for (auto [steps, expected] : strikes) {
         SCOPED_TRACE(steps);
         trevantRole role = tuned(GUITAR6);
-        const std::vector<Hit> hs = hits(play(role, kArpeggio.play, "G", steps), role, ByB1);
+        const std::vector<Hit> hs = hits(picktest::take(role, kArpeggio.play, "G", steps), role, ByB1);
         EXPECT_EQ(onsets(hs), expected);
         for (const Hit& h : hs) {
             SCOPED_TRACE(std::to_string(h.at) + " " + h.voice);
@@ -375,7 +356,7 @@ TEST(GuitarStylesI, ArpeggioRingsOnTheHalf) {
     }
     // Where s2 is struck again its note off comes first.
     trevantRole role = tuned(GUITAR6);
-    const Lines s = score(play(role, kArpeggio.play, "G", 480), role, ByB1);
+    const Lines s = score(picktest::take(role, kArpeggio.play, "G", 480), role, ByB1);
     for (const char* restrike : {"180 on s2 112", "300 on s2 112", "420 on s2 112"}) {
         auto at = std::find(s.begin(), s.end(), restrike);
         ASSERT_NE(at, s.end()) << restrike;
@@ -397,7 +378,7 @@ TEST(GuitarStylesI, TrippleRingsTwoTripletNotes) {
     for (auto [steps, expected] : strikes) {
         SCOPED_TRACE(steps);
         trevantRole role = tuned(GUITAR6);
-        const Take t = play(role, kTriplet.play, "C", steps);
+        const Take t = picktest::take(role, kTriplet.play, "C", steps);
         const std::vector<Hit> hs = hits(t, role, ByB1);
         EXPECT_EQ(onsets(hs), expected);
         for (const Hit& h : hs) {
@@ -408,7 +389,7 @@ TEST(GuitarStylesI, TrippleRingsTwoTripletNotes) {
     }
     // s1 is released and struck again at 160, the note off first.
     trevantRole role = tuned(GUITAR6);
-    const Lines s = score(play(role, kTriplet.play, "C", 480), role, ByB1);
+    const Lines s = score(picktest::take(role, kTriplet.play, "C", 480), role, ByB1);
     auto restrike = std::find(s.begin(), s.end(), "160 on s1 112");
     ASSERT_NE(restrike, s.end());
     EXPECT_EQ(*(restrike - 1), "160 off s1");
@@ -468,7 +449,7 @@ TEST(GuitarStylesI, StrokeStrikesAcrossTheStrings) {
     for (auto [steps, spacing] : {std::pair{60, 2}, std::pair{120, 5}}) {
         SCOPED_TRACE(steps);
         trevantRole role = tuned(GUITAR6);
-        const std::vector<StrokeSeen> k = strokesOf(play(role, kStroke.play, "G", steps), role);
+        const std::vector<StrokeSeen> k = strokesOf(picktest::take(role, kStroke.play, "G", steps), role);
         ASSERT_EQ(k.size(), 1u);
         EXPECT_EQ(k[0].at, 0);
         EXPECT_EQ(k[0].voices, kAllDown);
@@ -498,7 +479,7 @@ TEST(GuitarStylesI, StrokeStrikesAcrossTheStrings) {
     for (const auto& [steps, plan] : longer) {
         SCOPED_TRACE(steps);
         trevantRole role = tuned(GUITAR6);
-        const std::vector<StrokeSeen> k = strokesOf(play(role, kStroke.play, "G", steps), role);
+        const std::vector<StrokeSeen> k = strokesOf(picktest::take(role, kStroke.play, "G", steps), role);
         ASSERT_EQ(k.size(), plan.size());
         for (std::size_t i = 0; i < k.size(); ++i) {
             const Planned& p = plan[i];
@@ -532,7 +513,7 @@ TEST(GuitarStylesI, SlowStrokeStrikesAllSixTreblesFirst) {
     for (const auto& [steps, plan] : strokes) {
         SCOPED_TRACE(steps);
         trevantRole role = tuned(GUITAR6);
-        const std::vector<StrokeSeen> k = strokesOf(play(role, kSlowStroke.play, "D7", steps), role);
+        const std::vector<StrokeSeen> k = strokesOf(picktest::take(role, kSlowStroke.play, "D7", steps), role);
         ASSERT_EQ(k.size(), plan.size());
         for (std::size_t i = 0; i < k.size(); ++i) {
             SCOPED_TRACE(plan[i].at);
@@ -568,7 +549,7 @@ TEST(GuitarStylesI, BossaNovaReleasesBeforeTheNextStrike) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);
         trevantRole role = tuned(GUITAR6);
-        const std::vector<Hit> hs = hits(play(role, kBossaNova.play, "G", c.steps), role, ByB1);
+        const std::vector<Hit> hs = hits(picktest::take(role, kBossaNova.play, "G", c.steps), role, ByB1);
         EXPECT_EQ(onsets(hs), c.strikes);
         // A strike is a bass note or a stroke: notes a few ticks apart.
         std::vector<int> strikeStarts;
@@ -624,7 +605,7 @@ TEST(GuitarStylesI, RingingNotesStopInTheFiguresOrder) {
         trevantRole role = tuned(GUITAR6);
         const std::string prefix = std::to_string(c.tick) + " off ";
         Lines order;
-        for (const std::string& line : score(play(role, c.style.play, "G", c.steps), role, c.style.bass))
+        for (const std::string& line : score(picktest::take(role, c.style.play, "G", c.steps), role, c.style.bass))
             if (line.rfind(prefix, 0) == 0) order.push_back(line.substr(prefix.size()));
         EXPECT_EQ(order, c.order);
     }
@@ -646,7 +627,7 @@ void expectGuitarTrack(const std::string& text, int measure, const std::vector<C
     trevantRole guitar = tuned(GUITAR6);
     for (const Chord& c : tune) {
         if (c.play) {
-            const Take t = play(guitar, c.play, c.name, c.steps);
+            const Take t = picktest::take(guitar, c.play, c.name, c.steps);
             for (const tapetest::Note& n : t.notes)
                 expected += std::to_string(start + n.tick) + (n.on ? ":on:3:" : ":off:3:") + std::to_string(n.note) +
                             ":" + std::to_string(n.velocity) + "\n";

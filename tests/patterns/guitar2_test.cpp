@@ -16,6 +16,8 @@
 #include "support/smf_reader.h"
 #include "support/tape.h"
 
+#include "picking.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -35,29 +37,8 @@ const StyleUnderTest kBeatStroke = {"Beat Stroke", &trevantRole::easyBeatStroke,
 const StyleUnderTest kFullStroke = {"Full Stroke", &trevantRole::easyFullStroke, true};
 const StyleUnderTest kAllStyles[] = {kSoftArpeggio, kBallade, kHappy, kJig, kBeatStroke, kFullStroke};
 
-trevantRole tuned(instrument kind) {
-    trevantRole r{};
-    r.tuning(kind);
-    return r;
-}
-
-// What one call sent, and how far it moved the track.
-struct Take {
-    std::vector<tapetest::Note> notes;
-    int advance = 0;
-    int16_t result = 0;
-};
-
-Take play(trevantRole& role, Play style, const char* chord, int steps) {
-    char name[8] = {};
-    std::strncpy(name, chord, sizeof name - 1);
-    tapetest::Recorder rec;
-    Take t;
-    t.result = (role.*style)(name, steps);
-    t.notes = rec.notes();
-    t.advance = rec.now();
-    return t;
-}
+using picktest::Take;
+using picktest::tuned;
 
 // The take in the figures' own notation ("120 off s2", "0 on B1 112"),
 // naming each note by the string of role's current chord that sounds it.
@@ -118,7 +99,7 @@ TEST(GuitarStylesII, EveryCallKeepsTimeAndReleasesWithinTheChord) {
                     SCOPED_TRACE(std::string(style.label) + " kind " + std::to_string(kind) + " " + chord + " " +
                                  std::to_string(steps));
                     trevantRole role = tuned(kind);
-                    const Take t = play(role, style.play, chord, steps);
+                    const Take t = picktest::take(role, style.play, chord, steps);
                     EXPECT_EQ(t.result, 0);
                     EXPECT_EQ(t.advance, steps);
                     const bool isCase = steps == 60 || steps == 120 || steps == 240 || steps == 360 || steps == 480;
@@ -199,7 +180,7 @@ TEST(GuitarStylesII, CasesPlayTheirWholeFigures) {
     for (const FullCase& c : cases) {
         SCOPED_TRACE(std::string(c.style.label) + " " + std::to_string(c.steps));
         trevantRole role = tuned(GUITAR6);
-        const Take t = play(role, c.style.play, "G", c.steps);
+        const Take t = picktest::take(role, c.style.play, "G", c.steps);
         EXPECT_EQ(score(t, role, c.style.readsBass), c.expected);
         EXPECT_EQ(t.advance, c.steps);
     }
@@ -236,7 +217,7 @@ TEST(GuitarStylesII, CellsRepeatOnEveryQuarter) {
             Lines expected;
             for (int t = 0; t < steps; t += 120) expected = joined({expected, shifted(c.cell, t)});
             trevantRole role = tuned(GUITAR6);
-            const Take t = play(role, c.style.play, "C", steps);
+            const Take t = picktest::take(role, c.style.play, "C", steps);
             EXPECT_EQ(score(t, role, c.style.readsBass), expected);
         }
 }
@@ -251,7 +232,7 @@ TEST(GuitarStylesII, SoftArpeggioRingsTheTrebleOverTheBass) {
     const std::map<int, std::size_t> eventsPerCase = {{240, 8}, {360, 10}, {480, 14}};
     for (auto [steps, events] : eventsPerCase) {
         SCOPED_TRACE(steps);
-        const Take t = play(role, kSoftArpeggio.play, "C", steps);
+        const Take t = picktest::take(role, kSoftArpeggio.play, "C", steps);
         const Lines s = score(t, role, true);
         EXPECT_EQ(s.size(), events);
         EXPECT_EQ(atTick(s, 0), (Lines{"on B1 112"}));
@@ -259,15 +240,15 @@ TEST(GuitarStylesII, SoftArpeggioRingsTheTrebleOverTheBass) {
         EXPECT_EQ(atTick(s, 120), (Lines{"on s1 112"}));
         EXPECT_EQ(atTick(s, 180), (Lines{"off B1", "on s0 112"}));
     }
-    const Take t240 = play(role, kSoftArpeggio.play, "C", 240);
+    const Take t240 = picktest::take(role, kSoftArpeggio.play, "C", 240);
     EXPECT_EQ(atTick(score(t240, role, true), 240), (Lines{"off s0", "off s1", "off s2"}));
 
     // Re-strikes: a sounding string is released before it is struck again.
-    const Take t360 = play(role, kSoftArpeggio.play, "C", 360);
+    const Take t360 = picktest::take(role, kSoftArpeggio.play, "C", 360);
     const Lines s360 = score(t360, role, true);
     EXPECT_EQ(atTick(s360, 300), (Lines{"off s1", "off s2", "on s1 112"}));
     EXPECT_EQ(atTick(s360, 360), (Lines{"off s1", "off s0"}));
-    const Take t480 = play(role, kSoftArpeggio.play, "C", 480);
+    const Take t480 = picktest::take(role, kSoftArpeggio.play, "C", 480);
     const Lines s480 = score(t480, role, true);
     EXPECT_EQ(atTick(s480, 300), (Lines{"off s0", "off s2", "on s0 112"}));
     EXPECT_EQ(atTick(s480, 360), (Lines{"off s1", "on s1 112"}));
@@ -279,16 +260,16 @@ TEST(GuitarStylesII, SoftArpeggioRingsTheTrebleOverTheBass) {
 // when the next chord has no form.
 TEST(GuitarStylesII, BalladeBassIsTheFormsBassString) {
     trevantRole role = tuned(GUITAR6);
-    const Take g = play(role, kBallade.play, "G", 120);
+    const Take g = picktest::take(role, kBallade.play, "G", 120);
     ASSERT_GE(g.notes.size(), 3u);
     EXPECT_EQ(g.notes[2].note, 43); // string 5
 
-    const Take c = play(role, kBallade.play, "C", 120);
+    const Take c = picktest::take(role, kBallade.play, "C", 120);
     ASSERT_GE(c.notes.size(), 3u);
     EXPECT_EQ(c.notes[2].note, 48); // string 4
 
-    play(role, kBallade.play, "G", 120);
-    const Take unknown = play(role, kBallade.play, "D13", 120);
+    picktest::take(role, kBallade.play, "G", 120);
+    const Take unknown = picktest::take(role, kBallade.play, "D13", 120);
     ASSERT_GE(unknown.notes.size(), 3u);
     EXPECT_EQ(role.bass1st, 5);
     uchar string5 = 0;
@@ -300,7 +281,7 @@ TEST(GuitarStylesII, FullStrokeHoldsUntilThirtyTicksBeforeTheEnd) {
     for (int steps : {60, 120, 240, 360, 480}) {
         SCOPED_TRACE(steps);
         trevantRole role = tuned(GUITAR6);
-        const Take t = play(role, kFullStroke.play, "C", steps);
+        const Take t = picktest::take(role, kFullStroke.play, "C", steps);
         const std::string off = std::to_string(steps - 30);
         EXPECT_EQ(score(t, role, true), (Lines{"0 on B1 112", "2 on s2 112", "4 on s1 112", "6 on s0 112",
                                                off + " off B1", off + " off s2", off + " off s1",
@@ -355,7 +336,7 @@ TEST(GuitarStylesII, TuneSwitchingStylesPlacesEachChordsFigure) {
     trevantRole guitar = tuned(GUITAR6);
     for (const Chord& c : tune) {
         if (c.play) {
-            const Take t = play(guitar, c.play, c.name, c.steps);
+            const Take t = picktest::take(guitar, c.play, c.name, c.steps);
             for (const tapetest::Note& n : t.notes)
                 expected += std::to_string(start + n.tick) + (n.on ? ":on:3:" : ":off:3:") + std::to_string(n.note) +
                             ":" + std::to_string(n.velocity) + "\n";

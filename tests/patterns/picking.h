@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +22,24 @@ inline trevantRole tuned(instrument kind) {
     trevantRole r{};
     r.tuning(kind);
     return r;
+}
+
+// What one call sent, and how far it moved the track.
+struct Take {
+    std::vector<tapetest::Note> notes;
+    int advance = 0;
+    int16_t result = 0;
+};
+
+inline Take take(trevantRole& role, Pattern style, const char* chord, int steps) {
+    char name[8] = {};
+    std::strncpy(name, chord, sizeof name - 1);
+    tapetest::Recorder rec;
+    Take t;
+    t.result = (role.*style)(name, steps);
+    t.notes = rec.notes();
+    t.advance = rec.now();
+    return t;
 }
 
 // The notes a style finds on the strings once it has voiced chord.
