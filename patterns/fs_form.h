@@ -110,30 +110,35 @@ constexpr Figure cutAt(const Figure& x, int16_t y) {
     return out;
 }
 
+// Inserts the rows of cell (no End), moved to start, into out after every row
+// at or before their tick: a stable merge, so at one tick the rows already in
+// out come first. out holds no End row yet.
+constexpr void place(Figure& out, const Figure& cell, int16_t start) {
+    for (const Row& r : cell) {
+        if (r.event == End) continue;
+        Row moved = r;
+        moved.at = static_cast<int16_t>(r.at + start);
+        Figure merged;
+        bool placed = false;
+        for (const Row& o : out) {
+            if (!placed && o.at > moved.at) {
+                merged.push(moved);
+                placed = true;
+            }
+            merged.push(o);
+        }
+        if (!placed) merged.push(moved);
+        out = merged;
+    }
+}
+
 // A cell (rows relative to its start, without End) played at each start tick,
-// ending at length. Rows are merged by tick; at one tick an earlier cell's
-// rows come before a later cell's.
+// ending at length. At one tick an earlier cell's rows come before a later
+// cell's.
 template <std::size_t N>
 constexpr Figure repeatCell(const Figure& cell, const std::array<int16_t, N>& starts, int16_t length) {
     Figure out;
-    for (int16_t t : starts)
-        for (const Row& r : cell) {
-            if (r.event == End) continue;
-            Row moved = r;
-            moved.at = static_cast<int16_t>(r.at + t);
-            // Insert after every row at or before this tick: a stable merge.
-            Figure merged;
-            bool placed = false;
-            for (const Row& o : out) {
-                if (!placed && o.at > moved.at) {
-                    merged.push(moved);
-                    placed = true;
-                }
-                merged.push(o);
-            }
-            if (!placed) merged.push(moved);
-            out = merged;
-        }
+    for (int16_t t : starts) place(out, cell, t);
     out.push({length, End, {}, 0});
     return out;
 }
@@ -169,6 +174,8 @@ uint8_t noteStatus(instrument kind);
 // Plays figure f on role's voiced strings: note events through tapeEventRec,
 // time through tapeTickUp, ending exactly at f's End.
 void playFigure(trevantRole& role, const Figure& f);
+// As playFigure, for rows made on the spot.
+void playRows(trevantRole& role, const Row* begin, const Row* end);
 
 // The frame every styled pattern shares: voice the chord, then play the
 // figure for steps, or stay silent for steps ticks when the role is not of

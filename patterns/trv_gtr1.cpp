@@ -14,27 +14,6 @@ using namespace fig;
 
 namespace {
 
-// Inserts the rows of cell, moved to start, into out after every row at or
-// before their tick; out holds no End row yet.
-constexpr void place(Figure& out, const Figure& cell, int16_t start) {
-    for (const Row& r : cell) {
-        if (r.event == End) continue;
-        Row moved = r;
-        moved.at = static_cast<int16_t>(r.at + start);
-        Figure merged;
-        bool placed = false;
-        for (const Row& o : out) {
-            if (!placed && o.at > moved.at) {
-                merged.push(moved);
-                placed = true;
-            }
-            merged.push(o);
-        }
-        if (!placed) merged.push(moved);
-        out = merged;
-    }
-}
-
 // Different cells one after another on the timeline of a chord.
 struct Placed {
     const Figure* cell;
