@@ -111,10 +111,10 @@ std::vector<uint8_t> contents(const std::string& path) {
     return bytes;
 }
 
-std::string checkFile(const trvScript& scr, const std::string& out) {
+std::string checkFile(const trvScript& scr, const std::vector<uint8_t>& bytes) {
     smftest::File f;
     std::string error;
-    if (!smftest::parse(contents(out), f, error)) return "invalid file: " + error;
+    if (!smftest::parse(bytes, f, error)) return "invalid file: " + error;
     if (f.format != 1 || f.trackCount != 5 || f.tracks.size() != 5 || f.division != 120)
         return "not a format-1 file of five tracks at 120 ticks";
     for (int t = 0; t < 5; ++t) {
@@ -134,7 +134,7 @@ std::string checkFile(const trvScript& scr, const std::string& out) {
 
 } // namespace
 
-std::string convertAndCheck(const uint8_t* data, size_t size, const std::string& dir) {
+std::string convertAndCheck(const uint8_t* data, size_t size, const std::string& dir, std::vector<uint8_t>* file) {
     trvScript scr = initialScript();
     Bytes in{data, size};
     if (size > 0 && data[0] == 0) {
@@ -154,7 +154,9 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     const int result = convertByScript(&scr);
     if (result != convOk) return std::string("conversion failed: ") + convResultText(result);
     if (entries(dir) != 2) return "a temporary file was left behind";
-    std::string fault = checkFile(scr, out);
+    const std::vector<uint8_t> bytes = contents(out);
+    std::string fault = checkFile(scr, bytes);
+    if (file) *file = bytes;
     remove(text.c_str());
     remove(out.c_str());
     return fault;

@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fuzzcheck {
 
-// Converts the input (see convert_fuzz.cpp for its layout) in dir, which must
-// be an empty folder of its own, and checks the result with the tests' SMF
-// reader. Returns an empty string, or what is wrong.
-std::string convertAndCheck(const uint8_t* data, size_t size, const std::string& dir);
+// Converts the input (see conversion_check.cpp for its layout) in dir, which
+// must be an empty folder of its own, and checks the result with the tests'
+// SMF reader. Returns an empty string, or what is wrong; file, when given,
+// receives the file's bytes.
+std::string convertAndCheck(const uint8_t* data, size_t size, const std::string& dir,
+                            std::vector<uint8_t>* file = nullptr);
 
 } // namespace fuzzcheck
