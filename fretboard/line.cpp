@@ -36,14 +36,3 @@ void line::SetNote(uchar note)
     for (int step = 0; step < 256 && PlayNote % 12 != note % 12; ++step)
         PlayNote = static_cast<uchar>(PlayNote + 1);
 }
-
-void line::GetNote(uchar* note)
-{
-    *note = PlayNote;
-}
-
-void line::FingerdFret(uchar position)
-{
-    PlayNote = static_cast<uchar>(CapoedNote + position);
-    PlayFret = static_cast<uchar>(Capo + position);
-}

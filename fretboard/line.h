@@ -12,8 +12,13 @@ public:
     void CapoSet(uchar fret);       // clamp a capo at fret
     void View();                    // print the string's state to stdout
     void SetNote(uchar note);       // lowest note of note's pitch class from the capo up
-    void GetNote(uchar* note);      // the note that sounds
-    void FingerdFret(uchar position); // hold position frets above the capo
+    // Inline: every voicing and every note of a figure goes through these.
+    void GetNote(uchar* note) { *note = PlayNote; } // the note that sounds
+    void FingerdFret(uchar position)                // hold position frets above the capo
+    {
+        PlayNote = static_cast<uchar>(CapoedNote + position);
+        PlayFret = static_cast<uchar>(Capo + position);
+    }
 
     uchar TuningNote; // key number of the open string
     uchar Capo;       // capo fret; 0 = no capo

@@ -2,6 +2,10 @@
 
 #include "patterns/fs_form.h"
 
+#include <cstring>
+#include <memory>
+#include <vector>
+
 #include "smf/smf_conv.h"
 
 namespace fig {
@@ -42,21 +46,162 @@ int caseIndex(int steps) {
 
 } // namespace
 
-void playFigure(trevantRole& role, const Figure& f) {
-    const std::array<uint8_t, kVoices> notes = voicedNotes(role);
-    const uint8_t status = noteStatus(role.instrumentName);
+namespace {
+
+// The rows' events and steps, to any sink: the hooks, or a run straight into
+// the writer's block. One loop for both, so the two cannot differ.
+template <typename Sink>
+void playTo(Sink& sink, const Row* begin, const Row* end, const std::array<uint8_t, kVoices>& notes,
+            uint8_t status) {
     int now = 0;
-    for (const Row& r : f) {
-        if (r.at != now) {
-            tapeTickUp(static_cast<int16_t>(r.at - now));
-            now = r.at;
+    for (const Row* r = begin; r != end; ++r) {
+        if (r->at != now) {
+            sink.tickUp(static_cast<int16_t>(r->at - now));
+            now = r->at;
         }
-        for (int i = 0; i < r.what.count; ++i) {
+        sink.row(status, r->event == On ? r->velocity : 0, notes, r->what);
+    }
+}
+
+struct hookSink {
+    void tickUp(int16_t step) { tapeTickUp(step); }
+    void row(uint8_t status, uint8_t velocity, const std::array<uint8_t, kVoices>& notes, const Strings& what) {
+        for (int i = 0; i < what.count; ++i) {
             eventRecord rec;
-            noteRecord(rec, status, notes[r.what.list[i]], r.event == On ? r.velocity : 0);
+            noteRecord(rec, status, notes[what.list[i]], velocity);
             tapeEventRec(rec);
         }
     }
+};
+
+struct runSink {
+    noteRun run;
+    void tickUp(int16_t step) { run.tickUp(step); }
+    // The first event of a row carries the delta; the rest come at once.
+    void row(uint8_t status, uint8_t velocity, const std::array<uint8_t, kVoices>& notes, const Strings& what) {
+        if (what.count == 0) return;
+        run.note(status, notes[what.list[0]], velocity);
+        for (int i = 1; i < what.count; ++i) run.noteNow(status, notes[what.list[i]], velocity);
+    }
+};
+
+} // namespace
+
+void playRows(trevantRole& role, const Row* begin, const Row* end) {
+    const std::array<uint8_t, kVoices> notes = voicedNotes(role);
+    const uint8_t status = noteStatus(role.instrumentName);
+    const size_t rows = static_cast<size_t>(end - begin);
+    runSink fast{beginNoteRun(rows * (kVoices * noteRun::kEventBytes + noteRun::kStepBytes))};
+    if (fast.run.p) {
+        playTo(fast, begin, end, notes, status);
+        endNoteRun(fast.run);
+        return;
+    }
+    hookSink hooks;
+    playTo(hooks, begin, end, notes, status);
+}
+
+namespace {
+
+// A figure as the bytes it writes on one channel, made once by the loop that
+// plays rows and then copied for every chord with the chord's notes put in:
+// most of a conversion's events come so.
+struct laidOut {
+    std::vector<Row> rows;          // the figure it was made from
+    uint8_t status = 0;
+    bool forward = true;            // no step goes back; else the rows are played
+    uint32_t span = 0;              // ticks from the start to the end
+    uint32_t lead = 0;              // ticks before the first event
+    uint32_t tail = 0;              // ticks after the last event
+    std::vector<uint8_t> bytes;     // after the first delta, every event, with notes to fill in
+    struct noteSlot {
+        uint16_t at;   // in bytes
+        uint8_t voice; // whose note goes there
+    };
+    std::vector<noteSlot> notes;
+
+    bool isFor(const Figure& f, uint8_t s) const {
+        return s == status && rows.size() == f.size() &&
+               std::memcmp(rows.data(), f.begin(), f.size() * sizeof(Row)) == 0;
+    }
+};
+
+// The sink that lays a figure out: notes are voice numbers here.
+struct layOutSink {
+    laidOut& out;
+    uint32_t pending = 0;
+    bool any = false;
+
+    void tickUp(int16_t step) {
+        if (step < 0) out.forward = false;
+        else pending += static_cast<uint32_t>(step);
+    }
+    void row(uint8_t status, uint8_t velocity, const std::array<uint8_t, kVoices>& voices, const Strings& what) {
+        for (int i = 0; i < what.count; ++i) {
+            if (any) {
+                uint8_t delta[4];
+                out.bytes.insert(out.bytes.end(), delta, noteRun::putDelta(delta, pending));
+            } else {
+                out.lead = pending;
+                any = true;
+            }
+            out.span += pending;
+            pending = 0;
+            out.notes.push_back({static_cast<uint16_t>(out.bytes.size() + 1), voices[what.list[i]]});
+            out.bytes.insert(out.bytes.end(), {status, voices[what.list[i]], velocity});
+        }
+    }
+};
+
+laidOut layOut(const Figure& f, uint8_t status) {
+    laidOut out;
+    out.rows.assign(f.begin(), f.end());
+    out.status = status;
+    layOutSink sink{out};
+    std::array<uint8_t, kVoices> voices;
+    for (int v = 0; v < kVoices; ++v) voices[v] = static_cast<uint8_t>(v);
+    playTo(sink, f.begin(), f.end(), voices, status);
+    if (sink.any) out.tail = sink.pending;
+    else out.lead = sink.pending;
+    out.span += sink.pending;
+    return out;
+}
+
+// Figures by address and channel; a slot taken by another figure, or by
+// another figure since at the same address, is laid out anew.
+const laidOut& laidOutFor(const Figure& f, uint8_t status) {
+    static std::array<std::unique_ptr<laidOut>, 512> slots;
+    const uintptr_t key = reinterpret_cast<uintptr_t>(&f) / 64 + status;
+    std::unique_ptr<laidOut>& slot = slots[key % slots.size()];
+    if (!slot || !slot->isFor(f, status)) slot = std::make_unique<laidOut>(layOut(f, status));
+    return *slot;
+}
+
+} // namespace
+
+void playFigure(trevantRole& role, const Figure& f) {
+    const uint8_t status = noteStatus(role.instrumentName);
+    const laidOut& l = laidOutFor(f, status);
+    noteRun run = l.forward ? beginNoteRun(noteRun::kStepBytes + l.bytes.size()) : noteRun{nullptr, 0};
+    // Near the longest delta the rows are played, so the silence is bridged
+    // where it would be.
+    if (!run.p || run.sigma > noteRun::kMaxDelta - l.span) {
+        if (run.p) endNoteRun(run);
+        playRows(role, f.begin(), f.end());
+        return;
+    }
+    run.sigma += l.lead;
+    if (l.notes.empty()) {
+        endNoteRun(run);
+        return;
+    }
+    const std::array<uint8_t, kVoices> notes = voicedNotes(role);
+    run.delta();
+    std::memcpy(run.p, l.bytes.data(), l.bytes.size());
+    for (const laidOut::noteSlot& n : l.notes) run.p[n.at] = notes[n.voice];
+    run.p += l.bytes.size();
+    run.sigma = l.tail;
+    endNoteRun(run);
 }
 
 int16_t commonEnding() {

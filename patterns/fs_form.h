@@ -172,9 +172,11 @@ struct Style {
 uint8_t noteStatus(instrument kind);
 
 // Plays figure f on role's voiced strings: note events through tapeEventRec,
-// time through tapeTickUp, ending exactly at f's End.
+// time through tapeTickUp, ending exactly at f's End. While the hooks are the
+// writer's own, the same bytes go straight into its block (see noteRun).
 void playFigure(trevantRole& role, const Figure& f);
-// As playFigure, for rows made on the spot.
+// As playFigure, for rows made on the spot: played row by row, where
+// playFigure keeps the bytes of each figure it has played.
 void playRows(trevantRole& role, const Row* begin, const Row* end);
 
 // The frame every styled pattern shares: voice the chord, then play the

@@ -1,6 +1,8 @@
 // trv_mf01.cpp -- the patterns every part shares (rest, brush) and the
 // mandolin and fiddle styles.
 
+#include <iterator>
+
 #include "patterns/fs_form.h"
 #include "smf/smf_conv.h"
 
@@ -23,13 +25,9 @@ int16_t trevantRole::easyBrush(char* chordName, int steps) {
     }
     Strings all;
     for (int i = 0; i < strNumber() && i <= S5; ++i) all.add(static_cast<Str>(i));
-    Figure brush;
-    if (all.count > 0) {
-        brush.push({0, On, all, 64});
-        brush.push({static_cast<int16_t>(steps), Off, all, 0});
-    }
-    brush.push({static_cast<int16_t>(steps), End, {}, 0});
-    playFigure(*this, brush);
+    const int16_t length = static_cast<int16_t>(steps);
+    const Row brush[] = {{0, On, all, 64}, {length, Off, all, 0}, {length, End, {}, 0}};
+    playRows(*this, std::begin(brush), std::end(brush));
     return commonEnding();
 }
 
@@ -338,10 +336,7 @@ int16_t trevantRole::easyLongTone(char* chrdName, int steps) {
         return commonEnding();
     }
     const int16_t length = static_cast<int16_t>(steps);
-    Figure tone;
-    tone.push({0, On, {S0, S1}, 112});
-    tone.push({length, Off, {S0, S1}, 0});
-    tone.push({length, End, {}, 0});
-    playFigure(*this, tone);
+    const Row tone[] = {{0, On, {S0, S1}, 112}, {length, Off, {S0, S1}, 0}, {length, End, {}, 0}};
+    playRows(*this, std::begin(tone), std::end(tone));
     return commonEnding();
 }

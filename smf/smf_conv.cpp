@@ -31,8 +31,7 @@ constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaKeySignature = 0x59;
 constexpr uint8_t kMetaText = 0x01;
 
-// The largest delta a four-byte variable-length number holds.
-constexpr uint32_t kMaxDelta = 0x0FFFFFFF;
+constexpr uint32_t kMaxDelta = noteRun::kMaxDelta;
 
 inline void put(FILE* f, uint8_t b) { putc_unlocked(b, f); }
 
@@ -220,6 +219,32 @@ void tapeEventRecSC(uint8_t* data) {
     blockUsed += n;
     TrevantConv.incMtrkLength(n);
     stepSigma = 0;
+}
+
+noteRun beginNoteRun(size_t most) {
+    if (!trackOpen || tapeEventRec != tapeEventRecSC || tapeTickUp != tapeTickUpSC || most > kBlockBytes)
+        return {nullptr, 0};
+    // Flushing early moves no byte: the block reaches the stream in order.
+    if (blockUsed + most > kBlockBytes) flushBlock();
+    return {block + blockUsed, stepSigma};
+}
+
+void endNoteRun(noteRun run) {
+    const size_t n = static_cast<size_t>(run.p - (block + blockUsed));
+    blockUsed += n;
+    TrevantConv.incMtrkLength(n);
+    stepSigma = run.sigma;
+}
+
+uint8_t* noteRun::putDelta(uint8_t* p, uint32_t delta) { return p + putVarLength(p, delta); }
+
+// As tapeTickUpSC, but into the block, which holds everything written before.
+uint8_t* noteRun::putBridge(uint8_t* p) {
+    p += putVarLength(p, kMaxDelta);
+    p[0] = 0xFF;
+    p[1] = kMetaText;
+    p[2] = 0x00;
+    return p + 3;
 }
 
 void tapeTickUpSC(int16_t step) {

@@ -1,0 +1,152 @@
+// writer_run_test.cpp -- figures written straight into the writer's block give
+// the bytes the hooks give, event by event.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "conversion/trv_conv.h"
+#include "patterns/fs_form.h"
+#include "smf/smf_conv.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Pattern = int16_t (trevantRole::*)(char*, int);
+
+// The writer's own hooks, called through other pointers: the player then
+// hands every event over one by one.
+void eventThrough(uint8_t* data) { tapeEventRecSC(data); }
+void tickThrough(int16_t step) { tapeTickUpSC(step); }
+
+// One track written by body, with the writer's hooks or with hooks that only
+// forward to them; the track's bytes.
+template <typename Body>
+Bytes track(bool forwarded, Body body) {
+    FILE* f = tmpfile();
+    TrevantConv.smfFilePtr = f;
+    tapeEventRec = tapeEventRecSC;
+    tapeTickUp = tapeTickUpSC;
+    stepSigma = 0;
+    fullMeasureTicks = 480;
+    MTrkHeadSave();
+    if (forwarded) {
+        tapeEventRec = eventThrough;
+        tapeTickUp = tickThrough;
+    }
+    body();
+    MTrkEOTSave();
+    tapeEventRec = tapeEventRecSC;
+    tapeTickUp = tapeTickUpSC;
+    fflush(f);
+    Bytes out(static_cast<size_t>(ftell(f)));
+    rewind(f);
+    EXPECT_EQ(fread(out.data(), 1, out.size(), f), out.size());
+    fclose(f);
+    TrevantConv.smfFilePtr = nullptr;
+    return out;
+}
+
+const Pattern kPatterns[] = {
+    &trevantRole::easyBrush,      &trevantRole::easyRest,       &trevantRole::easyCarter,
+    &trevantRole::easyCarter4,    &trevantRole::easyStroke,     &trevantRole::easySlowStroke,
+    &trevantRole::easyBossaNova,  &trevantRole::easy3Finger,    &trevantRole::easy3Finger4,
+    &trevantRole::easyArpeggio,   &trevantRole::easySoftArpeggio, &trevantRole::easyTriplet,
+    &trevantRole::easyBallade,    &trevantRole::easyHappyPop,   &trevantRole::easyJig,
+    &trevantRole::easyBackUp,     &trevantRole::easyRole,       &trevantRole::easyRole4,
+    &trevantRole::easyOldTime,    &trevantRole::easyOldTime4,   &trevantRole::easySlowBack,
+    &trevantRole::easyBanjoJig,   &trevantRole::easyBeat,       &trevantRole::easyBeat4,
+    &trevantRole::easyCajun,      &trevantRole::easyLongTone,   &trevantRole::easyPizzicato,
+    &trevantRole::easyCross,      &trevantRole::easyTremolo,    &trevantRole::easyFullStroke,
+    &trevantRole::easyBeatStroke,
+};
+
+// Before each chord the track rests this long: deltas of one to four bytes.
+struct chordCase {
+    const char* name;
+    int steps;
+    int16_t restBefore;
+};
+const chordCase kChords[] = {
+    {"G", 480, 0},    {"C#m7-5", 240, 0}, {"D9", 120, 200},  {"Xq", 360, 0},  {"G", 60, 30000},
+    {"A#dim7", 100, 0}, {"Em", 480, 5},   {"", 240, 0},       {"Bsus4", 360, 0}, {"G", 0, 0},
+};
+
+TEST(WriterRun, EveryStyleWritesTheBytesOfItsEvents) {
+    for (instrument kind : {BANJO5G, GUITAR6, MANDLIN, FIDDLE})
+        for (Pattern p : kPatterns) {
+            auto body = [&] {
+                trevantRole role{};
+                role.tuning(kind);
+                for (const chordCase& c : kChords) {
+                    tapeTickUp(c.restBefore);
+                    char name[8] = {};
+                    std::strncpy(name, c.name, sizeof name - 1);
+                    (role.*p)(name, c.steps);
+                }
+            };
+            const Bytes direct = track(false, body);
+            EXPECT_EQ(direct, track(true, body)) << "kind " << kind << ", pattern "
+                                                 << static_cast<int>(&p - kPatterns);
+            EXPECT_GT(direct.size(), 12u);
+        }
+}
+
+TEST(WriterRun, SilenceNearTheLongestDeltaIsBridgedWhereTheHooksBridgeIt) {
+    // A figure that waits 30 ticks before its first note, after a silence
+    // just short of, at and past the longest delta.
+    constexpr uint32_t kMax = 0x0FFFFFFF;
+    for (uint32_t before : {kMax - 500, kMax - 30, kMax - 29, kMax - 1, kMax}) {
+        auto body = [&] {
+            trevantRole role{};
+            role.tuning(GUITAR6);
+            char g[] = "G";
+            role.setChord(g);
+            role.makeUpChord();
+            constexpr fig::Figure late = {{30, fig::On, {fig::S0}, 80}, {60, fig::Off, {fig::S0}, 0}, {120, fig::End}};
+            stepSigma = before;
+            fig::playFigure(role, late);
+            stepSigma = before;
+            role.easyArpeggio(g, 480);
+        };
+        const Bytes direct = track(false, body);
+        EXPECT_EQ(direct, track(true, body)) << before;
+        // An empty text event where the silence and the lead pass the
+        // longest delta; the arpeggio starts at once and needs none.
+        int bridges = 0;
+        for (size_t i = 0; i + 3 <= direct.size(); ++i)
+            if (direct[i] == 0xFF && direct[i + 1] == 0x01 && direct[i + 2] == 0x00) ++bridges;
+        EXPECT_EQ(bridges, before + 30 > kMax ? 1 : 0) << before;
+    }
+}
+
+TEST(WriterRun, AFigureInTheStorageOfAnEarlierOneIsPlayedAsItself) {
+    trevantRole role{};
+    role.tuning(MANDLIN);
+    auto play = [&](int16_t at, uint8_t velocity) {
+        // The same place on the stack each call, another figure in it.
+        const fig::Figure f = {{0, fig::On, {fig::S0}, velocity}, {at, fig::Off, {fig::S0}, 0}, {120, fig::End}};
+        fig::playFigure(role, f);
+    };
+    auto body = [&] {
+        char d[] = "D";
+        role.setChord(d);
+        role.makeUpChord();
+        play(60, 100);
+        play(90, 50);
+        play(60, 100);
+    };
+    const Bytes direct = track(false, body);
+    EXPECT_EQ(direct, track(true, body));
+    const uint8_t n = role.mString[0].PlayNote;
+    const Bytes events = {0x83, 0x60, 0x93, n, 100, 60, 0x93, n, 0,   // the lead-in, then 60 ticks
+                          60, 0x93, n, 50, 90, 0x93, n, 0,             // 90 ticks
+                          30, 0x93, n, 100, 60, 0x93, n, 0,            // 60 again
+                          60, 0xFF, 0x2F, 0x00};
+    ASSERT_EQ(direct.size(), 8 + events.size());
+    EXPECT_EQ(Bytes(direct.begin() + 8, direct.end()), events);
+}
+
+} // namespace
