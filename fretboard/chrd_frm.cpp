@@ -383,6 +383,20 @@ static_assert(guitarFingering(7, 2).frets == std::array<uint8_t, 6>{3, 3, 4, 3, 
 static_assert(banjoFingering(4, 0) == std::array<uint8_t, 5>{6, 5, 4, 6, 4});
 static_assert(fmFingering(6, 3) == std::array<uint8_t, 4>{11, 9, 11, 13});
 
+// Every root and type worked out at compile time: a voicing is then one
+// look-up, however many chords a conversion voices.
+template <typename Fingering, Fingering (*finger)(int, int)>
+constexpr auto everyFingering()
+{
+    std::array<std::array<Fingering, kChordTypes>, kRoots> table{};
+    for (int root = 0; root < kRoots; ++root)
+        for (int type = 0; type < kChordTypes; ++type) table[root][type] = finger(root, type);
+    return table;
+}
+constexpr auto kGuitarFingerings = everyFingering<GuitarFingering, guitarFingering>();
+constexpr auto kBanjoFingerings = everyFingering<std::array<uint8_t, kBanjoStrings>, banjoFingering>();
+constexpr auto kFMFingerings = everyFingering<std::array<uint8_t, kFMStrings>, fmFingering>();
+
 // ---------------------------------------------------------------- output --
 template <std::size_t N>
 void writeFrets(uchar* string, const std::array<uint8_t, N>& frets)
@@ -403,21 +417,21 @@ void writeGuitar(uchar* string, int* bass, const GuitarFingering& f)
 int chordFormG(uchar* string, int* bass, int root, int type)
 {
     if (!knownType(type)) return -1;
-    writeGuitar(string, bass, guitarFingering(root, type));
+    writeGuitar(string, bass, kGuitarFingerings[rootIndex(root)][type]);
     return 0;
 }
 
 int chordFormB(uchar* string, int root, int type)
 {
     if (!knownType(type)) return -1;
-    writeFrets(string, banjoFingering(root, type));
+    writeFrets(string, kBanjoFingerings[rootIndex(root)][type]);
     return 0;
 }
 
 int chordFormFM(uchar* string, int root, int type)
 {
     if (!knownType(type)) return -1;
-    writeFrets(string, fmFingering(root, type));
+    writeFrets(string, kFMFingerings[rootIndex(root)][type]);
     return 0;
 }
 

@@ -3,7 +3,7 @@
 #include "patterns/fs_form.h"
 
 #include <cstring>
-#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "smf/smf_conv.h"
@@ -167,14 +167,13 @@ laidOut layOut(const Figure& f, uint8_t status) {
     return out;
 }
 
-// Figures by address and channel; a slot taken by another figure, or by
-// another figure since at the same address, is laid out anew.
+// Figures by address and channel: the styles' figures are laid out once; a
+// figure at the place of another one since (on the stack) is laid out anew.
 const laidOut& laidOutFor(const Figure& f, uint8_t status) {
-    static std::array<std::unique_ptr<laidOut>, 512> slots;
-    const uintptr_t key = reinterpret_cast<uintptr_t>(&f) / 64 + status;
-    std::unique_ptr<laidOut>& slot = slots[key % slots.size()];
-    if (!slot || !slot->isFor(f, status)) slot = std::make_unique<laidOut>(layOut(f, status));
-    return *slot;
+    static std::unordered_map<uintptr_t, laidOut> byPlace;
+    laidOut& l = byPlace[reinterpret_cast<uintptr_t>(&f) ^ status];
+    if (!l.isFor(f, status)) l = layOut(f, status);
+    return l;
 }
 
 } // namespace
