@@ -26,6 +26,7 @@ private:
 
     FILE*  file;
     size_t pos = 0, end = 0;
+    bool   anyCR = false; // buf holds a CR
     char   buf[1 << 16];
 };
 

@@ -2,6 +2,7 @@
 // the settings lines, and the scanner that splits chord lines into chords.
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -55,17 +56,25 @@ struct styleLine {
     int number;
 };
 
-// Every style line there is, by length. Each pass reads every style line,
-// and one then costs a strlen and a compare or two.
-const std::vector<std::vector<styleLine>>& styleLinesByLength() {
+// Every style line there is, in buckets by the length and a few characters
+// where lines differ (the part's initial, the label's end): each pass reads
+// every style line, which then costs a strlen and mostly one compare.
+constexpr size_t kStyleBuckets = 256;
+
+// Precondition: len >= 3; every style line holds "$*", ':' and '\n'.
+size_t styleBucket(const char* str, size_t len) {
+    const auto at = [str](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(str[i])); };
+    return (len * 131 + at(2) * 31 + at(len - 2) * 7 + at(len - 3)) % kStyleBuckets;
+}
+
+const std::vector<std::vector<styleLine>>& styleLineBuckets() {
     static const std::vector<std::vector<styleLine>> table = [] {
-        std::vector<std::vector<styleLine>> t;
+        std::vector<std::vector<styleLine>> t(kStyleBuckets);
         for (const partStyles& part : bandParts())
             for (size_t i = 0; i < part.styles.size(); ++i) {
                 styleLine s{std::string("$*") + part.key + ":" + part.styles[i].label + "\n", part.inst,
                             static_cast<int>(i)};
-                if (t.size() <= s.text.size()) t.resize(s.text.size() + 1);
-                t[s.text.size()].push_back(std::move(s));
+                t[styleBucket(s.text.data(), s.text.size())].push_back(std::move(s));
             }
         return t;
     }();
@@ -74,13 +83,11 @@ const std::vector<std::vector<styleLine>>& styleLinesByLength() {
 
 // A style line sets that part's style number.
 void readStyleLine(const char* str) {
-    const auto& table = styleLinesByLength();
     const size_t len = strlen(str);
-    if (len >= table.size()) return;
-    // Lines of one length mostly differ in the part's initial or the label's end.
-    for (const styleLine& s : table[len])
-        if (s.text[2] == str[2] && s.text[len - 2] == str[len - 2] && memcmp(str, s.text.data(), len) == 0)
-            setStyle(s.inst, s.number);
+    if (len < 4) return;
+    // Equal lines share a bucket, in the order of the parts and styles.
+    for (const styleLine& s : styleLineBuckets()[styleBucket(str, len)])
+        if (s.text.size() == len && memcmp(str, s.text.data(), len) == 0) setStyle(s.inst, s.number);
 }
 
 // Only "$*TRV:" lines hold numbered keys; style lines name a part there.
@@ -91,6 +98,8 @@ bool isTrvLine(const char* str) { return str[2] == 'T'; }
 bool chordLines::fill() {
     pos = 0;
     end = fread(buf, 1, sizeof buf, file);
+    // Most texts hold no CR at all: their lines then need no search for one.
+    anyCR = memchr(buf, '\r', end) != nullptr;
     return end > 0;
 }
 
@@ -107,7 +116,7 @@ bool chordLines::next(char* cStr) {
         const char* from = buf + pos;
         const char* nl = static_cast<const char*>(memchr(from, '\n', span));
         const size_t upTo = nl ? size_t(nl - from) + 1 : span;
-        const char* cr = static_cast<const char*>(memchr(from, '\r', upTo));
+        const char* cr = anyCR ? static_cast<const char*>(memchr(from, '\r', upTo)) : nullptr;
         if (!cr) {
             memcpy(cStr + n, from, upTo);
             n += upTo;
@@ -228,24 +237,36 @@ namespace {
 int16_t metaCnt = 0;
 int16_t metaRest = 480;
 
-bool endsName(char c) {
-    return c == '!' || c == '|' || c == '/' || c == '.' || c == ',' || c == ' ' || c == '$' || c == '\n' ||
-           c == 0;
+// What a character is to the scanner, from one table: every character of
+// every pass goes through it.
+enum charKind : uint8_t { nameChar, lineEnd, blank, barLine, split };
+
+constexpr std::array<charKind, 256> kindTable() {
+    std::array<charKind, 256> kinds{};
+    kinds['\n'] = kinds['$'] = kinds[0] = lineEnd;
+    kinds[' '] = blank;
+    kinds['|'] = kinds['!'] = barLine;
+    kinds['/'] = kinds[','] = kinds['.'] = split;
+    return kinds;
 }
+constexpr std::array<charKind, 256> kKinds = kindTable();
+
+charKind kindOf(char c) { return kKinds[static_cast<unsigned char>(c)]; }
 
 int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     const char c = cStr[pos];
-    if (c == '\n' || c == '$' || c == 0) {
+    const charKind kind = kindOf(c);
+    if (kind == lineEnd) {
         pos = 0;
         memset(r.chordStr, 0, sizeof r.chordStr);
         return 0;
     }
-    if (c == ' ') {
+    if (kind == blank) {
         ++pos;
         return -1;
     }
     const bool isRest = r.chordStr[0] == 'R';
-    if (c == '|' || c == '!') {
+    if (kind == barLine) {
         r.chordTicks = rest;
         rest = fullMeasureTicks;
         ++pos;
@@ -253,7 +274,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         if (isRest) return 3;
         return c == '|' ? 1 : 2;
     }
-    if (c == '/' || c == ',' || c == '.') {
+    if (kind == split) {
         if (c == '/') {
             r.chordTicks = lowerBounded(rest - 240);
             rest = 240;
@@ -270,7 +291,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     int n = 0;
     do {
         r.chordStr[n++] = cStr[pos++];
-    } while (n < 7 && !endsName(cStr[pos]));
+    } while (n < 7 && kindOf(cStr[pos]) == nameChar);
     r.chordStr[n] = 0;
     return -1;
 }
