@@ -261,7 +261,10 @@ constexpr bool knownType(int type) { return type >= 0 && type < kChordTypes; }
 
 // Roots are pitch classes; anything else is taken modulo 12 so that no table
 // is read out of its bounds.
-constexpr int rootIndex(int root) { return ((root % kRoots) + kRoots) % kRoots; }
+constexpr int rootIndex(int root)
+{
+    return root >= 0 && root < kRoots ? root : ((root % kRoots) + kRoots) % kRoots;
+}
 
 template <typename T, int N>
 constexpr std::array<uint8_t, N> place(const ShapeRow<T, N> (&rows)[kChordTypes], int rootFret,
