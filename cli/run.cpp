@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -85,12 +86,15 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     trvScript scr = req.scr;
     if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
 
-    tempFolder temp;
+    // Only standard output needs a folder of its own (made and removed in
+    // the system's temporary place, often a crowded one).
+    std::optional<tempFolder> temp;
     std::string midi;
     if (!req.fingeringsOnly()) {
         if (req.output == "-") {
-            if (!temp.ok()) return fail("-", "cannot create a temporary file");
-            midi = temp.file("out.mid");
+            temp.emplace();
+            if (!temp->ok()) return fail("-", "cannot create a temporary file");
+            midi = temp->file("out.mid");
         } else {
             midi = req.output.empty() ? besideInput(input, ".mid") : req.output;
         }
