@@ -107,6 +107,7 @@ namespace {
 // plays rows and then copied for every chord with the chord's notes put in:
 // most of a conversion's events come so.
 struct laidOut {
+    const Figure* figure = nullptr; // where the figure was
     std::vector<Row> rows;          // the figure it was made from
     uint8_t status = 0;
     bool forward = true;            // no step goes back; else the rows are played
@@ -155,6 +156,7 @@ struct layOutSink {
 
 laidOut layOut(const Figure& f, uint8_t status) {
     laidOut out;
+    out.figure = &f;
     out.rows.assign(f.begin(), f.end());
     out.status = status;
     layOutSink sink{out};
@@ -170,9 +172,15 @@ laidOut layOut(const Figure& f, uint8_t status) {
 // Figures by address and channel: the styles' figures are laid out once; a
 // figure at the place of another one since (on the stack) is laid out anew.
 const laidOut& laidOutFor(const Figure& f, uint8_t status) {
+    // The figure's note holds while it points at a layout made at this
+    // place: the figure has not changed since (that forgets the note), and
+    // no other figure can have been laid out here while it lives.
+    if (const auto* known = static_cast<const laidOut*>(f.laidOut()))
+        if (known->figure == &f && known->status == status) return *known;
     static std::unordered_map<uintptr_t, laidOut> byPlace;
     laidOut& l = byPlace[reinterpret_cast<uintptr_t>(&f) ^ status];
-    if (!l.isFor(f, status)) l = layOut(f, status);
+    if (!l.isFor(f, status) || l.figure != &f) l = layOut(f, status);
+    f.setLaidOut(&l);
     return l;
 }
 

@@ -53,7 +53,18 @@ public:
     constexpr Figure(std::initializer_list<Row> rows) {
         for (const Row& r : rows) push(r);
     }
-    constexpr void push(const Row& r) { rows_[size_++] = r; }
+    // A copy is a figure of its own: the player's note stays behind.
+    constexpr Figure(const Figure& o) : rows_(o.rows_), size_(o.size_) {}
+    constexpr Figure& operator=(const Figure& o) {
+        rows_ = o.rows_;
+        size_ = o.size_;
+        laidOut_ = nullptr;
+        return *this;
+    }
+    constexpr void push(const Row& r) {
+        rows_[size_++] = r;
+        laidOut_ = nullptr;
+    }
     constexpr std::size_t size() const { return size_; }
     constexpr const Row& operator[](std::size_t i) const { return rows_[i]; }
     constexpr const Row* begin() const { return rows_.data(); }
@@ -63,9 +74,16 @@ public:
         return size_ > 0 && rows_[size_ - 1].event == End ? rows_[size_ - 1].at : int16_t(-1);
     }
 
+    // What the player made of the figure when it last played it, so that a
+    // style's figure is found again without a search; the player checks it
+    // was made here. A change of rows forgets it, and copies do not take it.
+    const void* laidOut() const { return laidOut_; }
+    void setLaidOut(const void* l) const { laidOut_ = l; }
+
 private:
     std::array<Row, kMaxRows> rows_{};
     std::size_t size_ = 0;
+    mutable const void* laidOut_ = nullptr;
 };
 
 // Strings sounding after a run of rows, in the order they were struck.

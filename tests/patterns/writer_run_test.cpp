@@ -149,4 +149,28 @@ TEST(WriterRun, AFigureInTheStorageOfAnEarlierOneIsPlayedAsItself) {
     EXPECT_EQ(Bytes(direct.begin() + 8, direct.end()), events);
 }
 
+TEST(WriterRun, AFigureChangedOrCopiedIsPlayedAsItIsNow) {
+    trevantRole role{};
+    role.tuning(MANDLIN);
+    auto body = [&] {
+        char d[] = "D";
+        role.setChord(d);
+        role.makeUpChord();
+        fig::Figure f = {{0, fig::On, {fig::S0}, 100}, {60, fig::Off, {fig::S0}, 0}, {120, fig::End}};
+        fig::playFigure(role, f);
+        const fig::Figure before = f;
+        f.push({150, fig::On, {fig::S1}, 70});
+        f.push({200, fig::Off, {fig::S1}, 0});
+        fig::playFigure(role, f);
+        f = before;
+        fig::playFigure(role, f);
+        fig::playFigure(role, before);
+    };
+    const Bytes direct = track(false, body);
+    EXPECT_EQ(direct, track(true, body));
+    // Four figures: 2 + 4 + 2 + 2 events of four bytes, the lead-in's delta
+    // one byte longer, and the end of the track.
+    EXPECT_EQ(direct.size(), 8 + 10 * 4 + 1 + 4u);
+}
+
 } // namespace
