@@ -23,6 +23,7 @@ public:
 
 private:
     bool fill(); // false at the end of the file
+    bool nextWhole(char* cStr);
 
     FILE*  file;
     size_t pos = 0, end = 0;

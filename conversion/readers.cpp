@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -108,7 +110,34 @@ void chordLines::rewind() {
     pos = end = 0;
 }
 
+// The usual line: no CR in the buffer and a whole line's worth ahead in it.
+// Copied and searched for its LF eight bytes at a time; a word's first LF is
+// its first zero byte after an XOR, which the borrow trick finds.
+bool chordLines::nextWhole(char* cStr) {
+    const char* from = buf + pos;
+    for (size_t i = 0; i < size_t(kLineChars); i += 8) {
+        uint64_t w;
+        memcpy(&w, from + i, 8);
+        memcpy(cStr + i, &w, 8);
+        const uint64_t x = w ^ 0x0A0A0A0A0A0A0A0AULL;
+        const uint64_t lf = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+        if (lf == 0) continue;
+        const size_t n = std::min(i + size_t(std::countr_zero(lf)) / 8 + 1, size_t(kLineChars));
+        cStr[n] = 0;
+        pos += n;
+        return true;
+    }
+    cStr[kLineChars] = 0;
+    pos += kLineChars;
+    return true;
+}
+
 bool chordLines::next(char* cStr) {
+    // The word at a time reads one word past kLineChars and writes up to
+    // cStr[kLineChars], and sees the bytes of a word in memory order.
+    static_assert(kLineChars % 8 == 7);
+    if constexpr (std::endian::native == std::endian::little)
+        if (!anyCR && end - pos > size_t(kLineChars)) return nextWhole(cStr);
     size_t n = 0;
     while (n < size_t(kLineChars)) {
         if (pos == end && !fill()) break;

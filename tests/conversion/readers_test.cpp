@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "conversion/chord_text.h"
 #include "conversion/styles.h"
 #include "conversion/trv_conv.h"
 #include "smf/sm_init.h"
@@ -118,6 +121,58 @@ TEST(SetUpRead, KeyAndChannelLines) {
     EXPECT_EQ(SMsetUp.Setter[5].Volume[2], 0x60); // channel 6 has no key
     resetSetUp();
     keySig0 = keySig1 = 0;
+}
+
+// What chordLines must hand over: line ends of every system made LF (a CR
+// at the very end dropped), then pieces of at most kLineChars characters,
+// each ending after its LF.
+std::vector<std::string> expectedLines(std::string text) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    std::string unix;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') unix += text[i];
+        else if (i + 1 < text.size() && text[i + 1] == '\n') continue;
+        else unix += '\n';
+    }
+    std::vector<std::string> lines;
+    std::string piece;
+    for (char c : unix) {
+        piece += c;
+        if (c == '\n' || piece.size() == size_t(kLineChars)) {
+            lines.push_back(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) lines.push_back(piece);
+    return lines;
+}
+
+TEST(ChordLines, EveryLineWhateverItsLengthAndPlaceInTheBuffer) {
+    // Lines of every length from 0 to 600 characters, enough of them to
+    // cross the 64 KiB buffer's end many times; once with LF alone and once
+    // with CRs in the second half.
+    std::string lf;
+    for (int round = 0; round < 3; ++round)
+        for (int length = 0; length <= 600; length += round + 1) {
+            for (int i = 0; i < length; ++i) lf += static_cast<char>('A' + (i + length) % 26);
+            lf += '\n';
+        }
+    std::string cr = lf;
+    for (size_t i = cr.size() / 2; i < cr.size(); i += 41)
+        if (cr[i] == '\n') cr.insert(i, i % 2 ? "\r" : "\r\r\n");
+    cr += "tail\r";
+    const std::string path = convtest::tempDir() + "/lines.rag";
+    for (const std::string& text : {lf, cr}) {
+        convtest::writeText(path, text);
+        FILE* f = fopen(path.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        chordLines lines(f);
+        std::vector<std::string> got;
+        char cStr[kLineChars + 1];
+        while (lines.next(cStr)) got.emplace_back(cStr);
+        fclose(f);
+        EXPECT_TRUE(got == expectedLines(text)) << got.size() << " lines read";
+    }
 }
 
 } // namespace
