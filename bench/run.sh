@@ -48,11 +48,14 @@ gen=$(realpath "$build/bench/gen_chart")
 
 now_us() { local t=$EPOCHREALTIME; echo $(( 10#${t/./} )); }
 
-# measure OUT CMD...: runs CMD into a fresh OUT, first under /usr/bin/time -v
-# for the peak memory (this run also warms the caches and the loader), then
-# RUNS times for the wall time, unless the first run was slow: its time then
-# stands. With STDOUT=1, CMD's output is OUT. Sets m_ms (median wall time),
-# m_kib (peak resident set) and m_rc (exit code); leaves OUT of the last run.
+# measure OUT CMD...: runs CMD into a fresh OUT, first three times under
+# /usr/bin/time -v for the peak memory, the median of the three (the first run
+# also warms the caches and the loader; the resident set of one run varies by
+# a hundred KiB or two with what the kernel maps around each page fault),
+# then RUNS times for the wall time, unless the first run was slow: it then
+# stands for both. With STDOUT=1, CMD's output is OUT. Sets m_ms (median wall
+# time), m_kib (peak resident set) and m_rc (exit code); leaves OUT of the
+# last run.
 run_once() {
   local out=$1; shift
   rm -f "$out"
@@ -61,13 +64,20 @@ run_once() {
 measure() {
   local out=$1; shift
   local times=() t0 t1 i rc
+  local kibs=()
   t0=$(now_us)
   if run_once "$out" /usr/bin/time -v -o "$work/time.txt" "$@"; then rc=0; else rc=$?; fi
   t1=$(now_us)
-  m_kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+  kibs+=($(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt"))
   if (( t1 - t0 > slow_us )); then
     times=($(( t1 - t0 )))
+    m_kib=${kibs[0]}
   else
+    for (( i = 1; i < 3; i++ )); do
+      run_once "$out" /usr/bin/time -v -o "$work/time.txt" "$@" || true
+      kibs+=($(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt"))
+    done
+    m_kib=$(printf '%s\n' "${kibs[@]}" | sort -n | sed -n 2p)
     for (( i = 0; i < runs; i++ )); do
       t0=$(now_us)
       if run_once "$out" "$@"; then rc=0; else rc=$?; fi
@@ -140,7 +150,7 @@ done
 
 echo "Whole-process wall time (median of $runs runs; one run when a run takes over ${SLOW_RUN_S:-10} s),"
 echo "peak resident memory (/usr/bin/time -v), on $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)."
-echo "core: the conversion behind the smallest front end (bench/plain_conv), without trv_conv's libraries."
+echo "core: the conversion behind the smallest front end (bench/plain_conv), without trv_conv's option parsing."
 echo
 fmt="%9s | %9s %7s %11s | %9s %7s | %9s %7s %8s | %10s %8s %8s | %9s %8s %8s\n"
 printf "$fmt" "bars" "trv ms" "MiB" "out bytes" "core ms" "MiB" "floor ms" "MiB" "trv/flr" \
