@@ -149,7 +149,7 @@ ${floor_ms[$n]} $(mib "$floor_kib") $(ratio "${ours_ms[$n]}" "${floor_ms[$n]}") 
 done
 
 echo "Whole-process wall time (median of $runs runs; one run when a run takes over ${SLOW_RUN_S:-10} s),"
-echo "peak resident memory (/usr/bin/time -v), on $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)."
+echo "peak resident memory (median of three runs under /usr/bin/time -v), on $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)."
 echo "core: the conversion behind the smallest front end (bench/plain_conv), without trv_conv's option parsing."
 echo
 fmt="%9s | %9s %7s %11s | %9s %7s | %9s %7s %8s | %10s %8s %8s | %9s %8s %8s\n"
