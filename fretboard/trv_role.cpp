@@ -2,6 +2,8 @@
 // voicing. The pattern functions easy... live in patterns/.
 #include "fretboard/trv_role.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "fretboard/chrd_frm.h"
@@ -178,6 +180,91 @@ int16_t trevantRole::makeUpChord()
         }
     }
     return 0;
+}
+
+namespace {
+
+// What setChord and makeUpChord make of a name whose root and type are in
+// the tables, on an instrument with fixed fingerings: nothing in the role
+// changes it, so it is kept by name and kind.
+struct rememberedVoicing {
+    uint64_t name = 0; // the name's bytes, zero-filled; 0: the slot is empty
+    instrument kind = UNKNOWN_INSTRUMENT;
+    int16_t root = 0;
+    int16_t type = 0;
+    int fretted = 0;
+    uchar frets[6] = {};
+    int bass[3] = {};
+};
+std::array<rememberedVoicing, 256> rememberedVoicings;
+
+// The name as one number: names of up to seven characters, the most a chord
+// reader hands over; 0 for any other.
+uint64_t nameKey(const char* name)
+{
+    uint64_t key = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (name[i] == '\0') return key;
+        key |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    }
+    return 0;
+}
+
+rememberedVoicing& voicingSlot(uint64_t key, instrument kind)
+{
+    const uint64_t h = (key ^ static_cast<uint64_t>(kind)) * 0x9E3779B97F4A7C15ULL;
+    return rememberedVoicings[h >> 56];
+}
+
+// The root setChord finds, or -1 where it keeps the role's previous one.
+int rootOf(const char* name)
+{
+    if (name[0] != '\0' && name[1] == '#') return sharpRoot(name[0]);
+    return plainRoot(name[0]);
+}
+
+} // namespace
+
+int16_t trevantRole::voiceChord(char* chordPtr)
+{
+    const uint64_t key = chordPtr != nullptr ? nameKey(chordPtr) : 0;
+    rememberedVoicing* slot = key != 0 ? &voicingSlot(key, instrumentName) : nullptr;
+    if (slot && slot->name == key && slot->kind == instrumentName) {
+        rNote = slot->root;
+        nType = slot->type;
+        if (instrumentName == GUITAR6) {
+            bass1st = static_cast<int16_t>(slot->bass[0]);
+            bass2nd = static_cast<int16_t>(slot->bass[1]);
+            bass3rd = static_cast<int16_t>(slot->bass[2]);
+        }
+        for (int i = 0; i < slot->fretted; ++i) mString[i].FingerdFret(slot->frets[i]);
+        return 0;
+    }
+    setChord(chordPtr);
+    const int16_t result = makeUpChord();
+    if (!slot || rootOf(chordPtr) < 0 || nType < 0 || nType >= kChordTypes) return result;
+    rememberedVoicing v;
+    v.name = key;
+    v.kind = instrumentName;
+    v.root = rNote;
+    v.type = nType;
+    switch (instrumentName) {
+    case BANJO5G:
+        v.fretted = chordFormB(v.frets, rNote, nType) == 0 ? 5 : 0;
+        break;
+    case GUITAR6:
+        v.fretted = chordFormG(v.frets, v.bass, rNote, nType) == 0 ? 6 : 0;
+        break;
+    case FIDDLE:
+    case MANDLIN:
+        v.fretted = chordFormFM(v.frets, rNote, nType) == 0 ? 4 : 0;
+        break;
+    default:
+        break;
+    }
+    // The fret search reads the strings' tuning: not remembered.
+    if (v.fretted > 0) *slot = v;
+    return result;
 }
 
 int16_t trevantRole::strNumber() { return stringNumber; }

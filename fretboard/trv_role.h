@@ -41,6 +41,9 @@ public:
     int16_t setChord(char* chordPtr);    // analyse a chord name into rNote, nType
     int16_t dumpChord();                 // print the strings in use
     int16_t makeUpChord();               // fret the strings for the analysed chord
+    // setChord then makeUpChord, with the same result; a chord of the table
+    // on an instrument with fixed fingerings is worked out once per name.
+    int16_t voiceChord(char* chordPtr);
     int16_t strNumber();                 // number of strings in use
     int16_t crlfEnqueue();               // does nothing
 

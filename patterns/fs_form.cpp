@@ -218,8 +218,7 @@ int16_t commonEnding() {
 }
 
 int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& style) {
-    role.setChord(chrdName);
-    role.makeUpChord();
+    role.voiceChord(chrdName);
     const int c = caseIndex(steps);
     if (role.instrumentName == style.kind && c >= 0 && style.cases[c]) playFigure(role, *style.cases[c]);
     else tapeTickUp(static_cast<int16_t>(steps));

@@ -16,8 +16,7 @@ int16_t trevantRole::easyRest(char*, int steps) {
 // Every string in use struck at once and held for the whole chord, whatever
 // its length.
 int16_t trevantRole::easyBrush(char* chordName, int steps) {
-    setChord(chordName);
-    makeUpChord();
+    voiceChord(chordName);
     // The fiddle has no brush: it only lets the time pass.
     if (instrumentName == FIDDLE) {
         tapeTickUp(static_cast<int16_t>(steps));
@@ -329,8 +328,7 @@ int16_t trevantRole::easyPizzicato(char* chrdName, int steps) {
 // The double stop of the two highest strings held through the whole chord,
 // whatever its length; the one fiddle style that plays every duration.
 int16_t trevantRole::easyLongTone(char* chrdName, int steps) {
-    setChord(chrdName);
-    makeUpChord();
+    voiceChord(chrdName);
     if (instrumentName != FIDDLE) {
         tapeTickUp(static_cast<int16_t>(steps));
         return commonEnding();

@@ -564,6 +564,48 @@ TEST(DumpChord, ViewsTheStringsInUseInOrder)
     EXPECT_EQ(out.size(), 4 * first.size()); // frets 2, 5, 7: one digit each too
 }
 
+// The role as a whole: every field voicing may change, and those it may not.
+bool sameRole(const trevantRole& a, const trevantRole& b)
+{
+    if (a.rNote != b.rNote || a.nType != b.nType || a.bass1st != b.bass1st || a.bass2nd != b.bass2nd ||
+        a.bass3rd != b.bass3rd || a.stringNumber != b.stringNumber || a.instrumentName != b.instrumentName)
+        return false;
+    for (int i = 0; i < 12; ++i) {
+        const line &x = a.mString[i], &y = b.mString[i];
+        if (x.TuningNote != y.TuningNote || x.Capo != y.Capo || x.PlayFret != y.PlayFret ||
+            x.CapoedNote != y.CapoedNote || x.PlayNote != y.PlayNote)
+            return false;
+    }
+    return true;
+}
+
+TEST(VoiceChord, LeavesTheRoleAsSetChordAndMakeUpChordDo)
+{
+    // Every root and type, names outside the tables, and the same names
+    // again on roles that differ in capo, previous root and bass, so that
+    // whatever voiceChord remembers from the first is tried on the others.
+    std::vector<std::string> names = {"", "H", "B#7", "Gx", "G7sus4x", "Em", "C#mmaj7", "E#", "#", "G#dim77"};
+    for (const char* root : rootNoteName)
+        for (const chordTable& type : chordTBL) names.push_back(std::string(root) + type.typeName);
+    for (instrument kind : {BANJO5G, GUITAR6, MANDLIN, FIDDLE, SINGER, BASS})
+        for (int variant = 0; variant < 3; ++variant)
+            for (const std::string& name : names) {
+                SCOPED_TRACE(name + " on kind " + std::to_string(kind) + ", variant " + std::to_string(variant));
+                trevantRole role{};
+                role.tuning(kind);
+                role.rNote = static_cast<int16_t>(variant * 5);
+                role.bass1st = role.bass2nd = role.bass3rd = static_cast<int16_t>(variant);
+                if (variant == 2)
+                    for (line& s : role.mString) s.CapoSet(3);
+                trevantRole expected = role;
+                std::string a = name, b = name;
+                expected.setChord(a.data());
+                expected.makeUpChord();
+                role.voiceChord(b.data());
+                EXPECT_TRUE(sameRole(role, expected));
+            }
+}
+
 TEST(TrevantRole, CrlfEnqueueDoesNothing)
 {
     trevantRole r{};
