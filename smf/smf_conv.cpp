@@ -1,15 +1,18 @@
 // smf_conv.cpp -- the Standard MIDI File writer.
 //
 // Nothing of a track is kept in memory: the events of the open track gather
-// in a 64 KiB block that goes to the stream whenever it fills and when the
-// track ends, so the stream is called once per block rather than once per
-// byte. Everything else (header, track heads, meta events, the set-up) goes
-// to the stream directly, after whatever the block holds. Write and seek
-// failures leave their mark in the stream's error flag, which the conversion
-// checks before it keeps the file.
+// in a 64 KiB block that goes to the file whenever it fills and when the
+// track ends, in one write past the stream's buffer. Everything else
+// (header, track heads, meta events, the set-up) goes to the stream, after
+// whatever the block holds. Write and seek failures leave their mark in the
+// stream's error flag or the conversion's write-failed flag, which the
+// conversion checks before it keeps the file.
 
 #include "smf/smf_conv.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -42,10 +45,34 @@ uint8_t block[kBlockBytes];
 size_t blockUsed = 0;
 bool trackOpen = false; // events go to the block only between a track's head and its end
 
+// The block straight to the file, by the rule for handing a stream's file to
+// another handle and back (POSIX 2.5.1): the stream flushed first, a seek
+// after. Through fwrite every byte of the file would be copied once more
+// into the stream's buffer. Writes always go at the file's end here: the
+// length patch flushes the block before it seeks back. False when the
+// stream has no file of its own.
+bool writeBlockPast(FILE* f) {
+    const int fd = fileno(f);
+    if (fd < 0) return false;
+    if (fflush(f) != 0) TrevantConv.setWriteFailed();
+    for (size_t done = 0; done < blockUsed;) {
+        const ssize_t n = write(fd, block + done, blockUsed - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            TrevantConv.setWriteFailed();
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (fseeko(f, 0, SEEK_END) != 0) TrevantConv.setWriteFailed();
+    return true;
+}
+
 // Out of line, like putEventDirect, to keep the event path lean.
 [[gnu::noinline]] void flushBlock() {
     if (blockUsed == 0) return;
-    fwrite(block, 1, blockUsed, TrevantConv.smfFilePtr); // a short write sets the stream's error flag
+    FILE* f = TrevantConv.smfFilePtr;
+    if (!writeBlockPast(f)) fwrite(block, 1, blockUsed, f); // a short write sets the stream's error flag
     blockUsed = 0;
 }
 

@@ -1,6 +1,6 @@
 // smf_conv.h -- the Standard MIDI File writer. Every byte goes to the
 // output TrevantConv.smfFilePtr as soon as it is known, an open track's
-// events through a block of the writer's own that reaches the stream by the
+// events through a block of the writer's own that reaches the file by the
 // track's end; each chunk's length is counted on the way and patched by
 // seeking back once the chunk is complete.
 #pragma once
