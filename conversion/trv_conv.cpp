@@ -259,7 +259,11 @@ int convertByScript(trvScript* scr) {
         unlink(temp.c_str());
         return closeText(convNoOutput);
     }
-    static char buffer[1 << 16];
+    // The notes go to the file past the stream in the writer's blocks; the
+    // stream carries the heads, the set-up and the meta events, for which a
+    // page is plenty (a larger buffer only grows the memory of long tunes,
+    // whose conductor track is all tempo and metre changes).
+    static char buffer[1 << 12];
     setvbuf(app.smfFilePtr, buffer, _IOFBF, sizeof buffer);
 
     tapeEventRec = tapeEventRecSC;
