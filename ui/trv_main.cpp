@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "conversion/trv_conv.h"
 #include "framework/dialog.h"
@@ -33,15 +35,15 @@ constexpr uint8_t kVol = 100, kPan = 64, kExp = 100, kRev = 20, kChr = 20;
 
 constexpr unsigned kFileError = MB_OK | MB_ICONEXCLAMATION;
 
-// Opens path for reading to test it; a folder does not count as readable.
+// Opens path for reading to test it. Only a regular file counts, as for the
+// conversion: a folder or a device is no chord text, and opening a named
+// pipe without a writer would wait for ever (hence O_NONBLOCK).
 FILE* openForTest(const char* path) {
-    FILE* f = std::fopen(path, "r");
-    if (!f) return nullptr;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
+    FILE* f = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "r") : nullptr;
+    if (!f) close(fd);
     return f;
 }
 

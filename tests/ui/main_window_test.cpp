@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 #include "conversion/trv_conv.h"
@@ -469,17 +470,76 @@ TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
     reportsMissingText();
 }
 
-TEST_F(MainWindowTest, ChoosingAFileThatCannotBeOpenedReportsIt) {
+TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndSavingThenWritesNothing) {
     std::string text = scratch.write("tune.rag", kTune);
-    desk.answerFileDialog(text);
-    window->SendCommand(CM_FILEOPEN);
-    desk.answerFileDialog(scratch / "missing.rag");
-    window->SendCommand(CM_FILEOPEN);
-    ASSERT_EQ(desk.boxes.size(), 1u);
-    EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE FILE");
-    EXPECT_EQ(desk.boxes[0].caption, "FILE ERROR");
-    EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONEXCLAMATION));
-    EXPECT_EQ(window->StaticText->GetText(), text);
+    std::string fifo = scratch / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string out = scratch / "never.mid";
+    // A named pipe nobody writes to must not hang the window. (A folder
+    // named in the dialog opens in it, so it never gets this far.)
+    for (const std::string& bad : {scratch / "missing.rag", fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(bad);
+        desk.answerFileDialog(text);
+        window->SendCommand(CM_FILEOPEN);
+        desk.answerFileDialog(bad);
+        window->SendCommand(CM_FILEOPEN);
+        ASSERT_EQ(desk.boxes.size(), 1u);
+        EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE FILE");
+        EXPECT_EQ(desk.boxes[0].caption, "FILE ERROR");
+        EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_EQ(window->StaticText->GetText(), text);
+
+        desk.answerFileDialog(out);
+        window->SendCommand(CM_FILESAVE);
+        ASSERT_EQ(desk.boxes.size(), 2u);
+        EXPECT_EQ(desk.boxes[1].text, "CANNOT OPEN THE TEXT FILE");
+        EXPECT_FALSE(std::filesystem::exists(out));
+        desk.boxes.clear();
+    }
+}
+
+TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvertQuietly) {
+    const auto repeated = [](const std::string& unit, size_t length) {
+        std::string s;
+        while (s.size() < length) s += unit;
+        s.resize(length);
+        return s;
+    };
+    std::string binary(1 << 14, '\0');
+    uint32_t seed = 7;
+    for (char& c : binary) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 23);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"binary", binary},
+        {"NUL bytes", std::string("$*GUITAR:Carter\0\n|G|\0|C|\n|D\0|E|\n\0\0\0", 34)},
+        {"lines of 100,000 characters", repeated("|G   ", 100000) + "\n" + repeated("Cmaj7", 100000) + "\n"},
+        {"CR LF", "$*GUITAR:Carter\r\n|G|C|\r\n|D7|G!\r\n"},
+        {"lone CR", "$*GUITAR:Carter\r|G|C|\r|D7|G!\r"},
+    };
+    std::string refOut = scratch / "reference.mid";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = scratch.write("odd.rag", c.text);
+        std::string out = scratch / "odd.mid";
+        desk.answerFileDialog(text);
+        window->SendCommand(CM_FILEOPEN);
+        desk.answerFileDialog(out);
+        window->SendCommand(CM_FILESAVE);
+        EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
+        desk.boxes.clear();
+
+        trvScript reference = initialScript();
+        std::snprintf(reference.textName, sizeof reference.textName, "%s", text.c_str());
+        std::snprintf(reference.smfName, sizeof reference.smfName, "%s", refOut.c_str());
+        ASSERT_EQ(convertByScript(&reference), convOk);
+        std::string written = readAll(out);
+        EXPECT_FALSE(written.empty());
+        EXPECT_TRUE(written == readAll(refOut)) << "the window's file differs from the record's";
+        std::filesystem::remove(out);
+    }
 }
 
 TEST_F(MainWindowTest, AConversionThatCannotWriteIsReportedNotPassedOffAsDone) {
