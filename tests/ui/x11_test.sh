@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # x11_test.sh -- the desktop program on a virtual X display, driven by
 # real keys and clicks: caption and menu, controls, a missing chord text,
-# choosing a text and saving, the help window, and Exit answered No then Yes.
+# choosing a text and saving, odd chord texts, the help window, and Exit
+# answered No then Yes.
 #   x11_test.sh TRV_WINDOW REFERENCE_CONVERT OUTPUT_FOLDER
 # Screenshots land in OUTPUT_FOLDER/ui-screens.
 set -euo pipefail
@@ -148,6 +149,46 @@ if tail -n +$((before_save + 1)) "$trace" | grep -q "^messagebox"; then fail "a 
 "$reference" "$work/tune.rag" "$work/reference.mid" "${settings[@]}" || fail "the reference conversion failed"
 cmp "$work/out.mid" "$work/reference.mid" || fail "the window's file differs from the record's"
 import -window root "$screens/main-window.png"
+
+# ---------------------------------------------------------------- odd chord texts
+
+# Texts of any bytes convert without a word, to the record's file; what is
+# no regular file (a named pipe nobody writes to) is refused, not waited on.
+choose() {
+    menu f t
+    focus '^Choose Text$'
+    keys ctrl+a
+    typed "$1"
+    keys Return
+    within 5 gone '^Choose Text$' || fail "Choose Text did not close for $1"
+}
+head -c 16384 "$prog" > "$work/binary.rag"
+printf '$*GUITAR:Carter\0\n|G|\0|C|\n\0|D7|G!\n' > "$work/nul.rag"
+{ printf '|G   %.0s' $(seq 25000); printf '\n'; } > "$work/long.rag"
+printf '$*GUITAR:Carter\r|G|C|\r|D7|G!\r' > "$work/lone-cr.rag"
+for odd in binary nul long lone-cr; do
+    choose "$work/$odd.rag"
+    before_save=$(wc -l < "$trace")
+    menu f s
+    focus '^SMF Save format1$'
+    keys ctrl+a
+    typed "$work/$odd.mid"
+    keys Return
+    within 10 gone '^SMF Save format1$' || fail "SMF Save did not close for $odd.rag"
+    within 10 test -s "$work/$odd.mid" || fail "no MIDI file written from $odd.rag"
+    if tail -n +$((before_save + 1)) "$trace" | grep -q "^messagebox"; then fail "a message box came up for $odd.rag"; fi
+    "$reference" "$work/$odd.rag" "$work/$odd-reference.mid" "${settings[@]}" || fail "the reference conversion of $odd.rag failed"
+    cmp "$work/$odd.mid" "$work/$odd-reference.mid" || fail "the window's file from $odd.rag differs from the record's"
+done
+
+mkfifo "$work/pipe"
+choose "$work/pipe"
+within 5 shown '^FILE ERROR$' || fail "no FILE ERROR box for a named pipe"
+box_said "FILE ERROR" "CANNOT OPEN THE FILE" || fail "wrong message for a named pipe"
+focus '^FILE ERROR$'
+keys Return
+within 5 gone '^FILE ERROR$' || fail "the FILE ERROR box stayed"
+running || fail "the program ended after the named pipe"
 
 # Resizing moves no control: the client area looks the same afterwards.
 main_id=$(window_named "$main")
