@@ -398,14 +398,12 @@ TEST_F(MainWindowTest, ChooseTextThenSaveWritesWhatTheConversionWritesFromTheRec
     window->ListStyle3->userSelect(std::string_view("Carter"));
     scroll(window->CtrlPan4, ScrollAction::PageUp);
 
-    desk.answerFileDialog(text);
-    window->SendCommand(CM_FILEOPEN);
+    chooseText(text);
     EXPECT_STREQ(window->TextName, text.c_str());
     EXPECT_EQ(window->StaticText->GetText(), text);
     EXPECT_STREQ(window->testScr.textName, "*.*") << "only SMF Save hands the name over";
 
-    desk.answerFileDialog(out);
-    window->SendCommand(CM_FILESAVE);
+    saveAs(out);
     EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
     EXPECT_EQ(window->StaticSmf->GetText(), out);
     EXPECT_STREQ(window->testScr.textName, text.c_str());
@@ -433,40 +431,31 @@ TEST_F(MainWindowTest, ChooseTextThenSaveWritesWhatTheConversionWritesFromTheRec
 TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
     std::string out = scratch / "never.mid";
     const auto  reportsMissingText = [&] {
-        ASSERT_EQ(desk.boxes.size(), 1u);
-        EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE TEXT FILE");
-        EXPECT_EQ(desk.boxes[0].caption, "FILE ERROR");
-        EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONEXCLAMATION));
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE TEXT FILE"});
         EXPECT_FALSE(std::filesystem::exists(out));
         EXPECT_STREQ(window->testScr.smfName, "*.MID");
         EXPECT_EQ(window->StaticSmf->GetText(), "*.MID");
-        desk.boxes.clear();
     };
 
     // No Choose Text yet: the name is still the pattern.
-    desk.answerFileDialog(out);
-    window->SendCommand(CM_FILESAVE);
+    saveAs(out);
     reportsMissingText();
 
     // A cancelled Choose Text forgets the file chosen before, though the
     // display still shows it.
     std::string text = scratch.write("tune.rag", kTune);
-    desk.answerFileDialog(text);
-    window->SendCommand(CM_FILEOPEN);
+    chooseText(text);
     desk.cancelDialog();
     window->SendCommand(CM_FILEOPEN);
     EXPECT_STREQ(window->TextName, "*.*");
     EXPECT_EQ(window->StaticText->GetText(), text);
-    desk.answerFileDialog(out);
-    window->SendCommand(CM_FILESAVE);
+    saveAs(out);
     reportsMissingText();
 
     // The chord text went away after it was chosen.
-    desk.answerFileDialog(text);
-    window->SendCommand(CM_FILEOPEN);
+    chooseText(text);
     std::filesystem::remove(text);
-    desk.answerFileDialog(out);
-    window->SendCommand(CM_FILESAVE);
+    saveAs(out);
     reportsMissingText();
 }
 
@@ -479,22 +468,14 @@ TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndSavingThenWritesN
     // named in the dialog opens in it, so it never gets this far.)
     for (const std::string& bad : {scratch / "missing.rag", fifo, std::string("/dev/zero")}) {
         SCOPED_TRACE(bad);
-        desk.answerFileDialog(text);
-        window->SendCommand(CM_FILEOPEN);
-        desk.answerFileDialog(bad);
-        window->SendCommand(CM_FILEOPEN);
-        ASSERT_EQ(desk.boxes.size(), 1u);
-        EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE FILE");
-        EXPECT_EQ(desk.boxes[0].caption, "FILE ERROR");
-        EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONEXCLAMATION));
+        chooseText(text);
+        chooseText(bad);
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE FILE"});
         EXPECT_EQ(window->StaticText->GetText(), text);
 
-        desk.answerFileDialog(out);
-        window->SendCommand(CM_FILESAVE);
-        ASSERT_EQ(desk.boxes.size(), 2u);
-        EXPECT_EQ(desk.boxes[1].text, "CANNOT OPEN THE TEXT FILE");
+        saveAs(out);
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE TEXT FILE"});
         EXPECT_FALSE(std::filesystem::exists(out));
-        desk.boxes.clear();
     }
 }
 
@@ -524,12 +505,9 @@ TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvertQuietly) {
         SCOPED_TRACE(c.what);
         std::string text = scratch.write("odd.rag", c.text);
         std::string out = scratch / "odd.mid";
-        desk.answerFileDialog(text);
-        window->SendCommand(CM_FILEOPEN);
-        desk.answerFileDialog(out);
-        window->SendCommand(CM_FILESAVE);
-        EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
-        desk.boxes.clear();
+        chooseText(text);
+        saveAs(out);
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{});
 
         trvScript reference = initialScript();
         std::snprintf(reference.textName, sizeof reference.textName, "%s", text.c_str());
@@ -547,23 +525,16 @@ TEST_F(MainWindowTest, AConversionThatCannotWriteIsReportedNotPassedOffAsDone) {
     // The chord text itself, and a device that is no file.
     for (const std::string& out : {text, std::string("/dev/full")}) {
         SCOPED_TRACE(out);
-        desk.boxes.clear();
-        desk.answerFileDialog(text);
-        window->SendCommand(CM_FILEOPEN);
-        desk.answerFileDialog(out);
-        window->SendCommand(CM_FILESAVE);
-        ASSERT_EQ(desk.boxes.size(), 1u);
-        EXPECT_EQ(desk.boxes[0].text, "CANNOT WRITE THE SMF FILE");
-        EXPECT_EQ(desk.boxes[0].caption, "FILE ERROR");
-        EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONEXCLAMATION));
+        chooseText(text);
+        saveAs(out);
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE"});
     }
     EXPECT_EQ(readAll(text), kTune);
 }
 
 TEST_F(MainWindowTest, CancelledSaveChangesNothing) {
     std::string text = scratch.write("tune.rag", kTune);
-    desk.answerFileDialog(text);
-    window->SendCommand(CM_FILEOPEN);
+    chooseText(text);
     trvScript before = window->testScr;
     desk.cancelDialog();
     window->SendCommand(CM_FILESAVE);

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "framework/controls.h"
 #include "framework/scripted_desktop.h"
 #include "ui/trv_main.h"
+#include "ui/trv_res.h"
 
 class ScratchFolder {
 public:
@@ -49,6 +51,29 @@ protected:
 
     static std::string selected(const TListBox* l) {
         return l->GetSelIndex() < 0 ? std::string("(none)") : l->GetString(l->GetSelIndex());
+    }
+
+    // Choose Text and SMF Save, their dialogs answered with path.
+    void chooseText(const std::string& path) {
+        desk.answerFileDialog(path);
+        window->SendCommand(CM_FILEOPEN);
+    }
+    void saveAs(const std::string& path) {
+        desk.answerFileDialog(path);
+        window->SendCommand(CM_FILESAVE);
+    }
+
+    // The texts of the boxes shown since the last call, each checked to be
+    // the program's file error box.
+    std::vector<std::string> fileErrors() {
+        std::vector<std::string> texts;
+        for (const ScriptedDesktop::Box& b : desk.boxes) {
+            EXPECT_EQ(b.caption, "FILE ERROR") << b.text;
+            EXPECT_EQ(b.style, unsigned(MB_OK | MB_ICONEXCLAMATION)) << b.text;
+            texts.push_back(b.text);
+        }
+        desk.boxes.clear();
+        return texts;
     }
 
     // Moves a scroll bar as one user action and ends the action.
