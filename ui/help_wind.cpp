@@ -21,8 +21,8 @@ constexpr HelpTopic kTopics[] = {
      "Name of <Chord name text file>.\r\n"
      "Please choose this file by\r\n"
      "<Choose Text> in file menu.\r\n"
-     "Specifications of text was\r\n"
-     "written in <TRV_CONV.DOC> "},
+     "How to write a chord text is told\r\n"
+     "in trv_conv(1), under CHORD TEXT."},
     {"SMF Name",
      "Name of Standard MIDI file.\r\n"
      "Please set the file neme by\r\n"
