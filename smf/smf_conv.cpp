@@ -265,7 +265,7 @@ void endNoteRun(noteRun run) {
 
 uint8_t* noteRun::putDelta(uint8_t* p, uint32_t delta) { return p + putVarLength(p, delta); }
 
-// As tapeTickUpSC, but into the block, which holds everything written before.
+// The longest delta and an empty text event, in kStepBytes.
 uint8_t* noteRun::putBridge(uint8_t* p) {
     p += putVarLength(p, kMaxDelta);
     p[0] = 0xFF;
@@ -275,24 +275,14 @@ uint8_t* noteRun::putBridge(uint8_t* p) {
 }
 
 void tapeTickUpSC(int16_t step) {
-    // Time cannot go back before the track's last event.
-    if (step < 0) {
-        const uint32_t back = static_cast<uint32_t>(-static_cast<int32_t>(step));
-        stepSigma = stepSigma > back ? stepSigma - back : 0;
-        return;
-    }
-    stepSigma += static_cast<uint32_t>(step);
-    // A silence longer than one delta can say (300 hours at tempo 120, the
-    // conductor track of some 600,000 bars) is bridged by an empty text
-    // event, so no delta needs a fifth byte.
-    if (stepSigma > kMaxDelta) {
-        flushBlock();
-        FILE* f = TrevantConv.smfFilePtr;
-        TrevantConv.incMtrkLength(uc7print(kMaxDelta, f));
-        putAll(f, {0xFF, kMetaText, 0x00});
-        TrevantConv.incMtrkLength(3);
-        stepSigma -= kMaxDelta;
-    }
+    if (!noteRun::advance(stepSigma, step)) return;
+    // The bridge a note run writes, here after what the block holds.
+    uint8_t bridge[noteRun::kStepBytes];
+    const size_t n = static_cast<size_t>(noteRun::putBridge(bridge) - bridge);
+    flushBlock();
+    FILE* f = TrevantConv.smfFilePtr;
+    for (size_t i = 0; i < n; ++i) put(f, bridge[i]);
+    TrevantConv.incMtrkLength(n);
 }
 
 void metaTempoRec(int16_t) {

@@ -55,17 +55,25 @@ struct noteRun {
     static constexpr size_t kEventBytes = 4 + 3;
     static constexpr size_t kStepBytes = 4 + 3;
 
-    void tickUp(int16_t step) {
+    // Time cannot go back before the track's last event. A silence longer
+    // than one delta can say (300 hours at tempo 120, the conductor track of
+    // some 600,000 bars) is bridged by an empty text event, so no delta
+    // needs a fifth byte: true when step calls for one, whose kMaxDelta
+    // ticks are then already taken off sigma.
+    static bool advance(uint32_t& sigma, int16_t step) {
         if (step < 0) {
             const uint32_t back = static_cast<uint32_t>(-static_cast<int32_t>(step));
             sigma = sigma > back ? sigma - back : 0;
-            return;
+            return false;
         }
         sigma += static_cast<uint32_t>(step);
-        if (sigma > kMaxDelta) {
-            p = putBridge(p);
-            sigma -= kMaxDelta;
-        }
+        if (sigma <= kMaxDelta) return false;
+        sigma -= kMaxDelta;
+        return true;
+    }
+
+    void tickUp(int16_t step) {
+        if (advance(sigma, step)) p = putBridge(p);
     }
     // An event at the tick of the one before it (sigma is 0): four bytes
     // the compiler stores at once.
