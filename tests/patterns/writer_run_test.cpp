@@ -10,6 +10,7 @@
 #include "conversion/trv_conv.h"
 #include "patterns/fs_form.h"
 #include "smf/smf_conv.h"
+#include "support/scratch_writer.h"
 
 namespace {
 
@@ -25,28 +26,18 @@ void tickThrough(int16_t step) { tapeTickUpSC(step); }
 // forward to them; the track's bytes.
 template <typename Body>
 Bytes track(bool forwarded, Body body) {
-    FILE* f = tmpfile();
-    TrevantConv.smfFilePtr = f;
-    tapeEventRec = tapeEventRecSC;
-    tapeTickUp = tapeTickUpSC;
-    stepSigma = 0;
-    fullMeasureTicks = 480;
-    MTrkHeadSave();
-    if (forwarded) {
-        tapeEventRec = eventThrough;
-        tapeTickUp = tickThrough;
-    }
-    body();
-    MTrkEOTSave();
-    tapeEventRec = tapeEventRecSC;
-    tapeTickUp = tapeTickUpSC;
-    fflush(f);
-    Bytes out(static_cast<size_t>(ftell(f)));
-    rewind(f);
-    EXPECT_EQ(fread(out.data(), 1, out.size(), f), out.size());
-    fclose(f);
-    TrevantConv.smfFilePtr = nullptr;
-    return out;
+    return convtest::writtenBy([&](FILE*) {
+        fullMeasureTicks = 480;
+        MTrkHeadSave();
+        if (forwarded) {
+            tapeEventRec = eventThrough;
+            tapeTickUp = tickThrough;
+        }
+        body();
+        MTrkEOTSave();
+        tapeEventRec = tapeEventRecSC;
+        tapeTickUp = tapeTickUpSC;
+    });
 }
 
 const Pattern kPatterns[] = {

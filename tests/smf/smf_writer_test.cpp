@@ -9,28 +9,13 @@
 #include "conversion/trv_conv.h"
 #include "smf/sm_init.h"
 #include "smf/smf_conv.h"
+#include "support/scratch_writer.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Runs body with TrevantConv writing into a scratch file; returns the bytes.
-template <typename Body>
-Bytes written(Body body) {
-    FILE* f = tmpfile();
-    TrevantConv.smfFilePtr = f;
-    tapeEventRec = tapeEventRecSC;
-    tapeTickUp = tapeTickUpSC;
-    stepSigma = 0;
-    body(f);
-    fflush(f);
-    Bytes out(static_cast<size_t>(ftell(f)));
-    rewind(f);
-    EXPECT_EQ(fread(out.data(), 1, out.size(), f), out.size());
-    fclose(f);
-    TrevantConv.smfFilePtr = nullptr;
-    return out;
-}
+using convtest::writtenBy;
 
 TEST(VariableLength, EncodesEveryWidth) {
     const struct {
@@ -49,7 +34,7 @@ TEST(VariableLength, EncodesEveryWidth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         int n = 0;
-        EXPECT_EQ(written([&](FILE* f) { n = uc7print(c.value, f); }), c.bytes);
+        EXPECT_EQ(writtenBy([&](FILE* f) { n = uc7print(c.value, f); }), c.bytes);
         EXPECT_EQ(n, static_cast<int>(c.bytes.size()));
     }
 }
@@ -65,7 +50,7 @@ TEST(Tempo, MicrosecondsPerQuarter) {
 
 TEST(Tempo, ChangeCarriesThePendingDelta) {
     TrevantConv.setTempo(120);
-    Bytes b = written([](FILE*) {
+    Bytes b = writtenBy([](FILE*) {
         tapeTickUp(960);
         metaTempoRec(120);
     });
@@ -80,7 +65,7 @@ TEST(TimeSignature, ChangeSetsTheMeasure) {
         uint8_t numerator;
     } cases[] = {{3, 360, 3}, {2, 240, 2}, {4, 480, 4}};
     for (const auto& c : cases) {
-        Bytes b = written([&](FILE*) { metaTSigRec(static_cast<int16_t>(c.beats)); });
+        Bytes b = writtenBy([&](FILE*) { metaTSigRec(static_cast<int16_t>(c.beats)); });
         EXPECT_EQ(fullMeasureTicks, c.measure);
         EXPECT_EQ(b, (Bytes{0x00, 0xFF, 0x58, 0x04, c.numerator, 0x02, 0x18, 0x08}));
     }
@@ -89,7 +74,7 @@ TEST(TimeSignature, ChangeSetsTheMeasure) {
 
 TEST(Track, EmptyInstrumentTrack) {
     fullMeasureTicks = 480;
-    Bytes b = written([](FILE*) {
+    Bytes b = writtenBy([](FILE*) {
         MTrkHeadSave();
         MTrkEOTSave();
     });
@@ -98,7 +83,7 @@ TEST(Track, EmptyInstrumentTrack) {
 
 TEST(Track, EventsWithoutAdvanceShareTheirTime) {
     fullMeasureTicks = 480;
-    Bytes b = written([](FILE*) {
+    Bytes b = writtenBy([](FILE*) {
         MTrkHeadSave();
         eventRecord on, off;
         noteRecord(on, 0x92, 67, 64);
@@ -119,7 +104,7 @@ TEST(Track, EventsWithoutAdvanceShareTheirTime) {
 TEST(Track, LongSilenceNeedsNoFiveByteDelta) {
     // 0x0FFFFFFF + 0x1000 ticks: one empty text event bridges the four-byte
     // limit, the note follows with the rest.
-    Bytes b = written([](FILE*) {
+    Bytes b = writtenBy([](FILE*) {
         for (int i = 0; i < 0x2000; ++i) tapeTickUp(0x7FFF);
         tapeTickUp(0x2FFF);
         eventRecord on;
@@ -133,7 +118,7 @@ TEST(Track, LongSilenceNeedsNoFiveByteDelta) {
 
 TEST(SetUp, FullFormIs510BytesInChannelOrder) {
     resetSetUp();
-    Bytes b = written([](FILE* f) { EXPECT_EQ(SoundModuleSave(f), 510); });
+    Bytes b = writtenBy([](FILE* f) { EXPECT_EQ(SoundModuleSave(f), 510); });
     ASSERT_EQ(b.size(), 510u);
     const Bytes head = {0x00, 0xF0, 0x0B, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x33, 0x40, 0x40, 0x0C, 0xF7};
     EXPECT_EQ(Bytes(b.begin(), b.begin() + 14), head);
@@ -151,7 +136,7 @@ TEST(SetUp, ChannelGroupCarriesTheRecordValues) {
     banjo.PChange[1] = 16;
     banjo.Volume[2] = banjo.Pan[2] = banjo.Exp[2] = 64;
     banjo.Rev[2] = banjo.Chorus[2] = 32;
-    Bytes b = written([](FILE* f) { SoundModuleSave(f); });
+    Bytes b = writtenBy([](FILE* f) { SoundModuleSave(f); });
     const Bytes group = {0x00, 0xB1, 0x00, 0x00, 0x00, 0xB1, 0x20, 0x00, 0x00, 0xC1, 0x10,
                          0x00, 0xB1, 0x07, 0x40, 0x00, 0xB1, 0x0A, 0x40, 0x00, 0xB1, 0x0B,
                          0x40, 0x00, 0xB1, 0x5B, 0x20, 0x00, 0xB1, 0x5D, 0x20};
@@ -164,7 +149,7 @@ TEST(SetUp, ShortForms) {
     for (uint16_t form : {1, 2}) {
         SysExCondition = form;
         int n = 0;
-        Bytes b = written([&](FILE* f) { n = SoundModuleSave(f); });
+        Bytes b = writtenBy([&](FILE* f) { n = SoundModuleSave(f); });
         EXPECT_EQ(n, form == 1 ? 248 : 240);
         EXPECT_EQ(b.size(), static_cast<size_t>(n));
     }
