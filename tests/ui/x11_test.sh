@@ -72,6 +72,46 @@ menu() {
 
 box_said() { grep -qF "$(printf 'messagebox\t%s\t%s' "$1" "$2")" "$trace"; }
 
+# Choose Text and SMF Save, each dialog answered with the path $1.
+choose() {
+    menu f t
+    focus '^Choose Text$'
+    keys ctrl+a
+    typed "$1"
+    keys Return
+    within 5 gone '^Choose Text$' || fail "Choose Text did not close for $1"
+}
+save_as() {
+    menu f s
+    focus '^SMF Save format1$'
+    keys ctrl+a
+    typed "$1"
+    keys Return
+    within 10 gone '^SMF Save format1$' || fail "SMF Save did not close for $1"
+}
+
+# The FILE ERROR box says $1 (about $2); Return closes it.
+file_error() {
+    within 5 shown '^FILE ERROR$' || fail "no FILE ERROR box for $2"
+    box_said "FILE ERROR" "$1" || fail "wrong message for $2"
+    focus '^FILE ERROR$'
+    keys Return
+    within 5 gone '^FILE ERROR$' || fail "the FILE ERROR box stayed"
+}
+
+# Chord text $1 chosen and saved as $2 without a message box: the file is
+# the one the conversion writes from the window's record.
+save_matches_record() {
+    local before reference_out=${2%.mid}-reference.mid
+    choose "$1"
+    before=$(wc -l < "$trace")
+    save_as "$2"
+    within 10 test -s "$2" || fail "no MIDI file written from $1"
+    if tail -n +$((before + 1)) "$trace" | grep -q "^messagebox"; then fail "a message box came up for $1"; fi
+    "$reference" "$1" "$reference_out" "${settings[@]}" || fail "the reference conversion of $1 failed"
+    cmp "$2" "$reference_out" || fail "the window's file from $1 differs from the record's"
+}
+
 # ---------------------------------------------------------------- start
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -112,15 +152,8 @@ settings=(tempo=123 module=2 pchg2=16 pchg3=60 pchg4=58 pchg5=53 vol3=97 barr=3)
 
 # ---------------------------------------------------------------- no chord text yet
 
-menu f s
-focus '^SMF Save format1$'
-typed "$work/out.mid"
-keys Return
-within 5 shown '^FILE ERROR$' || fail "no FILE ERROR box for a missing chord text"
-box_said "FILE ERROR" "CANNOT OPEN THE TEXT FILE" || fail "wrong message for a missing chord text"
-focus '^FILE ERROR$'
-keys Return
-within 5 gone '^FILE ERROR$' || fail "the FILE ERROR box stayed"
+save_as "$work/out.mid"
+file_error "CANNOT OPEN THE TEXT FILE" "a missing chord text"
 [ ! -e "$work/out.mid" ] || fail "a file was written without a chord text"
 
 # Escape cancels a file dialog.
@@ -132,62 +165,24 @@ within 5 gone '^Choose Text$' || fail "Escape did not cancel Choose Text"
 # ---------------------------------------------------------------- choose and save
 
 printf '$4/4\n|C |G |D7 |G !\n|C . . . |F |C G |C |\n' > "$work/tune.rag"
-menu f t
-focus '^Choose Text$'
-typed "$work/tune.rag"
-keys Return
-within 5 gone '^Choose Text$' || fail "Choose Text did not close"
-
-before_save=$(wc -l < "$trace")
-menu f s
-focus '^SMF Save format1$'
-typed "$work/out.mid"
-keys Return
-within 10 gone '^SMF Save format1$' || fail "SMF Save did not close"
-within 10 test -s "$work/out.mid" || fail "no MIDI file written"
-if tail -n +$((before_save + 1)) "$trace" | grep -q "^messagebox"; then fail "a message box came up while saving"; fi
-"$reference" "$work/tune.rag" "$work/reference.mid" "${settings[@]}" || fail "the reference conversion failed"
-cmp "$work/out.mid" "$work/reference.mid" || fail "the window's file differs from the record's"
+save_matches_record "$work/tune.rag" "$work/out.mid"
 import -window root "$screens/main-window.png"
 
 # ---------------------------------------------------------------- odd chord texts
 
 # Texts of any bytes convert without a word, to the record's file; what is
 # no regular file (a named pipe nobody writes to) is refused, not waited on.
-choose() {
-    menu f t
-    focus '^Choose Text$'
-    keys ctrl+a
-    typed "$1"
-    keys Return
-    within 5 gone '^Choose Text$' || fail "Choose Text did not close for $1"
-}
 head -c 16384 "$prog" > "$work/binary.rag"
 printf '$*GUITAR:Carter\0\n|G|\0|C|\n\0|D7|G!\n' > "$work/nul.rag"
 { printf '|G   %.0s' $(seq 25000); printf '\n'; } > "$work/long.rag"
 printf '$*GUITAR:Carter\r|G|C|\r|D7|G!\r' > "$work/lone-cr.rag"
 for odd in binary nul long lone-cr; do
-    choose "$work/$odd.rag"
-    before_save=$(wc -l < "$trace")
-    menu f s
-    focus '^SMF Save format1$'
-    keys ctrl+a
-    typed "$work/$odd.mid"
-    keys Return
-    within 10 gone '^SMF Save format1$' || fail "SMF Save did not close for $odd.rag"
-    within 10 test -s "$work/$odd.mid" || fail "no MIDI file written from $odd.rag"
-    if tail -n +$((before_save + 1)) "$trace" | grep -q "^messagebox"; then fail "a message box came up for $odd.rag"; fi
-    "$reference" "$work/$odd.rag" "$work/$odd-reference.mid" "${settings[@]}" || fail "the reference conversion of $odd.rag failed"
-    cmp "$work/$odd.mid" "$work/$odd-reference.mid" || fail "the window's file from $odd.rag differs from the record's"
+    save_matches_record "$work/$odd.rag" "$work/$odd.mid"
 done
 
 mkfifo "$work/pipe"
 choose "$work/pipe"
-within 5 shown '^FILE ERROR$' || fail "no FILE ERROR box for a named pipe"
-box_said "FILE ERROR" "CANNOT OPEN THE FILE" || fail "wrong message for a named pipe"
-focus '^FILE ERROR$'
-keys Return
-within 5 gone '^FILE ERROR$' || fail "the FILE ERROR box stayed"
+file_error "CANNOT OPEN THE FILE" "a named pipe"
 running || fail "the program ended after the named pipe"
 
 # Resizing moves no control: the client area looks the same afterwards.
