@@ -2,7 +2,9 @@
 
 #include "cli/run.h"
 
+#include <csignal>
 #include <cstring>
+#include <thread>
 #include <fstream>
 #include <iomanip>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <sstream>
 
 #include "cli/chord_walk.h"
+#include "cli/play.h"
 #include "cli/names.h"
 #include "cli/render.h"
 #include "cli/smf_notes.h"
@@ -77,6 +80,49 @@ bool writeWhole(const std::string& path, const std::string& text) {
     return temp.commit();
 }
 
+volatile sig_atomic_t interrupted = 0;
+
+void noteInterrupt(int) { interrupted = 1; }
+
+// Plays midi until it ends or Ctrl-C; on a terminal the bar and the time
+// are shown in place. 0, 1 with a message, or 130 when stopped by Ctrl-C.
+int playForUser(const request& req, const std::string& input, const std::string& midi, std::ostream& err,
+                bool onTerminal) {
+    struct sigaction catcher = {}, oldInt = {}, oldTerm = {};
+    catcher.sa_handler = noteInterrupt;
+    sigemptyset(&catcher.sa_mask);
+    interrupted = 0;
+    sigaction(SIGINT, &catcher, &oldInt);
+    sigaction(SIGTERM, &catcher, &oldTerm);
+    int status = 0;
+    {
+        playSession session;
+        std::string why;
+        if (!session.load(req.soundfont, why) || !session.play(midi, req.audioDriver, req.loop, why)) {
+            err << "trv_conv: " << input << ": " << why << "\n";
+            status = 1;
+        }
+        std::string shown;
+        while (status == 0 && !interrupted && session.playing()) {
+            if (onTerminal) {
+                std::string line = "playing " + positionText(session.where());
+                if (line != shown) {
+                    err << "\r" << line << std::string(shown.size() > line.size() ? shown.size() - line.size() : 0, ' ')
+                        << std::flush;
+                    shown = line;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        session.stop();
+        if (!shown.empty()) err << "\n";
+    }
+    if (status == 0 && interrupted) status = 128 + SIGINT;
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    return status;
+}
+
 // One chord text: converted, then printed, drawn and rendered as asked.
 int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
     auto fail = [&err](const std::string& file, const std::string& what) {
@@ -86,15 +132,19 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     trvScript scr = req.scr;
     if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
 
-    // Only standard output needs a folder of its own (made and removed in
-    // the system's temporary place, often a crowded one).
+    // Only standard output and a MIDI file only played need a folder of
+    // their own (made and removed in the system's temporary place, often a
+    // crowded one).
     std::optional<tempFolder> temp;
+    auto tempFile = [&temp](const std::string& name) {
+        if (!temp) temp.emplace();
+        return temp->ok() ? temp->file(name) : std::string();
+    };
     std::string midi;
     if (!req.fingeringsOnly()) {
-        if (req.output == "-") {
-            temp.emplace();
-            if (!temp->ok()) return fail("-", "cannot create a temporary file");
-            midi = temp->file("out.mid");
+        if (req.output == "-" || (req.play && req.output.empty())) {
+            midi = tempFile("out.mid");
+            if (midi.empty()) return fail(req.output.empty() ? input : "-", "cannot create a temporary file");
         } else {
             midi = req.output.empty() ? besideInput(input, ".mid") : req.output;
         }
@@ -123,15 +173,24 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         std::string title = baseName(input);
         if (!writeWhole(req.svg, pianoRollSvg(r, chords, title))) return fail(req.svg, "cannot write the picture");
     }
-    if (!req.wav.empty()) {
+    // Standard output takes a WAV, which is complete only once its header
+    // is settled at the end: it is made in the temporary folder, then copied.
+    for (const auto& [to, format] : {std::pair{req.wav, soundFormat::wav},
+                                     std::pair{req.audio, soundFormatFor(req.audio).value_or(soundFormat::wav)}}) {
+        if (to.empty()) continue;
         renderJob job;
         job.midi = midi;
-        job.wav = req.wav;
+        job.out = to == "-" ? tempFile("out.wav") : to;
+        job.format = format;
         job.soundfont = req.soundfont;
+        job.threads = req.renderThreads;
         job.progress = progressBar;
         std::string why;
-        if (!renderWav(job, why)) return fail(req.wav, why);
+        if (job.out.empty()) return fail("-", "cannot create a temporary file");
+        if (!renderSound(job, why)) return fail(to, why);
+        if (to == "-" && !copyToStream(job.out, out)) return fail("-", "cannot write to standard output");
     }
+    if (req.play) return playForUser(req, input, midi, err, progressBar);
     return 0;
 }
 
@@ -153,8 +212,11 @@ int runRequest(const request& req, std::ostream& out, std::ostream& err, bool pr
         return 0;
     }
     int status = 0;
-    for (const std::string& input : req.inputs)
-        if (runOne(req, input, out, err, progressBar) != 0) status = 1;
+    for (const std::string& input : req.inputs) {
+        const int one = runOne(req, input, out, err, progressBar);
+        if (one > 128) return one; // stopped by a signal: the rest is not wanted
+        if (one != 0) status = 1;
+    }
     return status;
 }
 
