@@ -71,6 +71,10 @@ bool playSession::play(const std::string& midi, const std::string& driver, bool 
     // with the file, as in a rendering.
     fl->fluid_player_play(d_->player.get());
     if (!driver.empty()) fl->fluid_settings_setstr(d_->settings.get(), "audio.driver", driver.c_str());
+    // The file driver stands in for a sound card when sound is captured or
+    // tested: floating point keeps the synthesizer's samples as they are,
+    // without the dither of its 16-bit output.
+    if (driver == "file") fl->fluid_settings_setstr(d_->settings.get(), "audio.file.format", "float");
     {
         // ALSA's library writes its complaints straight to standard error;
         // FluidSynth's message says what matters in one line.

@@ -3,8 +3,8 @@
 //
 // Every synthesizer runs the whole file on its own player, so all of them
 // keep the same time, and gets every controller and program change, but
-// sounds only its share of the keys. All notes of one key of one channel
-// stay on one synthesizer, so a retriggered note behaves as in one; and as
+// sounds only its share of the keys. All notes of one key stay on one
+// synthesizer, so a retriggered note behaves as in one; and as
 // voices, reverb and chorus add up linearly, the sum sounds as one
 // synthesizer playing everything. The time source is the rendered samples
 // and never a clock.
@@ -38,29 +38,31 @@ constexpr size_t kChunk = 16384;    // frames each synthesizer renders between t
 constexpr double kHoldSeconds = 0.1; // quiet this long after the last loud sample ends the sound
 constexpr int kBarWidth = 30;
 
-using keyTable = std::array<std::array<uint8_t, 128>, 16>; // [channel 0..15][key]: synthesizer
+using keyTable = std::array<uint8_t, 128>; // key: the synthesizer that sounds it on every channel
 
 // Shares the keys out so that each synthesizer sounds about as much: the
-// heaviest keys first, each to the least loaded.
+// heaviest keys first, each to the least loaded. A key goes to one
+// synthesizer on all channels at once: FluidSynth's voices of one key on
+// different channels affect one another.
 keyTable shareKeys(const roll& r, int synths) {
-    std::vector<std::pair<int64_t, int>> weight(16 * 128);
-    for (int i = 0; i < 16 * 128; ++i) weight[i] = {0, i};
+    std::array<std::pair<int64_t, int>, 128> weight;
+    for (int k = 0; k < 128; ++k) weight[k] = {0, k};
     // A note costs its length plus about half a beat of release.
-    for (const rollNote& n : r.notes) weight[(n.channel - 1) * 128 + n.key].first += n.end - n.start + r.division / 2;
+    for (const rollNote& n : r.notes) weight[n.key & 127].first += n.end - n.start + r.division / 2;
     std::stable_sort(weight.begin(), weight.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<int64_t> load(synths, 0);
     keyTable owner{};
-    for (const auto& [w, at] : weight) {
+    for (const auto& [w, key] : weight) {
         const int least = int(std::min_element(load.begin(), load.end()) - load.begin());
-        owner[at / 128][at % 128] = uint8_t(least);
+        owner[key] = uint8_t(least);
         load[least] += w;
     }
     return owner;
 }
 
 int keysUsed(const roll& r) {
-    std::vector<bool> used(16 * 128);
-    for (const rollNote& n : r.notes) used[(n.channel - 1) * 128 + n.key] = true;
+    std::array<bool, 128> used{};
+    for (const rollNote& n : r.notes) used[n.key & 127] = true;
     return int(std::count(used.begin(), used.end(), true));
 }
 
@@ -86,7 +88,7 @@ int route(void* data, fluid_midi_event_t* event) {
     const int channel = fl->fluid_midi_event_get_channel(event);
     if (type == 0x80 || type == 0x90 || type == 0xA0) {
         if (type == 0x90 && !(w->channels & (1u << channel))) return FLUID_OK;
-        if ((*w->owner)[channel & 15][fl->fluid_midi_event_get_key(event) & 127] != w->index) return FLUID_OK;
+        if ((*w->owner)[fl->fluid_midi_event_get_key(event) & 127] != w->index) return FLUID_OK;
     }
     return fl->fluid_synth_handle_midi_event(w->synth.get(), event);
 }

@@ -30,19 +30,32 @@ wave readWave(const std::string& path) {
     if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0)
         return w.error = "not a WAV file", w;
     w.riffSize = le(s, 4, 4);
+    bool isFloat = false;
     for (size_t at = 12; at + 8 <= s.size();) {
         const std::string id = s.substr(at, 4);
         const uint64_t len = le(s, at + 4, 4);
         if (id == "fmt ") {
-            if (le(s, at + 8, 2) != 1) return w.error = "not PCM", w;
+            const uint64_t format = le(s, at + 8, 2);
             w.channels = int(le(s, at + 10, 2));
             w.rate = int(le(s, at + 12, 4));
             w.bits = int(le(s, at + 22, 2));
+            isFloat = format == 3 || (format == 0xFFFE && len >= 40 && le(s, at + 32, 2) == 3);
+            if (format != 1 && !isFloat) return w.error = "neither PCM nor floating point", w;
         } else if (id == "data") {
             w.dataSize = len;
-            const size_t n = std::min<size_t>(len, s.size() - at - 8) / 2;
-            w.samples.resize(n);
-            memcpy(w.samples.data(), s.data() + at + 8, n * 2);
+            const size_t bytes = std::min<size_t>(len, s.size() - at - 8);
+            if (isFloat && w.bits == 32) {
+                w.samples.resize(bytes / 4);
+                for (size_t i = 0; i < w.samples.size(); ++i) {
+                    float f;
+                    memcpy(&f, s.data() + at + 8 + 4 * i, 4);
+                    w.samples[i] = int16_t(std::clamp(std::nearbyint(f * 32767.0f), -32768.0f, 32767.0f));
+                }
+                w.bits = 16;
+            } else {
+                w.samples.resize(bytes / 2);
+                memcpy(w.samples.data(), s.data() + at + 8, w.samples.size() * 2);
+            }
         }
         at += 8 + len + (len & 1);
     }

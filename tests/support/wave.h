@@ -1,4 +1,4 @@
-// wave.h -- reading 16-bit WAV files and comparing their sound, for the
+// wave.h -- reading WAV files and comparing their sound, for the
 // rendering and playing tests.
 #pragma once
 
@@ -17,7 +17,8 @@ struct wave {
     std::string          error;        // empty when the file could be read
 };
 
-// Reads a WAV file: chunks in any order, unknown ones skipped.
+// Reads a WAV file: chunks in any order, unknown ones skipped; 32-bit
+// floating point samples are rounded to 16 bits as the renderer does.
 wave readWave(const std::string& path);
 
 // The level of the difference b - a against a's RMS level, in decibels
