@@ -6,18 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "conversion/band.h"
 #include "smf/smf_conv.h"
 
 namespace fig {
 
 uint8_t noteStatus(instrument kind) {
-    switch (kind) {
-    case BANJO5G: return 0x91;
-    case GUITAR6: return 0x92;
-    case MANDLIN: return 0x93;
-    case FIDDLE: return 0x94;
-    default: return 0x90;
-    }
+    const bandMember* m = memberOf(kind);
+    return static_cast<uint8_t>(0x90 | (m ? m->channel - 1 : 0));
 }
 
 namespace {
