@@ -108,12 +108,15 @@ bool chordLines::fill() {
 void chordLines::rewind() {
     ::rewind(file);
     pos = end = 0;
+    line = column = 0;
+    lastLength = 0;
+    lastEnded = true;
 }
 
 // The usual line: no CR in the buffer and a whole line's worth ahead in it.
 // Copied and searched for its LF eight bytes at a time; a word's first LF is
 // its first zero byte after an XOR, which the borrow trick finds.
-bool chordLines::nextWhole(char* cStr) {
+bool chordLines::nextWhole(char* cStr, size_t& n) {
     const char* from = buf + pos;
     for (size_t i = 0; i < size_t(kLineChars); i += 8) {
         uint64_t w;
@@ -122,23 +125,38 @@ bool chordLines::nextWhole(char* cStr) {
         const uint64_t x = w ^ 0x0A0A0A0A0A0A0A0AULL;
         const uint64_t lf = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
         if (lf == 0) continue;
-        const size_t n = std::min(i + size_t(std::countr_zero(lf)) / 8 + 1, size_t(kLineChars));
+        n = std::min(i + size_t(std::countr_zero(lf)) / 8 + 1, size_t(kLineChars));
         cStr[n] = 0;
         pos += n;
         return true;
     }
     cStr[kLineChars] = 0;
     pos += kLineChars;
+    n = kLineChars;
     return true;
 }
 
 bool chordLines::next(char* cStr) {
+    size_t n = 0;
+    if (!nextPiece(cStr, n)) return false;
+    if (lastEnded) {
+        ++line;
+        column = 0;
+    } else {
+        column += static_cast<int>(lastLength);
+    }
+    lastLength = n;
+    lastEnded = cStr[n - 1] == '\n';
+    return true;
+}
+
+bool chordLines::nextPiece(char* cStr, size_t& n) {
     // The word at a time reads one word past kLineChars and writes up to
     // cStr[kLineChars], and sees the bytes of a word in memory order.
     static_assert(kLineChars % 8 == 7);
     if constexpr (std::endian::native == std::endian::little)
-        if (!anyCR && end - pos > size_t(kLineChars)) return nextWhole(cStr);
-    size_t n = 0;
+        if (!anyCR && end - pos > size_t(kLineChars)) return nextWhole(cStr, n);
+    n = 0;
     while (n < size_t(kLineChars)) {
         if (pos == end && !fill()) break;
         const size_t span = std::min(end - pos, size_t(kLineChars) - n);
@@ -308,6 +326,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         return isRest ? 3 : 1;
     }
     int n = 0;
+    r.chordAt = pos;
     do {
         r.chordStr[n++] = cStr[pos++];
     } while (n < 7 && kindOf(cStr[pos]) == nameChar);
@@ -322,7 +341,7 @@ void resetScanner() {
     restTicks = fullMeasureTicks;
 }
 
-ChordReader::ChordReader() : chordTicks(0) { memset(chordStr, 0, sizeof chordStr); }
+ChordReader::ChordReader() : chordTicks(0), chordAt(0) { memset(chordStr, 0, sizeof chordStr); }
 
 int ChordReader::parsChord(char* cStr) { return scan(*this, cStr, nCnt, restTicks); }
 

@@ -203,8 +203,15 @@ void SoftWareInitializer() {
     for (const bandMember& m : band()) m.role->tuning(m.inst);
 }
 
-int convertByScript(trvScript* scr) {
+int convertByScript(trvScript* scr) { return convertByScript(scr, conversionExtras{}); }
+
+int convertByScript(trvScript* scr, const conversionExtras& extras) {
     TrevantConvApp& app = TrevantConv;
+    // Whatever happens, the listener is the caller's only for this call.
+    struct listening {
+        explicit listening(conversionListener* l) { TrevantConv.listener = l; }
+        ~listening() { TrevantConv.listener = nullptr; }
+    } watch(extras.listener);
     copyName(app.chordFileName, sizeof app.chordFileName, scr->textName, sizeof scr->textName);
     copyName(app.smf1FileName, sizeof app.smf1FileName, scr->smfName, sizeof scr->smfName);
     freshState();

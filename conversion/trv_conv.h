@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "conversion/listener.h"
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
@@ -32,6 +33,7 @@ public:
     FILE* smfFilePtr;          // the output while a conversion runs
     FILE* chdFilePtr;          // the chord text, held open as its existence check
     FILE* scrFilePtr;          // never opened
+    conversionListener* listener = nullptr; // who watches the running conversion, if anyone
 
     unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
     void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }
@@ -90,6 +92,7 @@ public:
 
     int16_t chordTicks; // duration of the chord just handed over
     char    chordStr[8]; // its name, zero-terminated
+    int16_t chordAt;     // where its name began in the line piece scanned
 };
 
 // The scanner's shared position: next character of the line, ticks left in
@@ -104,8 +107,16 @@ extern int16_t fullMeasureTicks;
 // The five parts of the band.
 extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker;
 
+// What a caller adds to the record for one conversion: none of it is part of
+// the record the window keeps, so a conversion without extras is the one the
+// record alone describes.
+struct conversionExtras {
+    conversionListener* listener = nullptr; // told of the walk as it goes
+};
+
 // Entry points.
 int convertByScript(trvScript* scr);
+int convertByScript(trvScript* scr, const conversionExtras& extras);
 void a_main();
 void SoftWareInitializer();
 

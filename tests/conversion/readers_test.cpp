@@ -164,10 +164,25 @@ TEST(ChordLines, EveryLineWhateverItsLengthAndPlaceInTheBuffer) {
         ASSERT_NE(f, nullptr);
         chordLines lines(f);
         std::vector<std::string> got;
+        std::vector<std::pair<int, int>> places;
         char cStr[kLineChars + 1];
-        while (lines.next(cStr)) got.emplace_back(cStr);
+        while (lines.next(cStr)) {
+            got.emplace_back(cStr);
+            places.emplace_back(lines.lineNumber(), lines.pieceColumn());
+        }
         fclose(f);
-        EXPECT_TRUE(got == expectedLines(text)) << got.size() << " lines read";
+        const std::vector<std::string> want = expectedLines(text);
+        EXPECT_TRUE(got == want) << got.size() << " lines read";
+        // Each piece's place: a new line after an LF, else the column after
+        // the piece before.
+        std::vector<std::pair<int, int>> wantPlaces;
+        int line = 1, column = 0;
+        for (const std::string& piece : want) {
+            wantPlaces.emplace_back(line, column);
+            if (piece.back() == '\n') ++line, column = 0;
+            else column += static_cast<int>(piece.size());
+        }
+        EXPECT_TRUE(places == wantPlaces);
     }
 }
 
