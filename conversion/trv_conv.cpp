@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "conversion/band.h"
 #include "conversion/chord_text.h"
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
@@ -37,20 +39,19 @@ void copyName(char* to, size_t size, const char* from, size_t fromSize) {
 // what follows it in its own pass and the five tracks stay aligned.
 struct passStart {
     int16_t measure;
-    int tempo, module, banjo, guitar, mandolin, fiddle;
+    int tempo, module;
+    std::vector<int> styles; // by band row
 
     static passStart now() {
-        return {fullMeasureTicks,     TrevantConv.getTempo(), TrevantConv.getModule(), TrevantConv.getBarr(),
-                TrevantConv.getGarr(), TrevantConv.getMarr(),  TrevantConv.getFarr()};
+        passStart p{fullMeasureTicks, TrevantConv.getTempo(), TrevantConv.getModule(), {}};
+        for (const bandMember& m : band()) p.styles.push_back((TrevantConv.*m.getStyle)());
+        return p;
     }
     void restore() const {
         fullMeasureTicks = measure;
         TrevantConv.setTempo(tempo);
         TrevantConv.setModule(module);
-        TrevantConv.setBarr(banjo);
-        TrevantConv.setGarr(guitar);
-        TrevantConv.setMarr(mandolin);
-        TrevantConv.setFarr(fiddle);
+        for (size_t i = 0; i < band().size(); ++i) (TrevantConv.*band()[i].setStyle)(styles[i]);
         resetScanner();
     }
 };
@@ -58,11 +59,13 @@ struct passStart {
 // Everything a conversion takes from earlier ones is reset, so the same chord
 // text and record always give the same file.
 void freshState() {
-    for (trevantRole* r : {&Dummy, &banjoPicker, &guitarPicker, &mandolinPicker, &fiddlePicker}) {
-        r->rNote = 0;
-        r->nType = 0;
-        r->bass1st = r->bass2nd = r->bass3rd = 0;
-    }
+    auto fresh = [](trevantRole& r) {
+        r.rNote = 0;
+        r.nType = 0;
+        r.bass1st = r.bass2nd = r.bass3rd = 0;
+    };
+    fresh(Dummy);
+    for (const bandMember& m : band()) fresh(*m.role);
     stepSigma = 0;
     keySig0 = keySig1 = 0;
     resetSetUp();
@@ -159,8 +162,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     }
     MTrkEOTSave();
 
-    // Tracks 2 to 5: banjo, guitar, mandolin, fiddle.
-    for (int inst : {BANJO5G, GUITAR6, MANDLIN, FIDDLE}) {
+    // A track for each part of the band, in the table's order.
+    for (const bandMember& member : band()) {
+        const int inst = member.inst;
         start.restore();
         MTrkHeadSave();
         text.rewind();
@@ -185,10 +189,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
 
 void SoftWareInitializer() {
     Dummy.tuning(SINGER);
-    banjoPicker.tuning(BANJO5G);
-    guitarPicker.tuning(GUITAR6);
-    mandolinPicker.tuning(MANDLIN);
-    fiddlePicker.tuning(FIDDLE);
+    for (const bandMember& m : band()) m.role->tuning(m.inst);
 }
 
 namespace {
@@ -205,35 +206,32 @@ int failWith(int result, const std::string& detail) {
 // six times, and every pass must see the same bytes. Only a regular file is
 // taken by name (opened without waiting, so a named pipe or a device is
 // refused).
-int applyRecord(TrevantConvApp& app, const trvScript& scr, const convFiles& files, textSnapshot& text) {
+int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtras& extras, textSnapshot& text) {
     copyName(app.chordFileName, sizeof app.chordFileName, scr.textName, sizeof scr.textName);
     copyName(app.smf1FileName, sizeof app.smf1FileName, scr.smfName, sizeof scr.smfName);
     freshState();
     SoftWareInitializer();
-    if (!(files.textFd >= 0 ? text.takeAll(files.textFd) : text.take(app.chordFileName)))
+    if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd) : text.take(app.chordFileName)))
         return failWith(convNoText, text.why());
     getBeat(text.stream());
     app.setModule(scr.module);
     app.setTempo(scr.tempo);
-    app.setBarr(scr.Barr);
-    app.setGarr(scr.Garr);
-    app.setMarr(scr.Marr);
-    app.setFarr(scr.Farr);
+    for (const bandMember& m : band()) (app.*m.setStyle)(scr.*m.style);
     takeChannels(scr);
     return convOk;
 }
 
 // Step 2: the output, a temporary file put in place only when complete;
 // never the chord text itself.
-int openOutput(TrevantConvApp& app, const convFiles& files, const textSnapshot& text, fileReplace& out) {
-    if (!files.output) {
+int openOutput(TrevantConvApp& app, const conversionExtras& extras, const textSnapshot& text, fileReplace& out) {
+    if (!extras.output) {
         std::string why;
         const std::string target = replaceTarget(app.smf1FileName, why);
         struct stat old{};
         if (!target.empty() && stat(target.c_str(), &old) == 0 && old.st_dev == text.source().st_dev &&
             old.st_ino == text.source().st_ino)
             return convSameFile;
-        if (!out.open(app.smf1FileName, {files.force}))
+        if (!out.open(app.smf1FileName, {extras.force}))
             return failWith(out.refusedWriteProtected() ? convOutputProtected : convNoOutput, out.why());
     }
     if (out.replaces(text.source())) return convSameFile;
@@ -279,14 +277,21 @@ int commit(int walked, fileReplace& out) {
 
 const char* convResultDetail() { return lastDetail.c_str(); }
 
-int convertByScript(trvScript* scr, const convFiles& files) {
+int convertByScript(trvScript* scr) { return convertByScript(scr, conversionExtras{}); }
+
+int convertByScript(trvScript* scr, const conversionExtras& extras) {
     TrevantConvApp& app = TrevantConv;
+    // Whatever happens, the listener is the caller's only for this call.
+    struct listening {
+        explicit listening(conversionListener* l) { TrevantConv.listener = l; }
+        ~listening() { TrevantConv.listener = nullptr; }
+    } watch(extras.listener);
     lastDetail.clear();
     textSnapshot text;
-    if (const int r = applyRecord(app, *scr, files, text); r != convOk) return r;
+    if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
     fileReplace own;
-    fileReplace& out = files.output ? *files.output : own;
-    if (const int r = openOutput(app, files, text, out); r != convOk) return commit(r, out);
+    fileReplace& out = extras.output ? *extras.output : own;
+    if (const int r = openOutput(app, extras, text, out); r != convOk) return commit(r, out);
     return commit(walk(app, text), out);
 }
 

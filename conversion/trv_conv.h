@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "conversion/file_replace.h"
-
+#include "conversion/listener.h"
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
@@ -18,7 +18,7 @@ enum convResult : int {
     convWriteFailed = 3,   // a write or seek failed; the output is untouched
     convSameFile = 4,      // the output path names the chord text itself
     convPatternFailed = 5, // a pattern reported failure
-    convOutputProtected = 6, // the output is a file the user may not write (convFiles::force replaces it)
+    convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
 };
 
 // Human-readable sentence for a result, for the front ends.
@@ -39,6 +39,7 @@ public:
     FILE* smfFilePtr;          // the output while a conversion runs
     FILE* chdFilePtr;          // the chord text's private copy while a conversion runs
     FILE* scrFilePtr;          // never opened
+    conversionListener* listener = nullptr; // who watches the running conversion, if anyone
 
     unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
     void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }
@@ -98,6 +99,7 @@ public:
 
     int16_t chordTicks; // duration of the chord just handed over
     char    chordStr[8]; // its name, zero-terminated
+    int16_t chordAt;     // where its name began in the line piece scanned
 };
 
 // The scanner's shared position: next character of the line, ticks left in
@@ -112,9 +114,11 @@ extern int16_t fullMeasureTicks;
 // The five parts of the band.
 extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker;
 
-// What a conversion reads and writes besides the record's two names: the
-// command line's standard input and output, and its --force.
-struct convFiles {
+// What a caller adds to the record for one conversion: none of it is part of
+// the record the window keeps, so a conversion without extras is the one the
+// record alone describes.
+struct conversionExtras {
+    conversionListener* listener = nullptr; // told of the walk as it goes
     int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
     fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
     bool         force = false;    // scr->smfName may replace a file the user may not write
@@ -123,7 +127,8 @@ struct convFiles {
 // Entry points. convertByScript: apply the record, open the output, walk,
 // commit. The output is replaced whole or not at all (fileReplace); the
 // chord text is read from a private copy, so every track sees the same text.
-int convertByScript(trvScript* scr, const convFiles& files = {});
+int convertByScript(trvScript* scr);
+int convertByScript(trvScript* scr, const conversionExtras& extras);
 void a_main();
 void SoftWareInitializer();
 
