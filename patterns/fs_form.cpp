@@ -6,18 +6,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "conversion/band.h"
+#include "smf/note_run.h"
 #include "smf/smf_conv.h"
 
 namespace fig {
 
 uint8_t noteStatus(instrument kind) {
-    switch (kind) {
-    case BANJO5G: return 0x91;
-    case GUITAR6: return 0x92;
-    case MANDLIN: return 0x93;
-    case FIDDLE: return 0x94;
-    default: return 0x90;
-    }
+    const bandMember* m = memberOf(kind);
+    return static_cast<uint8_t>(0x90 | (m ? m->channel - 1 : 0));
 }
 
 namespace {
@@ -91,10 +88,10 @@ void playRows(trevantRole& role, const Row* begin, const Row* end) {
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
     const uint8_t status = noteStatus(role.instrumentName);
     const size_t rows = static_cast<size_t>(end - begin);
-    runSink fast{beginNoteRun(rows * (kVoices * noteRun::kEventBytes + noteRun::kStepBytes))};
+    runSink fast{reserveRun(rows * (kVoices * noteRun::kEventBytes + noteRun::kStepBytes))};
     if (fast.run.p) {
         playTo(fast, begin, end, notes, status);
-        endNoteRun(fast.run);
+        commitRun(fast.run);
         return;
     }
     hookSink hooks;
@@ -140,8 +137,8 @@ struct layOutSink {
     void row(uint8_t status, uint8_t velocity, const std::array<uint8_t, kVoices>& voices, const Strings& what) {
         for (int i = 0; i < what.count; ++i) {
             if (any) {
-                uint8_t delta[4];
-                out.bytes.insert(out.bytes.end(), delta, noteRun::putDelta(delta, pending));
+                uint8_t delta[5];
+                out.bytes.insert(out.bytes.end(), delta, putVarLength(delta, pending));
             } else {
                 out.lead = pending;
                 any = true;
@@ -189,17 +186,17 @@ const laidOut& laidOutFor(const Figure& f, uint8_t status) {
 void playFigure(trevantRole& role, const Figure& f) {
     const uint8_t status = noteStatus(role.instrumentName);
     const laidOut& l = laidOutFor(f, status);
-    noteRun run = l.forward ? beginNoteRun(noteRun::kStepBytes + l.bytes.size()) : noteRun{nullptr, 0};
+    noteRun run = l.forward ? reserveRun(noteRun::kStepBytes + l.bytes.size()) : noteRun{nullptr, 0};
     // Near the longest delta the rows are played, so the silence is bridged
     // where it would be.
     if (!run.p || run.sigma > noteRun::kMaxDelta - l.span) {
-        if (run.p) endNoteRun(run);
+        if (run.p) commitRun(run);
         playRows(role, f.begin(), f.end());
         return;
     }
     run.sigma += l.lead;
     if (l.notes.empty()) {
-        endNoteRun(run);
+        commitRun(run);
         return;
     }
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
@@ -208,7 +205,7 @@ void playFigure(trevantRole& role, const Figure& f) {
     for (const laidOut::noteSlot& n : l.notes) run.p[n.at] = notes[n.voice];
     run.p += l.bytes.size();
     run.sigma = l.tail;
-    endNoteRun(run);
+    commitRun(run);
 }
 
 int16_t commonEnding() {

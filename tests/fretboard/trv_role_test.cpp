@@ -338,7 +338,7 @@ TEST(SetChord, NamesThatKeepThePreviousRoot)
 {
     const SequenceCase cases[] = {
         {"G7", "H7", 7, 2},   // H is no root letter
-        {"F#m", "", 6, 0},    // D15: empty name, previous root, major
+        {"F#m", "", 6, 0},    // an empty name keeps the root and reads as major
         {"D", "am", 2, 1},    // lower-case letters are no roots
         {"D", "a", 2, 0},
         {"E", "H#m", 4, 1},   // a sharp after no root is passed over
