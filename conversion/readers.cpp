@@ -287,7 +287,8 @@ enum charKind : uint8_t { nameChar, lineEnd, blank, barLine, split };
 constexpr std::array<charKind, 256> kindTable() {
     std::array<charKind, 256> kinds{};
     kinds['\n'] = kinds['$'] = kinds[0] = lineEnd;
-    kinds[' '] = blank;
+    // A tab on a chord line is a blank, as charts aligned with tabs mean it.
+    kinds[' '] = kinds['\t'] = blank;
     kinds['|'] = kinds['!'] = barLine;
     kinds['/'] = kinds[','] = kinds['.'] = split;
     return kinds;
