@@ -83,7 +83,8 @@ constexpr TResponse<TMyWindow> kResponses[] = {
 
 } // namespace
 
-TMyWindow::TMyWindow(TWindow* parent, const char* title) : TWindow(parent, title) {
+TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
+    : TWindow(parent, title), startText_(chordText ? chordText : "") {
     Attr.X = 20;
     Attr.Y = 20;
     Attr.W = PlaceX + kColumnStep * static_cast<int>(band().size()) + 30;
@@ -174,6 +175,17 @@ void TMyWindow::SetupWindow() {
             c.mixer[i]->SetPosition((testScr.*kMixerFields[i])[ch]);
         }
     }
+
+    // A chord text named at the start is chosen as Choose Text chooses one;
+    // a name too long for the record cannot be opened under that name.
+    if (!startText_.empty()) {
+        if (startText_.size() < sizeof TextName) {
+            copyName(TextName, startText_.c_str());
+            OpenFile();
+        } else {
+            MessageBox("CANNOT OPEN THE FILE", "FILE ERROR", kFileError);
+        }
+    }
 }
 
 bool TMyWindow::CanClose() {
@@ -238,9 +250,14 @@ bool TMyWindow::HandleColumnMsg(TMessage& msg) {
 // ---------------------------------------------------------------- commands
 
 void TMyWindow::CMFileOpen(TMessage&) {
-    copyName(TextName, "*.*");
-    TFileDialog dialog(this, SD_CHOOSETEXT, TextName, sizeof TextName);
-    if (GetApplication()->ExecDialog(dialog) == IDOK) OpenFile();
+    // The dialog fills a buffer of its own: a cancel keeps the text chosen
+    // before, which the window goes on showing and SMF Save converts.
+    char chosen[sizeof TextName];
+    copyName(chosen, "*.*");
+    TFileDialog dialog(this, SD_CHOOSETEXT, chosen, sizeof chosen);
+    if (GetApplication()->ExecDialog(dialog) != IDOK) return;
+    copyName(TextName, chosen);
+    OpenFile();
 }
 
 void TMyWindow::OpenFile() {
@@ -292,13 +309,16 @@ void TMyWindow::CMAbout(TMessage&) {
 
 // ---------------------------------------------------------------- application
 
-TTestApp::TTestApp(const char* name, int cmdShow) : TApplication(name, trvResources(), cmdShow) {}
+TTestApp::TTestApp(const char* name, int cmdShow, const char* chordText)
+    : TApplication(name, trvResources(), cmdShow), chordText_(chordText ? chordText : "") {}
 
 TTestApp::~TTestApp() = default;
 
-void TTestApp::InitMainWindow() { SetMainWindow(std::make_unique<TMyWindow>(nullptr, Name().c_str())); }
+void TTestApp::InitMainWindow() {
+    SetMainWindow(std::make_unique<TMyWindow>(nullptr, Name().c_str(), chordText_.empty() ? nullptr : chordText_.c_str()));
+}
 
-int WINMAIN() {
-    TTestApp app(kAppName, 1);
+int WINMAIN(const char* chordText) {
+    TTestApp app(kAppName, 1, chordText);
     return app.Run();
 }

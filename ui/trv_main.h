@@ -2,6 +2,7 @@
 // point of the desktop program.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "conversion/trv_def.h"
@@ -33,7 +34,9 @@ enum : int {
 // always holds what the controls show; SMF Save hands it to the conversion.
 class TMyWindow : public TWindow {
 public:
-    TMyWindow(TWindow* parent, const char* title);
+    // chordText, if given, is chosen as Choose Text would choose it once
+    // the window is set up.
+    TMyWindow(TWindow* parent, const char* title, const char* chordText = nullptr);
     ~TMyWindow() override;
 
     // The name buffers hold as much as the record they feed.
@@ -92,6 +95,8 @@ public:
     bool HandleColumnMsg(TMessage& msg);
 
 private:
+    std::string startText_; // the chord text the program was started with
+
     // The selected entry of list, read as every list handler reads it: only
     // on a selection change, and only if it fits the 20-character buffer.
     static bool selectedName(TListBox* list, const TMessage& msg, char (&name)[21]);
@@ -99,11 +104,16 @@ private:
 
 class TTestApp : public TApplication {
 public:
-    TTestApp(const char* name, int cmdShow);
+    // chordText, if given, is the chord text the main window starts with.
+    TTestApp(const char* name, int cmdShow, const char* chordText = nullptr);
     ~TTestApp() override;
     // Makes the TMyWindow with the application's name as its caption.
     void InitMainWindow() override;
+
+private:
+    std::string chordText_;
 };
 
 // The program: builds the application, runs it, returns its status.
-int WINMAIN();
+// chordText, if given, is the chord text it starts with chosen.
+int WINMAIN(const char* chordText = nullptr);
