@@ -164,4 +164,28 @@ TEST(WriterRun, AFigureChangedOrCopiedIsPlayedAsItIsNow) {
     EXPECT_EQ(direct.size(), 8 + 10 * 4 + 1 + 4u);
 }
 
+TEST(WriterRun, AFigureTooLongToLayOutIsPlayedRowByRow) {
+    // 64 chords of all eight voices: 512 events, more than a layout holds.
+    fig::Figure f;
+    const fig::Strings all = {fig::S0, fig::S1, fig::S2, fig::S3, fig::S4, fig::S5, fig::B1, fig::B2};
+    for (int16_t i = 0; i < 32; ++i) {
+        f.push({static_cast<int16_t>(i * 15), fig::On, all, 90});
+        f.push({static_cast<int16_t>(i * 15 + 10), fig::Off, all, 0});
+    }
+    f.push({480, fig::End});
+    ASSERT_TRUE(fig::wellFormed(f, 480));
+    ASSERT_FALSE(fig::layOut(f, 0x92).usable);
+    auto body = [&] {
+        trevantRole role{};
+        role.tuning(GUITAR6);
+        char g[] = "G";
+        role.setChord(g);
+        role.makeUpChord();
+        fig::playFigure(role, f);
+    };
+    const Bytes direct = track(false, body);
+    EXPECT_EQ(direct, track(true, body));
+    EXPECT_EQ(direct.size(), 8 + 2 + 3 + 511 * 4 + 4u);
+}
+
 } // namespace
