@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "conversion/trv_conv.h"
@@ -38,6 +39,16 @@ Bytes track(bool forwarded, Body body) {
         tapeEventRec = tapeEventRecSC;
         tapeTickUp = tapeTickUpSC;
     });
+}
+
+// A role of kind holding chord, fretted.
+trevantRole voiced(instrument kind, const char* chord) {
+    trevantRole role{};
+    role.tuning(kind);
+    std::string name = chord;
+    role.setChord(name.data());
+    role.makeUpChord();
+    return role;
 }
 
 const Pattern kPatterns[] = {
@@ -91,11 +102,8 @@ TEST(WriterRun, SilenceNearTheLongestDeltaIsBridgedWhereTheHooksBridgeIt) {
     constexpr uint32_t kMax = 0x0FFFFFFF;
     for (uint32_t before : {kMax - 500, kMax - 30, kMax - 29, kMax - 1, kMax}) {
         auto body = [&] {
-            trevantRole role{};
-            role.tuning(GUITAR6);
+            trevantRole role = voiced(GUITAR6, "G");
             char g[] = "G";
-            role.setChord(g);
-            role.makeUpChord();
             constexpr fig::Figure late = {{30, fig::On, {fig::S0}, 80}, {60, fig::Off, {fig::S0}, 0}, {120, fig::End}};
             stepSigma = before;
             fig::playFigure(role, late);
@@ -176,11 +184,7 @@ TEST(WriterRun, AFigureTooLongToLayOutIsPlayedRowByRow) {
     ASSERT_TRUE(fig::wellFormed(f, 480));
     ASSERT_FALSE(fig::layOut(f, 0x92).usable);
     auto body = [&] {
-        trevantRole role{};
-        role.tuning(GUITAR6);
-        char g[] = "G";
-        role.setChord(g);
-        role.makeUpChord();
+        trevantRole role = voiced(GUITAR6, "G");
         fig::playFigure(role, f);
     };
     const Bytes direct = track(false, body);
