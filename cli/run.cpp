@@ -28,8 +28,8 @@ void listStyles(std::ostream& out) {
     const trvScript initial = initialScript();
     for (const bandMember& m : band()) {
         out << m.name << " (--" << m.name << ")\n";
-        for (size_t i = 0; i < m.styles.styles.size(); ++i) {
-            out << "  " << m.styles.styles[i].label;
+        for (size_t i = 0; i < m.styles.size(); ++i) {
+            out << "  " << m.styles[i].label;
             if (static_cast<int>(i) == initial.*m.style) out << "  (default)";
             out << "\n";
         }
@@ -40,12 +40,11 @@ void listTones(std::ostream& out, int module) {
     out << moduleLabel(module) << " tones (--module " << moduleShortName(module)
         << "); --tone takes the name or the number\n";
     const std::vector<std::string> names = toneNames(module);
-    const std::array<uint8_t, 4> preset = moduleTones(module);
     for (size_t p = 0; p < names.size(); ++p) {
         std::string line = names[p];
         std::string owners;
-        for (size_t i = 0; i < band().size(); ++i)
-            if (preset[i] == p) owners += std::string(owners.empty() ? "" : ", ") + band()[i].name;
+        for (const bandMember& m : band())
+            if (m.tones[module] == p) owners += std::string(owners.empty() ? "" : ", ") + m.name;
         out << std::setw(5) << p << "  " << line;
         if (!owners.empty()) out << std::string(line.size() < 18 ? 18 - line.size() : 1, ' ') << "(" << owners << ")";
         out << "\n";

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "conversion/band.h"
 #include "conversion/chord_text.h"
 #include "smf/sm_init.h"
 #include "smf/smf_conv.h"
@@ -35,20 +37,19 @@ void copyName(char* to, size_t size, const char* from, size_t fromSize) {
 // what follows it in its own pass and the five tracks stay aligned.
 struct passStart {
     int16_t measure;
-    int tempo, module, banjo, guitar, mandolin, fiddle;
+    int tempo, module;
+    std::vector<int> styles; // by band row
 
     static passStart now() {
-        return {fullMeasureTicks,     TrevantConv.getTempo(), TrevantConv.getModule(), TrevantConv.getBarr(),
-                TrevantConv.getGarr(), TrevantConv.getMarr(),  TrevantConv.getFarr()};
+        passStart p{fullMeasureTicks, TrevantConv.getTempo(), TrevantConv.getModule(), {}};
+        for (const bandMember& m : band()) p.styles.push_back((TrevantConv.*m.getStyle)());
+        return p;
     }
     void restore() const {
         fullMeasureTicks = measure;
         TrevantConv.setTempo(tempo);
         TrevantConv.setModule(module);
-        TrevantConv.setBarr(banjo);
-        TrevantConv.setGarr(guitar);
-        TrevantConv.setMarr(mandolin);
-        TrevantConv.setFarr(fiddle);
+        for (size_t i = 0; i < band().size(); ++i) (TrevantConv.*band()[i].setStyle)(styles[i]);
         resetScanner();
     }
 };
@@ -56,11 +57,13 @@ struct passStart {
 // Everything a conversion takes from earlier ones is reset, so the same chord
 // text and record always give the same file.
 void freshState() {
-    for (trevantRole* r : {&Dummy, &banjoPicker, &guitarPicker, &mandolinPicker, &fiddlePicker}) {
-        r->rNote = 0;
-        r->nType = 0;
-        r->bass1st = r->bass2nd = r->bass3rd = 0;
-    }
+    auto fresh = [](trevantRole& r) {
+        r.rNote = 0;
+        r.nType = 0;
+        r.bass1st = r.bass2nd = r.bass3rd = 0;
+    };
+    fresh(Dummy);
+    for (const bandMember& m : band()) fresh(*m.role);
     stepSigma = 0;
     keySig0 = keySig1 = 0;
     resetSetUp();
@@ -165,8 +168,9 @@ int TrevantConvApp::chordSmfSaver(char* TxName) {
     }
     MTrkEOTSave();
 
-    // Tracks 2 to 5: banjo, guitar, mandolin, fiddle.
-    for (int inst : {BANJO5G, GUITAR6, MANDLIN, FIDDLE}) {
+    // A track for each part of the band, in the table's order.
+    for (const bandMember& member : band()) {
+        const int inst = member.inst;
         start.restore();
         MTrkHeadSave();
         text.rewind();
@@ -196,10 +200,7 @@ int TrevantConvApp::chordSmfSaver(char* TxName) {
 
 void SoftWareInitializer() {
     Dummy.tuning(SINGER);
-    banjoPicker.tuning(BANJO5G);
-    guitarPicker.tuning(GUITAR6);
-    mandolinPicker.tuning(MANDLIN);
-    fiddlePicker.tuning(FIDDLE);
+    for (const bandMember& m : band()) m.role->tuning(m.inst);
 }
 
 int convertByScript(trvScript* scr) { return convertByScript(scr, conversionExtras{}); }
@@ -222,10 +223,7 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
     getBeat(app.chordFileName);
     app.setModule(scr->module);
     app.setTempo(scr->tempo);
-    app.setBarr(scr->Barr);
-    app.setGarr(scr->Garr);
-    app.setMarr(scr->Marr);
-    app.setFarr(scr->Farr);
+    for (const bandMember& m : band()) (app.*m.setStyle)(scr->*m.style);
     takeChannels(*scr);
 
     app.chdFilePtr = fopen(app.chordFileName, "r");

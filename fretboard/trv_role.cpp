@@ -102,7 +102,7 @@ int16_t trevantRole::setChord(char* chordPtr)
     const char* name = chordPtr != nullptr ? chordPtr : ""; // no name reads as empty
 
     // The second character is looked at only when the first is not the
-    // terminator, so nothing past the terminating zero is ever read (D15).
+    // terminator, so nothing past the terminating zero is ever read.
     const char* typeText;
     int root;
     if (name[0] != '\0' && name[1] == '#') {
@@ -161,7 +161,7 @@ int16_t trevantRole::makeUpChord()
     }
 
     // Fret search: each string in use goes to its lowest chord tone at or
-    // above the capo. A type outside the table (D13) is searched with the
+    // above the capo. A type outside the table is searched with the
     // notes of row 0, the major triad on the root.
     const chordTable& chord =
         nType >= 0 && nType < kChordTypes ? chordTBL[nType] : chordTBL[0];

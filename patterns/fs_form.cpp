@@ -4,10 +4,16 @@
 
 #include <cstring>
 
+#include "conversion/band.h"
 #include "smf/note_run.h"
 #include "smf/smf_conv.h"
 
 namespace fig {
+
+uint8_t noteStatus(instrument kind) {
+    const bandMember* m = memberOf(kind);
+    return static_cast<uint8_t>(0x90 | (m ? m->channel - 1 : 0));
+}
 
 namespace {
 
@@ -71,10 +77,17 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
         commitRun(run);
         return;
     }
+    // Each voice's status and note as the two bytes an event starts with.
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
+    const uint8_t status = noteStatus(role.instrumentName);
+    uint8_t heads[kVoices][2];
+    for (int v = 0; v < kVoices; ++v) {
+        heads[v][0] = status;
+        heads[v][1] = notes[v];
+    }
     run.delta();
     std::memcpy(run.p, l.bytes.data(), l.size);
-    for (std::size_t i = 0; i < l.noteCount; ++i) run.p[l.notes[i].at] = notes[l.notes[i].voice];
+    for (std::size_t i = 0; i < l.noteCount; ++i) std::memcpy(run.p + l.notes[i].at, heads[l.notes[i].voice], 2);
     run.p += l.size;
     run.sigma = l.tail;
     commitRun(run);
@@ -97,7 +110,7 @@ void playRows(trevantRole& role, const Row* begin, const Row* end) {
 }
 
 void playFigure(trevantRole& role, const Figure& f) {
-    playLaidOut(role, f, layOut(f, noteStatus(role.instrumentName)));
+    playLaidOut(role, f, layOut(f));
 }
 
 int16_t commonEnding() {

@@ -257,14 +257,15 @@ constexpr void playTo(Sink& sink, const Row* begin, const Row* end, const std::a
     }
 }
 
-// A figure as the bytes it writes on one channel: every event after the
-// first delta, with the notes to fill in for each chord.
+// A figure as the bytes it writes: every event after the first delta, with
+// the status and the note of each to fill in for each chord (the channel
+// is the band's, known only when the conversion runs).
 struct LaidOut {
     static constexpr std::size_t kMaxEvents = 128;
     static constexpr std::size_t kMaxBytes = 5 * kMaxEvents; // as many events of a two-byte delta
 
     struct noteSlot {
-        uint16_t at;   // in bytes
+        uint16_t at;   // in bytes, of the event's status; its note follows
         uint8_t voice; // whose note goes there
     };
 
@@ -306,7 +307,7 @@ struct layOutSink {
             }
             out.span += pending;
             pending = 0;
-            out.notes[out.noteCount++] = {static_cast<uint16_t>(out.size + 1), voices[what.list[i]]};
+            out.notes[out.noteCount++] = {out.size, voices[what.list[i]]};
             out.bytes[out.size] = status;
             out.bytes[out.size + 1] = voices[what.list[i]];
             out.bytes[out.size + 2] = velocity;
@@ -317,14 +318,14 @@ struct layOutSink {
 
 } // namespace detail
 
-// Figure f as the bytes it writes with status.
-constexpr LaidOut layOut(const Figure& f, uint8_t status) {
+// Figure f as the bytes it writes, the status left at 0x90.
+constexpr LaidOut layOut(const Figure& f) {
     LaidOut out;
     out.usable = true;
     detail::layOutSink sink{out};
     std::array<uint8_t, kVoices> voices{};
     for (int v = 0; v < kVoices; ++v) voices[v] = static_cast<uint8_t>(v);
-    playTo(sink, f.begin(), f.end(), voices, status);
+    playTo(sink, f.begin(), f.end(), voices, 0x90);
     if (sink.any) out.tail = sink.pending;
     else out.lead = sink.pending;
     out.span += sink.pending;
@@ -335,19 +336,11 @@ constexpr LaidOut layOut(const Figure& f, uint8_t status) {
 constexpr std::array<int16_t, 5> kCases = {60, 120, 240, 360, 480};
 
 // Status byte of a note on the kind's channel (0x90 for kinds without one).
-constexpr uint8_t noteStatus(instrument kind) {
-    switch (kind) {
-    case BANJO5G: return 0x91;
-    case GUITAR6: return 0x92;
-    case MANDLIN: return 0x93;
-    case FIDDLE: return 0x94;
-    default: return 0x90;
-    }
-}
+uint8_t noteStatus(instrument kind);
 
 // A style: the kind it plays on and its figure per case (nullptr: silent),
-// each case also laid out for the kind's channel when the style is made,
-// at compile time for the styles of the pattern modules.
+// each case also laid out when the style is made, at compile time for the
+// styles of the pattern modules.
 struct Style {
     instrument kind;
     std::array<const Figure*, kCases.size()> cases;
@@ -355,7 +348,7 @@ struct Style {
 
     constexpr Style(instrument k, const std::array<const Figure*, kCases.size()>& c) : kind(k), cases(c) {
         for (std::size_t i = 0; i < cases.size(); ++i)
-            if (cases[i]) laidOut[i] = layOut(*cases[i], noteStatus(kind));
+            if (cases[i]) laidOut[i] = layOut(*cases[i]);
     }
 };
 

@@ -279,7 +279,7 @@ TEST(SetChord, NamesThatKeepThePreviousRoot)
 {
     const SequenceCase cases[] = {
         {"G7", "H7", 7, 2},   // H is no root letter
-        {"F#m", "", 6, 0},    // D15: empty name, previous root, major
+        {"F#m", "", 6, 0},    // an empty name keeps the root and reads as major
         {"D", "am", 2, 1},    // lower-case letters are no roots
         {"D", "a", 2, 0},
         {"E", "B#", 4, 0},    // B# and E# keep the root, type after the sharp
@@ -436,7 +436,7 @@ TEST(MakeUpChord, StringsBeyondTheInstrumentStayOpen)
     }
 }
 
-// D13: a type not in the table is refused by every chord form; the fret
+// A type not in the table is refused by every chord form; the fret
 // search then gives each string its lowest note of the major triad.
 TEST(MakeUpChord, UnknownTypeFallsBackToTheMajorTriad)
 {

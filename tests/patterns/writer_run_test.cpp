@@ -182,7 +182,7 @@ TEST(WriterRun, AFigureTooLongToLayOutIsPlayedRowByRow) {
     }
     f.push({480, fig::End});
     ASSERT_TRUE(fig::wellFormed(f, 480));
-    ASSERT_FALSE(fig::layOut(f, 0x92).usable);
+    ASSERT_FALSE(fig::layOut(f).usable);
     auto body = [&] {
         trevantRole role = voiced(GUITAR6, "G");
         fig::playFigure(role, f);
