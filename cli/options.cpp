@@ -262,6 +262,9 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     app.add_flag("--fingerings", req.fingerings,
                  "Print the frets each instrument holds for every chord; alone, writes no MIDI file")
         ->group(outputs);
+    app.add_flag("--force", req.force,
+                 "Replace an output file even when it is write-protected (its folder must allow it)")
+        ->group(outputs);
 
     const std::string settings = "Settings (as in the main window)";
     app.add_option("--module", g.module,

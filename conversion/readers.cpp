@@ -198,9 +198,15 @@ int styleOf(int inst) {
 int getBeat(char* TxName) {
     FILE* f = fopen(TxName, "r");
     if (!f) return 1;
-    char first[kLineChars + 1];
-    if (!chordLines(f).next(first)) first[0] = 0;
+    const int measure = getBeat(f);
     fclose(f);
+    return measure;
+}
+
+int getBeat(FILE* text) {
+    char first[kLineChars + 1];
+    if (!chordLines(text).next(first)) first[0] = 0;
+    rewind(text);
     if (strncasecmp(first, "$3/4", 4) == 0) fullMeasureTicks = 360;
     else if (strncasecmp(first, "$4/4", 4) == 0) fullMeasureTicks = 480;
     else if (strncasecmp(first, "$2/4", 4) == 0) fullMeasureTicks = 240;
@@ -281,7 +287,8 @@ enum charKind : uint8_t { nameChar, lineEnd, blank, barLine, split };
 constexpr std::array<charKind, 256> kindTable() {
     std::array<charKind, 256> kinds{};
     kinds['\n'] = kinds['$'] = kinds[0] = lineEnd;
-    kinds[' '] = blank;
+    // A tab on a chord line is a blank, as charts aligned with tabs mean it.
+    kinds[' '] = kinds['\t'] = blank;
     kinds['|'] = kinds['!'] = barLine;
     kinds['/'] = kinds[','] = kinds['.'] = split;
     return kinds;
