@@ -84,18 +84,43 @@ void takeChannels(const trvScript& scr) {
     }
 }
 
-// Feeds every chord of the line cStr to play(code, chord); stops with the
-// first -1 a pattern returns.
+// Feeds every chord of the line cStr to play(kind, chord); stops with the
+// first failure a pattern returns.
 template <typename Play>
 int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     for (;;) {
         int check = cRead.nextChord(cStr);
-        if (check == 0) return 0;
+        if (check == scanLineEnd) return 0;
         // An over-filled bar leaves a negative remainder; its chord is played
         // as a chord of no length so no delta wraps.
         int ticks = std::max<int>(cRead.chordTicks, 0);
-        if (play(check, cRead.chordStr, ticks) == -1) return -1;
+        if (play(check, cRead.chordStr, ticks) == kPatternFailed) return kPatternFailed;
     }
+}
+
+// The band's parts in the order of their tracks, as the listener numbers them.
+constexpr instrument kParts[] = {BANJO5G, GUITAR6, MANDLIN, FIDDLE};
+trevantRole* const kRoles[] = {&banjoPicker, &guitarPicker, &mandolinPicker, &fiddlePicker};
+
+// Tells the listener what a part played for one chord: what the pattern
+// fretted, if it voiced the chord at all.
+void tellChord(conversionListener& l, int part, const trevantRole& role, bool voiced, const chordPlayed& base) {
+    chordPlayed c = base;
+    c.part = part;
+    c.inst = kParts[part];
+    c.style = styleOf(c.inst); // no pattern changes a style
+    c.sounds = voiced;
+    if (voiced) {
+        c.root = role.rNote;
+        c.type = role.nType;
+        c.strings = std::clamp<int>(role.stringNumber, 0, 12);
+        for (int s = 0; s < c.strings; ++s) {
+            c.fret[s] = static_cast<int8_t>(role.mString[s].PlayFret);
+            c.note[s] = static_cast<int8_t>(role.mString[s].PlayNote);
+        }
+    }
+    for (int s = c.strings; s < 12; ++s) c.fret[s] = c.note[s] = -1;
+    l.chord(c);
 }
 
 // The mode a new file gets from the umask.
@@ -138,7 +163,8 @@ int TrevantConvApp::smfSave() {
 
 int TrevantConvApp::chordSmfSaver(char* TxName) {
     FILE* songFPtr = fopen(TxName, "r");
-    if (!songFPtr) return 1;
+    if (!songFPtr) return walkNoText;
+    conversionListener* const listener = this->listener;
     ChordReader cRead;
     char cStr[kLineChars + 1];
     chordLines text(songFPtr);
@@ -158,30 +184,51 @@ int TrevantConvApp::chordSmfSaver(char* TxName) {
     while (text.next(cStr)) {
         metaRead(cStr);
         if (chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); }) ==
-            -1) {
+            kPatternFailed) {
             fclose(songFPtr);
-            return 2;
+            return walkPatternFailed;
         }
     }
     MTrkEOTSave();
 
     // Tracks 2 to 5: banjo, guitar, mandolin, fiddle.
-    for (int inst : {BANJO5G, GUITAR6, MANDLIN, FIDDLE}) {
+    for (int part = 0; part < 4; ++part) {
+        const int inst = kParts[part];
         start.restore();
         MTrkHeadSave();
         text.rewind();
+        trevantRole& role = *kRoles[part];
+        uint32_t now = static_cast<uint32_t>(fullMeasureTicks); // the lead-in
         while (text.next(cStr)) {
             scrRead(cStr);
-            auto play = [inst](int code, char* name, int ticks) {
-                switch (code) {
-                case 1: return memoUnderstand(inst, name, ticks);
-                case 2: return memoUnderstandBrush(inst, name, ticks);
+            auto play = [inst](int kind, char* name, int ticks) {
+                switch (kind) {
+                case kindChord: return memoUnderstand(inst, name, ticks);
+                case kindBrush: return memoUnderstandBrush(inst, name, ticks);
                 default: return memoUnderstandRest(inst, ticks);
                 }
             };
-            if (chordsOfLine(cRead, cStr, play) == -1) {
+            // A listener is told each chord as the part played it; the role
+            // counts its voicings, so a change is the pattern's own fretting
+            // of this chord. A loop apart from the plain one, which stays as
+            // lean as a walk without a listener needs.
+            auto heard = [&](int kind, char* name, int ticks) {
+                const uint32_t voicings = role.voicings;
+                const int played = play(kind, name, ticks);
+                chordPlayed c;
+                c.start = now;
+                c.ticks = ticks;
+                c.name = name;
+                c.kind = kind;
+                c.at = {text.lineNumber(), text.pieceColumn() + cRead.chordAt + 1};
+                tellChord(*listener, part, role, role.voicings != voicings, c);
+                now += static_cast<uint32_t>(ticks);
+                return played;
+            };
+            const int line = listener ? chordsOfLine(cRead, cStr, heard) : chordsOfLine(cRead, cStr, play);
+            if (line == kPatternFailed) {
                 fclose(songFPtr);
-                return 2;
+                return walkPatternFailed;
             }
         }
         MTrkEOTSave();
@@ -191,7 +238,7 @@ int TrevantConvApp::chordSmfSaver(char* TxName) {
     // end of the text.
     const bool readFailed = ferror(songFPtr) != 0;
     fclose(songFPtr);
-    return readFailed ? 1 : 0;
+    return readFailed ? walkNoText : walkDone;
 }
 
 void SoftWareInitializer() {
@@ -204,29 +251,36 @@ void SoftWareInitializer() {
 
 int convertByScript(trvScript* scr) { return convertByScript(scr, conversionExtras{}); }
 
-int convertByScript(trvScript* scr, const conversionExtras& extras) {
+namespace {
+
+// Whatever happens, the listener is the caller's only for this call.
+struct listening {
+    explicit listening(conversionListener* l) {
+        TrevantConv.listener = l;
+        TrevantConv.eventListener = l && l->wantsEvents() ? l : nullptr;
+    }
+    ~listening() { TrevantConv.listener = TrevantConv.eventListener = nullptr; }
+};
+
+// The first steps of every conversion: the record's settings applied and the
+// chord text opened (held in chdFilePtr). convOk or convNoText.
+int takeRecord(const trvScript& scr, struct stat& text) {
     TrevantConvApp& app = TrevantConv;
-    // Whatever happens, the listener is the caller's only for this call.
-    struct listening {
-        explicit listening(conversionListener* l) { TrevantConv.listener = l; }
-        ~listening() { TrevantConv.listener = nullptr; }
-    } watch(extras.listener);
-    copyName(app.chordFileName, sizeof app.chordFileName, scr->textName, sizeof scr->textName);
-    copyName(app.smf1FileName, sizeof app.smf1FileName, scr->smfName, sizeof scr->smfName);
+    copyName(app.chordFileName, sizeof app.chordFileName, scr.textName, sizeof scr.textName);
+    copyName(app.smf1FileName, sizeof app.smf1FileName, scr.smfName, sizeof scr.smfName);
     freshState();
     SoftWareInitializer();
     // The walk reads the text six times: only a regular file can be read so.
     // A folder, a device or a pipe is refused before anything opens it.
-    struct stat text{};
     if (stat(app.chordFileName, &text) != 0 || !S_ISREG(text.st_mode)) return convNoText;
     getBeat(app.chordFileName);
-    app.setModule(scr->module);
-    app.setTempo(scr->tempo);
-    app.setBarr(scr->Barr);
-    app.setGarr(scr->Garr);
-    app.setMarr(scr->Marr);
-    app.setFarr(scr->Farr);
-    takeChannels(*scr);
+    app.setModule(scr.module);
+    app.setTempo(scr.tempo);
+    app.setBarr(scr.Barr);
+    app.setGarr(scr.Garr);
+    app.setMarr(scr.Marr);
+    app.setFarr(scr.Farr);
+    takeChannels(scr);
 
     app.chdFilePtr = fopen(app.chordFileName, "r");
     if (!app.chdFilePtr) return convNoText;
@@ -235,11 +289,49 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
         app.chdFilePtr = nullptr;
         return convNoText;
     }
-    auto closeText = [&app](int result) {
-        fclose(app.chdFilePtr);
-        app.chdFilePtr = nullptr;
-        return result;
-    };
+    return convOk;
+}
+
+int closeText(int result) {
+    fclose(TrevantConv.chdFilePtr);
+    TrevantConv.chdFilePtr = nullptr;
+    return result;
+}
+
+// The walk into out, which is closed after: convOk when the file is whole.
+int walkInto(FILE* out) {
+    TrevantConvApp& app = TrevantConv;
+    app.smfFilePtr = out;
+    // The notes go to the file past the stream in the writer's blocks; the
+    // stream carries the heads, the set-up and the meta events, for which a
+    // page is plenty (a larger buffer only grows the memory of long tunes,
+    // whose conductor track is all tempo and metre changes).
+    static char buffer[1 << 12];
+    setvbuf(app.smfFilePtr, buffer, _IOFBF, sizeof buffer);
+
+    // A listener of every event hears them through the hook; the writer's
+    // own hooks otherwise, which lets the figures write past them.
+    tapeEventRec = app.eventListener ? tapeEventRecHeard : tapeEventRecSC;
+    tapeTickUp = tapeTickUpSC;
+    app.setWriteFailed(false);
+    const int walk = app.smfSave();
+
+    bool written = !ferror(app.smfFilePtr) && !app.hasWriteFailed();
+    written = fclose(app.smfFilePtr) == 0 && written;
+    app.smfFilePtr = nullptr;
+
+    if (walk == walkNoText) return convNoText;
+    if (walk == walkPatternFailed) return convPatternFailed;
+    return written ? convOk : convWriteFailed;
+}
+
+} // namespace
+
+int convertByScript(trvScript* scr, const conversionExtras& extras) {
+    TrevantConvApp& app = TrevantConv;
+    listening watch(extras.listener);
+    struct stat text{};
+    if (const int taken = takeRecord(*scr, text); taken != convOk) return taken;
 
     // The output is written beside its final name and renamed over it only
     // when complete: an existing file is replaced by a whole one or not at all.
@@ -260,35 +352,27 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
     int fd = mkstemp(temp.data());
     if (fd < 0) return closeText(convNoOutput);
     fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode());
-    app.smfFilePtr = fdopen(fd, "wb");
-    if (!app.smfFilePtr) {
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
         close(fd);
         unlink(temp.c_str());
         return closeText(convNoOutput);
     }
-    // The notes go to the file past the stream in the writer's blocks; the
-    // stream carries the heads, the set-up and the meta events, for which a
-    // page is plenty (a larger buffer only grows the memory of long tunes,
-    // whose conductor track is all tempo and metre changes).
-    static char buffer[1 << 12];
-    setvbuf(app.smfFilePtr, buffer, _IOFBF, sizeof buffer);
-
-    tapeEventRec = tapeEventRecSC;
-    tapeTickUp = tapeTickUpSC;
-    app.setWriteFailed(false);
-    const int walk = app.smfSave();
-
-    bool written = !ferror(app.smfFilePtr) && !app.hasWriteFailed();
-    written = fclose(app.smfFilePtr) == 0 && written;
-    app.smfFilePtr = nullptr;
-
-    int result = convOk;
-    if (walk == 1) result = convNoText;
-    else if (walk == 2) result = convPatternFailed;
-    else if (!written) result = convWriteFailed;
+    int result = walkInto(file);
     if (result == convOk && rename(temp.c_str(), out.c_str()) != 0) result = convWriteFailed;
     if (result != convOk) unlink(temp.c_str());
     return closeText(result);
+}
+
+int walkByScript(trvScript* scr, const conversionExtras& extras) {
+    listening watch(extras.listener);
+    struct stat text{};
+    if (const int taken = takeRecord(*scr, text); taken != convOk) return taken;
+    // The writer runs as for a file, into the null device: the walk is the
+    // same one, and costs no disk.
+    FILE* nowhere = fopen("/dev/null", "wb");
+    if (!nowhere) return closeText(convNoOutput);
+    return closeText(walkInto(nowhere));
 }
 
 void a_main() {

@@ -227,6 +227,7 @@ int rootOf(const char* name)
 
 int16_t trevantRole::voiceChord(char* chordPtr)
 {
+    ++voicings;
     const uint64_t key = chordPtr != nullptr ? nameKey(chordPtr) : 0;
     rememberedVoicing* slot = key != 0 ? &voicingSlot(key, instrumentName) : nullptr;
     if (slot && slot->name == key && slot->kind == instrumentName) {
