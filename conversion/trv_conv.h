@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "conversion/file_replace.h"
 #include "conversion/listener.h"
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
@@ -17,6 +18,7 @@ enum convResult : int {
     convWriteFailed = 3,   // a write or seek failed; the output is untouched
     convSameFile = 4,      // the output path names the chord text itself
     convPatternFailed = 5, // a pattern reported failure
+    convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
 };
 
 // What the walk ends with.
@@ -31,6 +33,10 @@ constexpr int kPatternFailed = -1;
 
 // Human-readable sentence for a result, for the front ends.
 const char* convResultText(int result);
+// What the last convertByScript that failed said about why, in words ("a
+// folder, not a regular file", "No space left on device"); empty when it
+// knows no more than its result.
+const char* convResultDetail();
 
 // The settings and file bookkeeping of the running conversion.
 class TrevantConvApp {
@@ -41,7 +47,7 @@ public:
     char  smf1FileName[256];   // path of the output file
     char  scriptFileName[256]; // name of a separate script file; never opened
     FILE* smfFilePtr;          // the output while a conversion runs
-    FILE* chdFilePtr;          // the chord text, held open as its existence check
+    FILE* chdFilePtr;          // the chord text's private copy while a conversion runs
     FILE* scrFilePtr;          // never opened
     conversionListener* listener = nullptr; // who watches the running conversion, if anyone
 
@@ -67,11 +73,12 @@ public:
     int getFarr() { return FiddleArr; }
     int getTempo() { return metaTempo; }
 
-    // Writes the header chunk and runs the walk; returns the walk's result.
+    // Writes the header chunk and runs the walk over chdFilePtr; returns the
+    // walk's result.
     int smfSave();
     // The walk: reads the chord text six times and writes the five tracks;
     // a walkResult.
-    int chordSmfSaver(char* TxName);
+    int chordSmfSaver(FILE* songFPtr);
 
     // Where the writer stands, kept while a listener hears the events: the
     // track (0 the conductor track) and the tick of the last event written.
@@ -134,9 +141,14 @@ extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicke
 // record alone describes.
 struct conversionExtras {
     conversionListener* listener = nullptr; // told of the walk as it goes
+    int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
+    fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
+    bool         force = false;    // scr->smfName may replace a file the user may not write
 };
 
-// Entry points.
+// Entry points. convertByScript: apply the record, open the output, walk,
+// commit. The output is replaced whole or not at all (fileReplace); the
+// chord text is read from a private copy, so every track sees the same text.
 int convertByScript(trvScript* scr);
 int convertByScript(trvScript* scr, const conversionExtras& extras);
 // The walk of a conversion with no file written, for a listener alone:
@@ -147,6 +159,7 @@ void SoftWareInitializer();
 
 // Readers of the chord text.
 int getBeat(char* TxName);
+int getBeat(FILE* text); // from the first line; leaves text at its start
 void scrRead(char* str);
 void metaRead(char* str);
 // The key and channel lines: applied by the pre-scan, to the file that holds them.
