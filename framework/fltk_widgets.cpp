@@ -314,20 +314,8 @@ void ListWidget::layoutRows() {
     }
 }
 
-void ListWidget::scrollBy(ScrollAction action, int pos) {
-    int top = list_.topIndex();
-    switch (action) {
-    case ScrollAction::LineUp: --top; break;
-    case ScrollAction::LineDown: ++top; break;
-    case ScrollAction::PageUp: top -= rows_; break;
-    case ScrollAction::PageDown: top += rows_; break;
-    case ScrollAction::ThumbTrack:
-    case ScrollAction::ThumbPosition: top = pos; break;
-    case ScrollAction::Top: top = 0; break;
-    case ScrollAction::Bottom: top = scrollMax(); break;
-    }
-    list_.setTopIndex(top);
-}
+// The window's handler may change anything, this list included.
+void ListWidget::scrollBy(ScrollAction action, int pos) { list_.userScroll(action, pos); }
 
 int ListWidget::rowAt(int eventY) const {
     int row = (eventY - y() - Fl::box_dy(box())) / std::max(1, rowHeight());
