@@ -23,6 +23,7 @@ struct request {
     std::string              soundfont;     // the SoundFont --wav, --audio and --play use
     std::string              svg;           // --svg; empty: no picture
     bool                     fingerings = false;
+    bool                     force = false;  // --force: replace write-protected outputs
     bool                     listStyles = false;
     int                      listTones = -1; // module whose tones to list; -1: none
 

@@ -27,7 +27,6 @@
 
 #include "cli/fluid_api.h"
 #include "cli/smf_notes.h"
-#include "cli/temp_file.h"
 
 namespace cli {
 
@@ -330,19 +329,23 @@ bool looksLikeSoundFont(const std::string& path) {
            (memcmp(head + 8, "sfbk", 4) == 0 || memcmp(head + 8, "DLS ", 4) == 0);
 }
 
-// Every sound file is written here: under a temporary name beside it, moved
-// over the target only when complete.
-bool writeSoundFile(const std::string& target, soundFormat format, std::string& why,
+// Every sound file is written here, through the one whole-file replace:
+// under a temporary name, put in place (or copied to the stream) only when
+// complete. A WAV's header is settled at its end, so standard output too
+// gets the file only then.
+bool writeSoundFile(const renderJob& job, std::string& why,
                     const std::function<bool(soundSink&, std::string&)>& produce) {
-    tempBeside temp(target);
-    if (!temp.ok()) {
-        why = "cannot create the sound file";
+    fileReplace file;
+    const bool opened = job.out == "-" ? file.openStream(job.toStream) : file.open(job.out, {job.force});
+    if (!opened) {
+        why = "cannot create the sound file: " + file.why();
+        if (file.refusedWriteProtected()) why += "; --force replaces it";
         return false;
     }
-    std::unique_ptr<soundSink> sink = openSoundSink(temp.path(), format, why);
+    std::unique_ptr<soundSink> sink = openSoundSink(file.path(), job.format, why);
     if (!sink || !produce(*sink, why)) return false;
-    if (!sink->finish() || !temp.commit()) {
-        why = "cannot write the sound file";
+    if (!sink->finish() || !file.commit()) {
+        why = "cannot write the sound file" + (file.why().empty() ? std::string() : ": " + file.why());
         return false;
     }
     return true;
@@ -392,8 +395,7 @@ bool renderSound(const renderJob& job, std::string& why) {
     if (!loadFluid(job.library, why)) return false;
     roll r;
     if (!readRoll(job.midi, r, why)) return false;
-    return writeSoundFile(job.out, job.format, why,
-                          [&](soundSink& sink, std::string& err) { return render(job, r, sink, err); });
+    return writeSoundFile(job, why, [&](soundSink& sink, std::string& err) { return render(job, r, sink, err); });
 }
 
 } // namespace cli

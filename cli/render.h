@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/sound_file.h"
+#include "conversion/file_replace.h"
 
 namespace cli {
 
@@ -19,12 +20,14 @@ std::string findSoundFont(const std::string& option, const std::string& env, std
 
 struct renderJob {
     std::string midi;                 // the file to play
-    std::string out;                  // where the sound goes
+    std::string out;                  // where the sound goes; "-" is toStream
+    streamSink  toStream;             // takes the whole file when out is "-"
     soundFormat format = soundFormat::wav;
     std::string soundfont;
     uint16_t    channels = 0xFFFF;    // bit c - 1 set: MIDI channel c sounds
     int         threads = 0;          // synthesizers in parallel; 0: one a core
     bool        progress = false;     // draw a progress bar on stderr
+    bool        force = false;        // replace a write-protected file
     std::string library = "libfluidsynth.so.3"; // opened on the first rendering
 };
 

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
-#include <fstream>
 #include <iomanip>
 #include <optional>
 #include <ostream>
@@ -17,7 +16,7 @@
 #include "cli/render.h"
 #include "cli/smf_notes.h"
 #include "cli/svg.h"
-#include "cli/temp_file.h"
+#include "conversion/file_replace.h"
 #include "conversion/trv_conv.h"
 
 namespace cli {
@@ -31,8 +30,8 @@ void listStyles(std::ostream& out) {
     const trvScript initial = initialScript();
     for (const bandMember& m : band()) {
         out << m.name << " (--" << m.name << ")\n";
-        for (size_t i = 0; i < m.styles.styles.size(); ++i) {
-            out << "  " << m.styles.styles[i].label;
+        for (size_t i = 0; i < m.styles.size(); ++i) {
+            out << "  " << m.styles[i].label;
             if (static_cast<int>(i) == initial.*m.style) out << "  (default)";
             out << "\n";
         }
@@ -43,12 +42,11 @@ void listTones(std::ostream& out, int module) {
     out << moduleLabel(module) << " tones (--module " << moduleShortName(module)
         << "); --tone takes the name or the number\n";
     const std::vector<std::string> names = toneNames(module);
-    const std::array<uint8_t, 4> preset = moduleTones(module);
     for (size_t p = 0; p < names.size(); ++p) {
         std::string line = names[p];
         std::string owners;
-        for (size_t i = 0; i < band().size(); ++i)
-            if (preset[i] == p) owners += std::string(owners.empty() ? "" : ", ") + band()[i].name;
+        for (const bandMember& m : band())
+            if (m.tones[module] == p) owners += std::string(owners.empty() ? "" : ", ") + m.name;
         out << std::setw(5) << p << "  " << line;
         if (!owners.empty()) out << std::string(line.size() < 18 ? 18 - line.size() : 1, ' ') << "(" << owners << ")";
         out << "\n";
@@ -60,24 +58,27 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool copyToStream(const std::string& path, std::ostream& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out << in.rdbuf();
-    out.flush();
-    return static_cast<bool>(out);
+// Text written whole to path through the core's one replace.
+bool writeWhole(const std::string& path, const std::string& text, bool force, std::string& why) {
+    fileReplace file;
+    if (!file.open(path, {force})) {
+        why = file.why();
+        return false;
+    }
+    FILE* f = file.stream();
+    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || !file.commit()) {
+        why = file.why().empty() ? "cannot write the file" : file.why();
+        return false;
+    }
+    return true;
 }
 
-bool writeWhole(const std::string& path, const std::string& text) {
-    tempBeside temp(path);
-    if (!temp.ok()) return false;
-    {
-        std::ofstream f(temp.path(), std::ios::binary | std::ios::trunc);
-        f << text;
-        f.close();
-        if (!f) return false;
-    }
-    return temp.commit();
+// The sink a stream output is copied into at commit: the program's out.
+streamSink sinkOf(std::ostream& out) {
+    return [&out](const char* bytes, size_t count) {
+        out.write(bytes, static_cast<std::streamsize>(count));
+        return static_cast<bool>(out);
+    };
 }
 
 volatile sig_atomic_t interrupted = 0;
@@ -117,10 +118,10 @@ int playForUser(const request& req, const std::string& input, const std::string&
         session.stop();
         if (!shown.empty()) err << "\n";
     }
-    if (status == 0 && interrupted) status = 128 + SIGINT;
+    const int signal = interrupted ? SIGINT : 0;
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
-    return status;
+    return status == 0 && signal ? 128 + signal : status;
 }
 
 // One chord text: converted, then printed, drawn and rendered as asked.
@@ -132,31 +133,40 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     trvScript scr = req.scr;
     if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
 
-    // Only standard output and a MIDI file only played need a folder of
-    // their own (made and removed in the system's temporary place, often a
-    // crowded one).
-    std::optional<tempFolder> temp;
-    auto tempFile = [&temp](const std::string& name) {
-        if (!temp) temp.emplace();
-        return temp->ok() ? temp->file(name) : std::string();
-    };
+    // Standard output cannot be replaced whole: the file is made in an
+    // unnamed temporary one and copied out when complete. A file only
+    // played is made the same way and copied nowhere.
+    fileReplace toStream;
+    const bool playedOnly = req.play && req.output.empty();
     std::string midi;
     if (!req.fingeringsOnly()) {
-        if (req.output == "-" || (req.play && req.output.empty())) {
-            midi = tempFile("out.mid");
-            if (midi.empty()) return fail(req.output.empty() ? input : "-", "cannot create a temporary file");
+        conversionExtras files;
+        files.force = req.force;
+        if (req.output == "-" || playedOnly) {
+            const streamSink nowhere = [](const char*, size_t) { return true; };
+            if (!toStream.openStream(playedOnly ? nowhere : sinkOf(out), playedOnly ? "the played file" : "standard output"))
+                return fail(playedOnly ? input : "standard output", toStream.why());
+            files.output = &toStream;
+            midi = "-";
         } else {
             midi = req.output.empty() ? besideInput(input, ".mid") : req.output;
         }
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
         strcpy(scr.textName, input.c_str());
         strcpy(scr.smfName, midi.c_str());
-        const int result = convertByScript(&scr);
+        const int result = convertByScript(&scr, files);
         if (result != convOk) {
             const bool aboutInput = result == convNoText || result == convPatternFailed;
-            return fail(aboutInput ? input : req.output == "-" ? "-" : midi, convResultText(result));
+            std::string what = convResultText(result);
+            if (result == convOutputProtected) what += "; --force replaces it";
+            else if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            return fail(aboutInput ? input : req.output == "-" ? "standard output" : midi, what);
         }
-        if (req.output == "-" && !copyToStream(midi, out)) return fail("-", "cannot write to standard output");
+        if (req.output == "-") {
+            out.flush();
+            if (!out) return fail("standard output", "cannot write the MIDI file");
+        }
+        if (req.output == "-" || playedOnly) midi = toStream.path();
     }
 
     std::vector<walkedChord> chords;
@@ -171,24 +181,23 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         std::string why;
         if (!readRoll(midi, r, why)) return fail(midi, why);
         std::string title = baseName(input);
-        if (!writeWhole(req.svg, pianoRollSvg(r, chords, title))) return fail(req.svg, "cannot write the picture");
+        if (!writeWhole(req.svg, pianoRollSvg(r, chords, title), req.force, why))
+            return fail(req.svg, "cannot write the picture: " + why);
     }
-    // Standard output takes a WAV, which is complete only once its header
-    // is settled at the end: it is made in the temporary folder, then copied.
     for (const auto& [to, format] : {std::pair{req.wav, soundFormat::wav},
                                      std::pair{req.audio, soundFormatFor(req.audio).value_or(soundFormat::wav)}}) {
         if (to.empty()) continue;
         renderJob job;
         job.midi = midi;
-        job.out = to == "-" ? tempFile("out.wav") : to;
+        job.out = to;
         job.format = format;
+        if (to == "-") job.toStream = sinkOf(out);
         job.soundfont = req.soundfont;
         job.threads = req.renderThreads;
         job.progress = progressBar;
+        job.force = req.force;
         std::string why;
-        if (job.out.empty()) return fail("-", "cannot create a temporary file");
-        if (!renderSound(job, why)) return fail(to, why);
-        if (to == "-" && !copyToStream(job.out, out)) return fail("-", "cannot write to standard output");
+        if (!renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
     }
     if (req.play) return playForUser(req, input, midi, err, progressBar);
     return 0;

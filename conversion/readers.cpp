@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "conversion/chord_text.h"
-#include "conversion/styles.h"
+#include "conversion/band.h"
 #include "conversion/trv_conv.h"
 #include "smf/sm_init.h"
 #include "smf/smf_conv.h"
@@ -72,7 +72,7 @@ size_t styleBucket(const char* str, size_t len) {
 const std::vector<std::vector<styleLine>>& styleLineBuckets() {
     static const std::vector<std::vector<styleLine>> table = [] {
         std::vector<std::vector<styleLine>> t(kStyleBuckets);
-        for (const partStyles& part : bandParts())
+        for (const bandMember& part : band())
             for (size_t i = 0; i < part.styles.size(); ++i) {
                 styleLine s{std::string("$*") + part.key + ":" + part.styles[i].label + "\n", part.inst,
                             static_cast<int>(i)};
@@ -108,12 +108,15 @@ bool chordLines::fill() {
 void chordLines::rewind() {
     ::rewind(file);
     pos = end = 0;
+    line = column = 0;
+    lastLength = 0;
+    lastEnded = true;
 }
 
 // The usual line: no CR in the buffer and a whole line's worth ahead in it.
 // Copied and searched for its LF eight bytes at a time; a word's first LF is
 // its first zero byte after an XOR, which the borrow trick finds.
-bool chordLines::nextWhole(char* cStr) {
+bool chordLines::nextWhole(char* cStr, size_t& n) {
     const char* from = buf + pos;
     for (size_t i = 0; i < size_t(kLineChars); i += 8) {
         uint64_t w;
@@ -122,23 +125,38 @@ bool chordLines::nextWhole(char* cStr) {
         const uint64_t x = w ^ 0x0A0A0A0A0A0A0A0AULL;
         const uint64_t lf = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
         if (lf == 0) continue;
-        const size_t n = std::min(i + size_t(std::countr_zero(lf)) / 8 + 1, size_t(kLineChars));
+        n = std::min(i + size_t(std::countr_zero(lf)) / 8 + 1, size_t(kLineChars));
         cStr[n] = 0;
         pos += n;
         return true;
     }
     cStr[kLineChars] = 0;
     pos += kLineChars;
+    n = kLineChars;
     return true;
 }
 
 bool chordLines::next(char* cStr) {
+    size_t n = 0;
+    if (!nextPiece(cStr, n)) return false;
+    if (lastEnded) {
+        ++line;
+        column = 0;
+    } else {
+        column += static_cast<int>(lastLength);
+    }
+    lastLength = n;
+    lastEnded = cStr[n - 1] == '\n';
+    return true;
+}
+
+bool chordLines::nextPiece(char* cStr, size_t& n) {
     // The word at a time reads one word past kLineChars and writes up to
     // cStr[kLineChars], and sees the bytes of a word in memory order.
     static_assert(kLineChars % 8 == 7);
     if constexpr (std::endian::native == std::endian::little)
-        if (!anyCR && end - pos > size_t(kLineChars)) return nextWhole(cStr);
-    size_t n = 0;
+        if (!anyCR && end - pos > size_t(kLineChars)) return nextWhole(cStr, n);
+    n = 0;
     while (n < size_t(kLineChars)) {
         if (pos == end && !fill()) break;
         const size_t span = std::min(end - pos, size_t(kLineChars) - n);
@@ -169,31 +187,26 @@ bool chordLines::next(char* cStr) {
 }
 
 void setStyle(int inst, int number) {
-    switch (inst) {
-    case BANJO5G: TrevantConv.setBarr(number); break;
-    case GUITAR6: TrevantConv.setGarr(number); break;
-    case MANDLIN: TrevantConv.setMarr(number); break;
-    case FIDDLE: TrevantConv.setFarr(number); break;
-    default: break;
-    }
+    if (const bandMember* m = memberOf(inst)) (TrevantConv.*m->setStyle)(number);
 }
 
 int styleOf(int inst) {
-    switch (inst) {
-    case BANJO5G: return TrevantConv.getBarr();
-    case GUITAR6: return TrevantConv.getGarr();
-    case MANDLIN: return TrevantConv.getMarr();
-    case FIDDLE: return TrevantConv.getFarr();
-    default: return -1;
-    }
+    const bandMember* m = memberOf(inst);
+    return m ? (TrevantConv.*m->getStyle)() : -1;
 }
 
 int getBeat(char* TxName) {
     FILE* f = fopen(TxName, "r");
     if (!f) return 1;
-    char first[kLineChars + 1];
-    if (!chordLines(f).next(first)) first[0] = 0;
+    const int measure = getBeat(f);
     fclose(f);
+    return measure;
+}
+
+int getBeat(FILE* text) {
+    char first[kLineChars + 1];
+    if (!chordLines(text).next(first)) first[0] = 0;
+    rewind(text);
     if (strncasecmp(first, "$3/4", 4) == 0) fullMeasureTicks = 360;
     else if (strncasecmp(first, "$4/4", 4) == 0) fullMeasureTicks = 480;
     else if (strncasecmp(first, "$2/4", 4) == 0) fullMeasureTicks = 240;
@@ -232,7 +245,7 @@ void setUpRead(char* str) {
             keySig1 = static_cast<int8_t>(mi);
         }
     }
-    // "$*CH<n>:<name>=" writes one value byte of channel n (2..5).
+    // "$*CH<n>:<name>=" writes one value byte of channel n, a channel of the band.
     struct channelKey {
         const char* name;
         uint8_t* (*field)(ChannelSetUpData&);
@@ -248,7 +261,8 @@ void setUpRead(char* str) {
     // Every channel key starts so; the head's other lines need no key built.
     if (strncmp(str, "$*CH", 4) != 0) return;
     for (const channelKey& k : kKeys)
-        for (int channel = 2; channel <= 5; ++channel) {
+        for (const bandMember& m : band()) {
+            const int channel = m.channel;
             if (str[4] != '0' + channel) continue;
             char key[24];
             snprintf(key, sizeof key, "$*CH%d:%s=", channel, k.name);
@@ -273,7 +287,8 @@ enum charKind : uint8_t { nameChar, lineEnd, blank, barLine, split };
 constexpr std::array<charKind, 256> kindTable() {
     std::array<charKind, 256> kinds{};
     kinds['\n'] = kinds['$'] = kinds[0] = lineEnd;
-    kinds[' '] = blank;
+    // A tab on a chord line is a blank, as charts aligned with tabs mean it.
+    kinds[' '] = kinds['\t'] = blank;
     kinds['|'] = kinds['!'] = barLine;
     kinds['/'] = kinds[','] = kinds['.'] = split;
     return kinds;
@@ -288,20 +303,20 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     if (kind == lineEnd) {
         pos = 0;
         memset(r.chordStr, 0, sizeof r.chordStr);
-        return 0;
+        return scanLineEnd;
     }
     if (kind == blank) {
         ++pos;
-        return -1;
+        return scanNothingYet;
     }
     const bool isRest = r.chordStr[0] == 'R';
     if (kind == barLine) {
         r.chordTicks = rest;
         rest = fullMeasureTicks;
         ++pos;
-        if (r.chordStr[0] == 0) return -1;
-        if (isRest) return 3;
-        return c == '|' ? 1 : 2;
+        if (r.chordStr[0] == 0) return scanNothingYet;
+        if (isRest) return kindRest;
+        return c == '|' ? kindChord : kindBrush;
     }
     if (kind == split) {
         if (c == '/') {
@@ -315,14 +330,15 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
             rest = lowerBounded(rest - 120);
         }
         ++pos;
-        return isRest ? 3 : 1;
+        return isRest ? kindRest : kindChord;
     }
     int n = 0;
+    r.chordAt = pos;
     do {
         r.chordStr[n++] = cStr[pos++];
     } while (n < 7 && kindOf(cStr[pos]) == nameChar);
     r.chordStr[n] = 0;
-    return -1;
+    return scanNothingYet;
 }
 
 } // namespace
@@ -332,13 +348,13 @@ void resetScanner() {
     restTicks = fullMeasureTicks;
 }
 
-ChordReader::ChordReader() : chordTicks(0) { memset(chordStr, 0, sizeof chordStr); }
+ChordReader::ChordReader() : chordTicks(0), chordAt(0) { memset(chordStr, 0, sizeof chordStr); }
 
 int ChordReader::parsChord(char* cStr) { return scan(*this, cStr, nCnt, restTicks); }
 
 int ChordReader::nextChord(char* cStr) {
     int code;
-    while ((code = scan(*this, cStr, nCnt, restTicks)) == -1) {}
+    while ((code = scan(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
     return code;
 }
 

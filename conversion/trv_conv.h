@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "conversion/file_replace.h"
+#include "conversion/listener.h"
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
@@ -16,10 +18,25 @@ enum convResult : int {
     convWriteFailed = 3,   // a write or seek failed; the output is untouched
     convSameFile = 4,      // the output path names the chord text itself
     convPatternFailed = 5, // a pattern reported failure
+    convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
 };
+
+// What the walk ends with.
+enum walkResult : int {
+    walkDone = 0,          // all five tracks written
+    walkNoText = 1,        // the chord text cannot be opened or read
+    walkPatternFailed = 2, // a pattern reported failure
+};
+
+// What a pattern returns for a chord it could not play.
+constexpr int kPatternFailed = -1;
 
 // Human-readable sentence for a result, for the front ends.
 const char* convResultText(int result);
+// What the last convertByScript that failed said about why, in words ("a
+// folder, not a regular file", "No space left on device"); empty when it
+// knows no more than its result.
+const char* convResultDetail();
 
 // The settings and file bookkeeping of the running conversion.
 class TrevantConvApp {
@@ -30,8 +47,9 @@ public:
     char  smf1FileName[256];   // path of the output file
     char  scriptFileName[256]; // name of a separate script file; never opened
     FILE* smfFilePtr;          // the output while a conversion runs
-    FILE* chdFilePtr;          // the chord text, held open as its existence check
+    FILE* chdFilePtr;          // the chord text's private copy while a conversion runs
     FILE* scrFilePtr;          // never opened
+    conversionListener* listener = nullptr; // who watches the running conversion, if anyone
 
     unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
     void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }
@@ -55,11 +73,18 @@ public:
     int getFarr() { return FiddleArr; }
     int getTempo() { return metaTempo; }
 
-    // Writes the header chunk and runs the walk; returns the walk's result.
+    // Writes the header chunk and runs the walk over chdFilePtr; returns the
+    // walk's result.
     int smfSave();
-    // The walk: reads the chord text six times and writes the five tracks.
-    // 0 all written, 1 chord text cannot be opened, 2 a pattern failed.
-    int chordSmfSaver(char* TxName);
+    // The walk: reads the chord text six times and writes the five tracks;
+    // a walkResult.
+    int chordSmfSaver(FILE* songFPtr);
+
+    // Where the writer stands, kept while a listener hears the events: the
+    // track (0 the conductor track) and the tick of the last event written.
+    int      eventTrack = -1;
+    uint32_t eventTick = 0;
+    conversionListener* eventListener = nullptr; // the listener, when it wants events
 
 private:
     uint32_t MtrkLength;
@@ -73,15 +98,21 @@ private:
     int16_t  metaTempo;
 };
 
+// What the scanner hands over besides the chordKind of a chord it ends.
+enum scanCode : int {
+    scanLineEnd = 0,     // the line is done
+    scanNothingYet = -1, // a character read, no chord ended
+};
+
 // Splits a chord line into chords with names and durations in ticks.
 class ChordReader {
 public:
     ChordReader();
 
-    // Scans cStr from the shared position: 0 end of line, -1 nothing yet,
-    // 1 a chord, 2 a chord to brush, 3 a rest.
+    // Scans cStr from the shared position: a scanCode, or the chordKind of
+    // the chord just ended (kindChord, kindBrush, kindRest).
     int parsChord(char* cStr);
-    // parsChord until it hands over a chord or ends the line: 0, 1, 2 or 3.
+    // parsChord until it hands over a chord or ends the line.
     int nextChord(char* cStr);
     // As parsChord, with a position of its own; nothing calls it.
     int parsMeta(char* cStr);
@@ -90,6 +121,7 @@ public:
 
     int16_t chordTicks; // duration of the chord just handed over
     char    chordStr[8]; // its name, zero-terminated
+    int16_t chordAt;     // where its name began in the line piece scanned
 };
 
 // The scanner's shared position: next character of the line, ticks left in
@@ -104,13 +136,30 @@ extern int16_t fullMeasureTicks;
 // The five parts of the band.
 extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker;
 
-// Entry points.
+// What a caller adds to the record for one conversion: none of it is part of
+// the record the window keeps, so a conversion without extras is the one the
+// record alone describes.
+struct conversionExtras {
+    conversionListener* listener = nullptr; // told of the walk as it goes
+    int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
+    fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
+    bool         force = false;    // scr->smfName may replace a file the user may not write
+};
+
+// Entry points. convertByScript: apply the record, open the output, walk,
+// commit. The output is replaced whole or not at all (fileReplace); the
+// chord text is read from a private copy, so every track sees the same text.
 int convertByScript(trvScript* scr);
+int convertByScript(trvScript* scr, const conversionExtras& extras);
+// The walk of a conversion with no file written, for a listener alone:
+// smfName is not read. The same results as convertByScript.
+int walkByScript(trvScript* scr, const conversionExtras& extras);
 void a_main();
 void SoftWareInitializer();
 
 // Readers of the chord text.
 int getBeat(char* TxName);
+int getBeat(FILE* text); // from the first line; leaves text at its start
 void scrRead(char* str);
 void metaRead(char* str);
 // The key and channel lines: applied by the pre-scan, to the file that holds them.

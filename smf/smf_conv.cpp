@@ -18,6 +18,7 @@
 #include <initializer_list>
 
 #include "conversion/trv_conv.h"
+#include "smf/note_run.h"
 #include "smf/sm_init.h"
 
 void (*tapeEventRec)(uint8_t* data) = nullptr;
@@ -33,8 +34,6 @@ constexpr uint8_t kMetaTimeSignature = 0x58;
 constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaKeySignature = 0x59;
 constexpr uint8_t kMetaText = 0x01;
-
-constexpr uint32_t kMaxDelta = noteRun::kMaxDelta;
 
 inline void put(FILE* f, uint8_t b) { putc_unlocked(b, f); }
 
@@ -101,17 +100,6 @@ inline int eventBytes(const uint8_t* data) {
     stepSigma = 0;
 }
 
-// The variable-length number uc7print writes, into p; returns its length.
-int putVarLength(uint8_t* p, uint32_t value) {
-    int groups = 1;
-    for (uint32_t rest = value >> 7; rest != 0; rest >>= 7) ++groups;
-    for (int i = 0; i < groups; ++i) {
-        const int shift = 7 * (groups - 1 - i);
-        p[i] = static_cast<uint8_t>(((value >> shift) & 0x7F) | (i + 1 < groups ? 0x80 : 0));
-    }
-    return groups;
-}
-
 inline void putAll(FILE* f, std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes) put(f, b);
 }
@@ -125,21 +113,30 @@ uint8_t beatsOf(int measureTicks) {
     }
 }
 
+// An event's bytes after the delta the caller wrote, told to a listener too.
+template <size_t N>
+void putHeard(FILE* f, uint32_t delta, const uint8_t (&bytes)[N]) {
+    for (uint8_t b : bytes) put(f, b);
+    eventHeard(delta, bytes, N);
+}
+
 // FF 51 03 and the tempo bytes; 6 bytes.
-void putTempo(FILE* f) {
+void putTempo(FILE* f, uint32_t delta) {
     uint32_t us = tempoMicros(TrevantConv.getTempo());
-    putAll(f, {0xFF, kMetaTempo, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)});
+    putHeard(f, delta, {0xFF, kMetaTempo, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)});
 }
 
 // FF 58 04 nn 02 18 08: nn/4, 24 clocks a click, 8 thirty-seconds a quarter; 7 bytes.
-void putTimeSignature(FILE* f) {
-    putAll(f, {0xFF, kMetaTimeSignature, 0x04, beatsOf(fullMeasureTicks), 0x02, 0x18, 0x08});
+void putTimeSignature(FILE* f, uint32_t delta) {
+    putHeard(f, delta, {0xFF, kMetaTimeSignature, 0x04, beatsOf(fullMeasureTicks), 0x02, 0x18, 0x08});
 }
 
 void beginTrack() {
     dropBlock();
     FILE* f = TrevantConv.smfFilePtr;
     putAll(f, {'M', 'T', 'r', 'k'});
+    ++TrevantConv.eventTrack;
+    TrevantConv.eventTick = 0;
     TrevantConv.clrMtrkLength();
     long pos = ftell(f);
     if (pos < 0 || pos > INT32_MAX) TrevantConv.setWriteFailed(); // no 32-bit position to patch
@@ -155,30 +152,26 @@ uint32_t tempoMicros(int tempo) {
 }
 
 int uc7print(unsigned long ulCopy, FILE* smfFilePtr) {
-    uint8_t uc7Data[128];
-    uint32_t value = static_cast<uint32_t>(ulCopy);
-    int groups = 0;
-    do {
-        uc7Data[groups++] = value & 0x7F;
-        value >>= 7;
-    } while (value != 0 && groups < 128);
-    for (int i = groups - 1; i > 0; --i) put(smfFilePtr, uc7Data[i] | 0x80);
-    put(smfFilePtr, uc7Data[0]);
-    return groups;
+    uint8_t bytes[5];
+    const uint8_t* end = putVarLength(bytes, static_cast<uint32_t>(ulCopy));
+    for (const uint8_t* b = bytes; b != end; ++b) put(smfFilePtr, *b);
+    return static_cast<int>(end - bytes);
 }
 
 void MThd5Save(FILE* smfFilePtr) {
     dropBlock();
+    TrevantConv.eventTrack = -1;
     putAll(smfFilePtr, {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, kTracks, 0, kTicksPerQuarter});
 }
 
 void MTrkSetUpSave(FILE* smfFilePtr) {
     flushBlock();
     put(smfFilePtr, 0);
-    putTimeSignature(smfFilePtr);
+    putTimeSignature(smfFilePtr, 0);
     put(smfFilePtr, 0);
-    putTempo(smfFilePtr);
-    putAll(smfFilePtr, {0, 0xFF, kMetaKeySignature, 0x02, uint8_t(keySig0), uint8_t(keySig1)});
+    putTempo(smfFilePtr, 0);
+    put(smfFilePtr, 0);
+    putHeard(smfFilePtr, 0, {0xFF, kMetaKeySignature, 0x02, uint8_t(keySig0), uint8_t(keySig1)});
     TrevantConv.incMtrkLength(8 + 7 + 6);
     TrevantConv.incMtrkLength(SoundModuleSave(smfFilePtr));
 }
@@ -222,18 +215,7 @@ void tapeEventRecSC(uint8_t* data) {
     }
     if (blockUsed > kBlockBytes - kMaxEventBytes) flushBlock();
     uint8_t* p = block + blockUsed;
-    size_t n;
-    // Deltas within a chord's figure take one or two bytes.
-    if (stepSigma < 0x80) {
-        p[0] = static_cast<uint8_t>(stepSigma);
-        n = 1;
-    } else if (stepSigma < 0x4000) {
-        p[0] = static_cast<uint8_t>(0x80 | (stepSigma >> 7));
-        p[1] = static_cast<uint8_t>(stepSigma & 0x7F);
-        n = 2;
-    } else {
-        n = static_cast<size_t>(putVarLength(p, stepSigma));
-    }
+    size_t n = static_cast<size_t>(putVarLength(p, stepSigma) - p);
     const int count = eventBytes(data);
     if (count == 3) { // every note
         p[n] = data[3];
@@ -248,7 +230,7 @@ void tapeEventRecSC(uint8_t* data) {
     stepSigma = 0;
 }
 
-noteRun beginNoteRun(size_t most) {
+noteRun reserveRun(size_t most) {
     if (!trackOpen || tapeEventRec != tapeEventRecSC || tapeTickUp != tapeTickUpSC || most > kBlockBytes)
         return {nullptr, 0};
     // Flushing early moves no byte: the block reaches the stream in order.
@@ -256,18 +238,15 @@ noteRun beginNoteRun(size_t most) {
     return {block + blockUsed, stepSigma};
 }
 
-void endNoteRun(noteRun run) {
+void commitRun(noteRun run) {
     const size_t n = static_cast<size_t>(run.p - (block + blockUsed));
     blockUsed += n;
     TrevantConv.incMtrkLength(n);
     stepSigma = run.sigma;
 }
 
-uint8_t* noteRun::putDelta(uint8_t* p, uint32_t delta) { return p + putVarLength(p, delta); }
-
-// The longest delta and an empty text event, in kStepBytes.
 uint8_t* noteRun::putBridge(uint8_t* p) {
-    p += putVarLength(p, kMaxDelta);
+    p = putVarLength(p, kMaxDelta);
     p[0] = 0xFF;
     p[1] = kMetaText;
     p[2] = 0x00;
@@ -283,13 +262,26 @@ void tapeTickUpSC(int16_t step) {
     FILE* f = TrevantConv.smfFilePtr;
     for (size_t i = 0; i < n; ++i) put(f, bridge[i]);
     TrevantConv.incMtrkLength(n);
+    eventHeard(noteRun::kMaxDelta, bridge + n - 3, 3); // the empty text event after the delta
+}
+
+void eventHeard(uint32_t delta, const uint8_t* bytes, size_t size) {
+    conversionListener* l = TrevantConv.eventListener;
+    if (!l) return;
+    TrevantConv.eventTick += delta;
+    l->event({TrevantConv.eventTrack, TrevantConv.eventTick, bytes, size});
+}
+
+void tapeEventRecHeard(uint8_t* data) {
+    eventHeard(stepSigma, data + 3, static_cast<size_t>(eventBytes(data)));
+    tapeEventRecSC(data);
 }
 
 void metaTempoRec(int16_t) {
     flushBlock();
     FILE* f = TrevantConv.smfFilePtr;
     TrevantConv.incMtrkLength(uc7print(stepSigma, f));
-    putTempo(f);
+    putTempo(f, stepSigma);
     TrevantConv.incMtrkLength(6);
     stepSigma = 0;
 }
@@ -299,7 +291,7 @@ void metaTSigRec(int16_t val) {
     flushBlock();
     FILE* f = TrevantConv.smfFilePtr;
     TrevantConv.incMtrkLength(uc7print(stepSigma, f));
-    putTimeSignature(f);
+    putTimeSignature(f, stepSigma);
     TrevantConv.incMtrkLength(7);
     stepSigma = 0;
 }

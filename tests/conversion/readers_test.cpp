@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "conversion/chord_text.h"
-#include "conversion/styles.h"
+#include "conversion/band.h"
 #include "conversion/trv_conv.h"
 #include "smf/sm_init.h"
 #include "smf/smf_conv.h"
@@ -42,16 +42,12 @@ TEST(GetBeat, FirstLineSetsTheMeasure) {
 }
 
 TEST(ScrRead, EveryStyleLineSetsItsNumber) {
-    for (const partStyles& part : bandParts())
+    for (const bandMember& part : band())
         for (size_t i = 0; i < part.styles.size(); ++i) {
             const std::string line = std::string("$*") + part.key + ":" + part.styles[i].label;
             SCOPED_TRACE(line);
             read(scrRead, line + "\n");
-            EXPECT_EQ(part.inst == BANJO5G   ? TrevantConv.getBarr()
-                      : part.inst == GUITAR6 ? TrevantConv.getGarr()
-                      : part.inst == MANDLIN ? TrevantConv.getMarr()
-                                             : TrevantConv.getFarr(),
-                      static_cast<int>(i));
+            EXPECT_EQ((TrevantConv.*part.getStyle)(), static_cast<int>(i));
             // Only the whole line matches: a trailing blank or a missing
             // newline leaves the style alone.
             read(scrRead, "$*GUITAR:Arpeggio\n");
@@ -168,10 +164,25 @@ TEST(ChordLines, EveryLineWhateverItsLengthAndPlaceInTheBuffer) {
         ASSERT_NE(f, nullptr);
         chordLines lines(f);
         std::vector<std::string> got;
+        std::vector<std::pair<int, int>> places;
         char cStr[kLineChars + 1];
-        while (lines.next(cStr)) got.emplace_back(cStr);
+        while (lines.next(cStr)) {
+            got.emplace_back(cStr);
+            places.emplace_back(lines.lineNumber(), lines.pieceColumn());
+        }
         fclose(f);
-        EXPECT_TRUE(got == expectedLines(text)) << got.size() << " lines read";
+        const std::vector<std::string> want = expectedLines(text);
+        EXPECT_TRUE(got == want) << got.size() << " lines read";
+        // Each piece's place: a new line after an LF, else the column after
+        // the piece before.
+        std::vector<std::pair<int, int>> wantPlaces;
+        int line = 1, column = 0;
+        for (const std::string& piece : want) {
+            wantPlaces.emplace_back(line, column);
+            if (piece.back() == '\n') ++line, column = 0;
+            else column += static_cast<int>(piece.size());
+        }
+        EXPECT_TRUE(places == wantPlaces);
     }
 }
 

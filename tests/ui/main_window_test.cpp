@@ -14,7 +14,8 @@
 #include "conversion/trv_conv.h"
 #include "framework/dialog.h"
 #include "ui/help_wind.h"
-#include "ui/tone_tbl.h"
+#include "conversion/band.h"
+#include "conversion/tones.h"
 #include "ui/trv_res.h"
 #include "ui_fixture.h"
 
@@ -232,6 +233,24 @@ TEST_F(MainWindowTest, StyleListsStoreTheLabelsTableIndex) {
     }
 }
 
+// The one-line lists' arrows choose what they show: the style, module and
+// tone shown are the ones saved.
+TEST_F(MainWindowTest, ListArrowsChooseTheEntryShown) {
+    window->ListStyle2->userScroll(ScrollAction::LineDown, 0);
+    EXPECT_EQ(selected(window->ListStyle2), "Trv Role 4");
+    EXPECT_EQ(window->testScr.Barr, 3);
+    window->ListStyle3->userScroll(ScrollAction::LineDown, 0);
+    EXPECT_EQ(selected(window->ListStyle3), "3 Finger 4");
+    EXPECT_EQ(window->testScr.Garr, 7);
+
+    window->ListModule->userScroll(ScrollAction::LineDown, 0);
+    EXPECT_EQ(window->testScr.module, getStrNum(selected(window->ListModule).c_str(), sModuleStr, kModules));
+    EXPECT_NE(window->testScr.module, 1);
+    window->ListPc5->userScroll(ScrollAction::LineDown, 0);
+    const char(*table)[17] = toneTable(window->testScr.module);
+    EXPECT_STREQ(table[window->testScr.PChg[4]], selected(window->ListPc5).c_str());
+}
+
 TEST_F(MainWindowTest, ListHandlersActOnlyOnASelectionChange) {
     // A selection the program makes, and a notification of another kind,
     // leave the settings alone; the selection change takes it.
@@ -376,18 +395,53 @@ TEST_F(MainWindowTest, EachMixerBarStoresIntoItsOwnChannelAndArray) {
     EXPECT_EQ(window->testScr.Pan[4], 0);
 }
 
-TEST(NameTables, getStrNumMatchesWholeNamesExactly) {
-    EXPECT_EQ(getStrNum("Jig", bArrStr, 8), 7);
-    EXPECT_EQ(getStrNum("jig", bArrStr, 8), 0);
-    EXPECT_EQ(getStrNum("Trv Role", bArrStr, 8), 2);
-    EXPECT_EQ(getStrNum("Polka", bArrStr, 8), 0);
-    EXPECT_EQ(getStrNum("Rest", gArrStr, 15), 0) << "beyond num is not searched";
-    EXPECT_EQ(getStrNum("Rest", gArrStr, 16), 15);
+TEST(NameTables, NamesMatchWholeAndExactly) {
+    const bandMember& banjo = *memberOf(BANJO5G);
+    EXPECT_EQ(styleNumber(banjo, "Jig"), 7);
+    EXPECT_EQ(styleNumber(banjo, "jig"), -1);
+    EXPECT_EQ(styleNumber(banjo, "Trv Role"), 2);
+    EXPECT_EQ(styleNumber(banjo, "Polka"), -1);
+    EXPECT_EQ(styleNumber(*memberOf(GUITAR6), "Rest"), -1) << "the guitar has no rest";
     EXPECT_EQ(getStrNum("Pizzicato String", GStone, 128), 45);
     EXPECT_EQ(getStrNum("JungleTune  ", LAtone, 128), 127);
     EXPECT_EQ(getStrNum("JungleTune", LAtone, 128), 0);
     EXPECT_EQ(getStrNum("Num 128", NumTone, 128), 127);
     EXPECT_EQ(getStrNum("Bank8-16", BankTone, 128), 127);
+    EXPECT_EQ(getStrNum("Num 128", NumTone, 127), 0) << "beyond num is not searched";
+}
+
+// The window shows the band table: a column per member with its key as the
+// header, every style of the member and the tones of the module chosen.
+TEST_F(MainWindowTest, ColumnsShowTheBandTable) {
+    ASSERT_EQ(band().size(), 4u);
+    TListBox* styles[4] = {window->ListStyle2, window->ListStyle3, window->ListStyle4, window->ListStyle5};
+    TListBox* tones[4] = {window->ListPc2, window->ListPc3, window->ListPc4, window->ListPc5};
+    TStatic*  headers[4] = {window->StaticCh2, window->StaticCh3, window->StaticCh4, window->StaticCh5};
+    auto entries = [](const TListBox* l) {
+        std::vector<std::string> out;
+        for (int i = 0; i < l->GetCount(); ++i) out.push_back(l->GetString(i));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (int module : {1, 2}) {
+        window->ListModule->userSelect(std::string_view(sModuleStr[module]));
+        for (int k = 0; k < 4; ++k) {
+            const bandMember& m = band()[k];
+            SCOPED_TRACE(m.name);
+            EXPECT_EQ(window->ChildWithId(ID_CH2 + m.channel - 2), headers[k]);
+            EXPECT_NE(headers[k]->GetText().find(m.key), std::string::npos);
+            std::vector<std::string> labels;
+            for (const styleEntry& e : m.styles) labels.push_back(e.label);
+            std::sort(labels.begin(), labels.end());
+            EXPECT_EQ(entries(styles[k]), labels);
+            EXPECT_EQ(selected(styles[k]), m.styles[m.firstStyle].label);
+            const char(*table)[17] = toneTable(module);
+            EXPECT_EQ(entries(tones[k]), entries(tones[0]));
+            EXPECT_EQ(tones[k]->GetCount(), kToneCount);
+            EXPECT_EQ(selected(tones[k]), table[m.tones[module]]);
+            EXPECT_EQ(window->testScr.PChg[m.channel - 1], m.tones[module]);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- commands
@@ -441,22 +495,65 @@ TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
     saveAs(out);
     reportsMissingText();
 
-    // A cancelled Choose Text forgets the file chosen before, though the
-    // display still shows it.
-    std::string text = scratch.write("tune.rag", kTune);
-    chooseText(text);
-    desk.cancelDialog();
-    window->SendCommand(CM_FILEOPEN);
-    EXPECT_STREQ(window->TextName, "*.*");
-    EXPECT_EQ(window->StaticText->GetText(), text);
-    saveAs(out);
-    reportsMissingText();
-
     // The chord text went away after it was chosen.
+    std::string text = scratch.write("tune.rag", kTune);
     chooseText(text);
     std::filesystem::remove(text);
     saveAs(out);
     reportsMissingText();
+}
+
+// trv_window FILE: the window starts with the chord text chosen; one it
+// cannot open is reported as Choose Text reports it.
+TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
+    ScratchFolder   scratch;
+    const std::string text = scratch.write("tune.rag", kTune);
+    const std::string tooLong = "/" + std::string(sizeof(trvScript::textName), 'x');
+    const struct {
+        std::string path;
+        const char* shown;
+        bool        refused;
+    } cases[] = {
+        {text, text.c_str(), false},
+        {scratch / "missing.rag", "*.*", true},
+        {tooLong, "*.*", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScriptedDesktop desk;
+        TTestApp        app(kAppName, 1, c.path.c_str());
+        app.InitMainWindow();
+        auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
+        window->Create();
+        EXPECT_EQ(window->StaticText->GetText(), c.shown);
+        ASSERT_EQ(desk.boxes.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE FILE");
+        } else {
+            EXPECT_STREQ(window->TextName, text.c_str()) << "what is shown is what SMF Save converts";
+        }
+    }
+}
+
+// A cancelled Choose Text keeps the text chosen before: the one shown is the
+// one converted.
+TEST_F(MainWindowTest, CancelledChooseTextKeepsTheTextShownAndConvertsIt) {
+    std::string text = scratch.write("tune.rag", kTune);
+    chooseText(text);
+    desk.cancelDialog();
+    window->SendCommand(CM_FILEOPEN);
+    EXPECT_STREQ(window->TextName, text.c_str());
+    EXPECT_EQ(window->StaticText->GetText(), text);
+
+    std::string out = scratch / "tune.mid";
+    saveAs(out);
+    EXPECT_TRUE(fileErrors().empty());
+    std::string refOut = scratch / "reference.mid";
+    trvScript   scr = window->testScr;
+    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", refOut.c_str());
+    ASSERT_EQ(convertByScript(&scr), convOk);
+    EXPECT_STREQ(scr.textName, text.c_str());
+    EXPECT_EQ(readAll(out), readAll(refOut));
 }
 
 TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndSavingThenWritesNothing) {
