@@ -103,16 +103,32 @@ int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     }
 }
 
-// Tells the listener what a part played for one chord: what the pattern
-// fretted, if it voiced the chord at all.
-void tellChord(conversionListener& l, int part, const bandMember& member, bool voiced, const chordPlayed& base) {
-    const trevantRole& role = *member.role;
-    chordPlayed c = base;
-    c.part = part;
-    c.inst = member.inst;
-    c.style = (TrevantConv.*member.getStyle)(); // no pattern changes a style
-    c.sounds = voiced;
-    if (voiced) {
+// One part's pass as a listener hears it.
+struct partHeard {
+    conversionListener* listener; // nullptr: nobody listens
+    int part;
+    const bandMember* member;
+    const chordLines* text;
+    const ChordReader* cRead;
+    uint32_t now; // where the next chord starts
+};
+
+// Tells the listener what the part played for the chord just handed over:
+// what the pattern fretted, if it voiced the chord at all (the role counts
+// its voicings since it was last told). Out of line: the walk without a
+// listener pays a test per chord, nothing more.
+[[gnu::noinline]] void tellChord(partHeard& h, int kind, int ticks) {
+    trevantRole& role = *h.member->role;
+    chordPlayed c;
+    c.part = h.part;
+    c.inst = h.member->inst;
+    c.start = h.now;
+    c.ticks = ticks;
+    c.name = h.cRead->chordStr;
+    c.kind = kind;
+    c.style = (TrevantConv.*h.member->getStyle)(); // no pattern changes a style
+    c.sounds = role.voicings != 0;
+    if (c.sounds) {
         c.root = role.rNote;
         c.type = role.nType;
         c.strings = std::clamp<int>(role.stringNumber, 0, 12);
@@ -122,7 +138,10 @@ void tellChord(conversionListener& l, int part, const bandMember& member, bool v
         }
     }
     for (int s = c.strings; s < 12; ++s) c.fret[s] = c.note[s] = -1;
-    l.chord(c);
+    c.at = {h.text->lineNumber(), h.text->pieceColumn() + h.cRead->chordAt + 1};
+    role.voicings = 0;
+    h.now += static_cast<uint32_t>(ticks);
+    h.listener->chord(c);
 }
 
 } // namespace
@@ -159,7 +178,6 @@ int TrevantConvApp::smfSave() {
 
 int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (!songFPtr) return walkNoText;
-    conversionListener* const listener = this->listener;
     ChordReader cRead;
     char cStr[kLineChars + 1];
     chordLines text(songFPtr);
@@ -192,34 +210,22 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         start.restore();
         MTrkHeadSave();
         text.rewind();
-        uint32_t now = static_cast<uint32_t>(fullMeasureTicks); // the lead-in
+        partHeard heard{this->listener, static_cast<int>(part), &member, &text, &cRead,
+                        static_cast<uint32_t>(fullMeasureTicks)}; // after the lead-in
+        member.role->voicings = 0;
         while (text.next(cStr)) {
             scrRead(cStr);
-            auto play = [inst](int kind, char* name, int ticks) {
+            auto play = [inst, &heard](int kind, char* name, int ticks) {
+                int played;
                 switch (kind) {
-                case kindChord: return memoUnderstand(inst, name, ticks);
-                case kindBrush: return memoUnderstandBrush(inst, name, ticks);
-                default: return memoUnderstandRest(inst, ticks);
+                case kindChord: played = memoUnderstand(inst, name, ticks); break;
+                case kindBrush: played = memoUnderstandBrush(inst, name, ticks); break;
+                default: played = memoUnderstandRest(inst, ticks); break;
                 }
-            };
-            // A listener is told each chord as the part played it; the role
-            // counts its voicings, so a change is the pattern's own fretting
-            // of this chord. A loop apart from the plain one, which stays as
-            // lean as a walk without a listener needs.
-            auto heard = [&](int kind, char* name, int ticks) {
-                const uint32_t voicings = member.role->voicings;
-                const int played = play(kind, name, ticks);
-                chordPlayed c;
-                c.start = now;
-                c.ticks = ticks;
-                c.name = name;
-                c.kind = kind;
-                c.at = {text.lineNumber(), text.pieceColumn() + cRead.chordAt + 1};
-                tellChord(*listener, static_cast<int>(part), member, member.role->voicings != voicings, c);
-                now += static_cast<uint32_t>(ticks);
+                if (heard.listener) tellChord(heard, kind, ticks);
                 return played;
             };
-            const int line = listener ? chordsOfLine(cRead, cStr, heard) : chordsOfLine(cRead, cStr, play);
+            const int line = chordsOfLine(cRead, cStr, play);
             if (line == kPatternFailed) return walkPatternFailed;
         }
         MTrkEOTSave();
