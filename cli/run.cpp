@@ -101,7 +101,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
         strcpy(scr.textName, input.c_str());
         strcpy(scr.smfName, midi.c_str());
-        const int result = convertByScript(&scr);
+        conversionExtras extras;
+        extras.practice = req.practice;
+        const int result = convertByScript(&scr, extras);
         if (result != convOk) {
             const bool aboutInput = result == convNoText || result == convPatternFailed;
             return fail(aboutInput ? input : req.output == "-" ? "-" : midi, convResultText(result));

@@ -140,49 +140,90 @@ int TrevantConvApp::chordSmfSaver(char* TxName) {
     FILE* songFPtr = fopen(TxName, "r");
     if (!songFPtr) return 1;
     ChordReader cRead;
-    char cStr[kLineChars + 1];
     chordLines text(songFPtr);
+    char cStr[kLineChars + 1];
 
     // Pre-scan: the head lines, up to the first bar line, set up the file.
     resetScanner();
-    while (text.next(cStr) && cStr[0] != '|') {
-        scrRead(cStr);
-        setUpRead(cStr);
+    // A key line leaves its mark, so that only a key the chart names moves
+    // with a transposition.
+    constexpr int8_t kNoKeyLine = INT8_MIN;
+    keySig0 = kNoKeyLine;
+    {
+        passLines head(text, practice.wins, nullptr);
+        while (head.next(cStr) && cStr[0] != '|') {
+            scrRead(cStr);
+            setUpRead(cStr);
+        }
     }
+    if (keySig0 == kNoKeyLine) keySig0 = 0;
+    else if (practice.transpose != 0) keySig0 = static_cast<int8_t>(transposedKey(keySig0, practice.transpose));
     const passStart start = passStart::now();
+
+    // Every pass plays the same lines the same number of times, each time
+    // through from the settings the pre-scan reached; restart(time) before
+    // each time after the first.
+    auto eachLine = [&](conversionListener* warn, auto line, auto restart) {
+        for (int time = 0; time < practice.times; ++time) {
+            if (time > 0) restart(time);
+            text.rewind();
+            passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
+            while (lines.next(cStr))
+                if (line() == -1) return -1;
+        }
+        return 0;
+    };
 
     // Track 1: metre, tempo, key and set-up; tempo and metre changes.
     start.restore();
+    tempoShift = 0;
     MTrkHeadCondSave();
-    text.rewind();
-    while (text.next(cStr)) {
+    auto conductorLine = [&] {
         metaRead(cStr);
-        if (chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); }) ==
-            -1) {
-            fclose(songFPtr);
-            return 2;
-        }
+        return chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); });
+    };
+    // A new time through starts in the chart's first metre and at its first
+    // tempo, plus the speed step.
+    auto conductorRestart = [&](int time) {
+        const int16_t measure = fullMeasureTicks;
+        const int tempo = getTempo();
+        start.restore();
+        tempoShift = time * practice.tempoStep;
+        if (tempoShift != 0) setTempo(std::clamp(start.tempo + tempoShift, 20, 240));
+        if (fullMeasureTicks != measure) metaTSigRec(static_cast<int16_t>(fullMeasureTicks / kTicksPerQuarter));
+        if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
+    };
+    if (eachLine(listener, conductorLine, conductorRestart) == -1) {
+        fclose(songFPtr);
+        return 2;
     }
     MTrkEOTSave();
+    tempoShift = 0;
 
     // Tracks 2 to 5: banjo, guitar, mandolin, fiddle.
     for (int inst : {BANJO5G, GUITAR6, MANDLIN, FIDDLE}) {
+        const int part = partIndex(inst);
+        const bool plays = practice.plays(part);
+        const int shift = practice.shift(part);
         start.restore();
         MTrkHeadSave();
-        text.rewind();
-        while (text.next(cStr)) {
-            scrRead(cStr);
-            auto play = [inst](int code, char* name, int ticks) {
-                switch (code) {
-                case 1: return memoUnderstand(inst, name, ticks);
-                case 2: return memoUnderstandBrush(inst, name, ticks);
-                default: return memoUnderstandRest(inst, ticks);
-                }
-            };
-            if (chordsOfLine(cRead, cStr, play) == -1) {
-                fclose(songFPtr);
-                return 2;
+        auto play = [inst, plays, shift](int code, char* name, int ticks) {
+            if (!plays) return memoUnderstandMuted(inst, code, ticks);
+            char moved[16];
+            if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
+            switch (code) {
+            case 1: return memoUnderstand(inst, name, ticks);
+            case 2: return memoUnderstandBrush(inst, name, ticks);
+            default: return memoUnderstandRest(inst, ticks);
             }
+        };
+        auto partLine = [&] {
+            scrRead(cStr);
+            return chordsOfLine(cRead, cStr, play);
+        };
+        if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == -1) {
+            fclose(songFPtr);
+            return 2;
         }
         MTrkEOTSave();
     }
@@ -211,10 +252,12 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
         explicit listening(conversionListener* l) { TrevantConv.listener = l; }
         ~listening() { TrevantConv.listener = nullptr; }
     } watch(extras.listener);
+    app.practice = extras.practice;
     copyName(app.chordFileName, sizeof app.chordFileName, scr->textName, sizeof scr->textName);
     copyName(app.smf1FileName, sizeof app.smf1FileName, scr->smfName, sizeof scr->smfName);
     freshState();
     SoftWareInitializer();
+    putCapos(app.practice);
     // The walk reads the text six times: only a regular file can be read so.
     // A folder, a device or a pipe is refused before anything opens it.
     struct stat text{};

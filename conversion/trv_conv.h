@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "conversion/listener.h"
+#include "conversion/practice.h"
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
@@ -34,6 +35,8 @@ public:
     FILE* chdFilePtr;          // the chord text, held open as its existence check
     FILE* scrFilePtr;          // never opened
     conversionListener* listener = nullptr; // who watches the running conversion, if anyone
+    practiceSettings practice;             // the running conversion's, from its extras
+    int tempoShift = 0;                    // added to every tempo of the time through being written
 
     unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
     void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }
@@ -112,6 +115,7 @@ extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicke
 // record alone describes.
 struct conversionExtras {
     conversionListener* listener = nullptr; // told of the walk as it goes
+    practiceSettings practice;             // all off: the record's file
 };
 
 // Entry points.
