@@ -16,7 +16,7 @@
 
 #include "bench/chart.h"
 
-#include "conversion/styles.h"
+#include "conversion/band.h"
 
 namespace {
 
@@ -155,11 +155,11 @@ const char* gchordOf(bool waltz) { return waltz ? "fzczcz" : "fzczfzcz"; }
 // The style lines before chord line `line`: the guitar steps every line, the
 // banjo and the fiddle every other line, the mandolin every fourth.
 void styleLines(std::string& out, long line) {
-    const auto parts = bandParts();
-    auto set = [&out](const partStyles& p, long step) {
+    const auto parts = band();
+    auto set = [&out](const bandMember& p, long step) {
         out += std::string("$*") + p.key + ":" + p.styles[static_cast<size_t>(step % long(p.styles.size()))].label + "\n";
     };
-    for (const partStyles& p : parts) {
+    for (const bandMember& p : parts) {
         switch (p.inst) {
         case BANJO5G: if (line % 2 == 0) set(p, line / 2); break;
         case GUITAR6: set(p, line); break;

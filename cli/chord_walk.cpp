@@ -9,36 +9,35 @@
 
 #include "cli/names.h"
 #include "conversion/chord_text.h"
-#include "conversion/styles.h"
+#include "conversion/band.h"
 #include "conversion/trv_conv.h"
 
 namespace cli {
 
 namespace {
 
-trevantRole* const kRoles[4] = {&banjoPicker, &guitarPicker, &mandolinPicker, &fiddlePicker};
-
 // Whether the part voices this chord, as the dispatch decides: a style with
 // a pattern other than the rest for a chord; the banjo (unless it rests)
 // and the guitar for a brushed one; nobody for a rest.
 bool voices(const bandMember& m, int code) {
-    const instrument inst = m.styles.inst;
-    if (code == 2) return inst == GUITAR6 || (inst == BANJO5G && styleOf(inst) != 0);
+    const int number = styleOf(m.inst);
+    if (code == 2) return strumsBrushed(m, number);
     if (code != 1) return false;
-    const int number = styleOf(inst);
-    if (number < 0 || number >= static_cast<int>(m.styles.styles.size())) return false;
-    const pattern play = m.styles.styles[number].play;
+    if (number < 0 || number >= static_cast<int>(m.styles.size())) return false;
+    const pattern play = m.styles[number].play;
     return play != nullptr && play != &trevantRole::easyRest;
 }
 
 // The conversion starts every role from nothing; so does the walk.
 void freshRoles() {
     SoftWareInitializer();
-    for (trevantRole* r : {&Dummy, &banjoPicker, &guitarPicker, &mandolinPicker, &fiddlePicker}) {
-        r->rNote = 0;
-        r->nType = 0;
-        r->bass1st = r->bass2nd = r->bass3rd = 0;
-    }
+    auto fresh = [](trevantRole& r) {
+        r.rNote = 0;
+        r.nType = 0;
+        r.bass1st = r.bass2nd = r.bass3rd = 0;
+    };
+    fresh(Dummy);
+    for (const bandMember& m : band()) fresh(*m.role);
 }
 
 std::string fretText(const voicing& v) {
@@ -64,7 +63,7 @@ bool walkChords(const std::string& path, const trvScript& scr, std::vector<walke
     getBeat(name.data());
     TrevantConv.setModule(scr.module);
     TrevantConv.setTempo(scr.tempo);
-    for (const bandMember& m : band()) setStyle(m.styles.inst, scr.*m.style);
+    for (const bandMember& m : band()) setStyle(m.inst, scr.*m.style);
 
     char cStr[kLineChars + 1];
     chordLines lines(f);
@@ -85,7 +84,7 @@ bool walkChords(const std::string& path, const trvScript& scr, std::vector<walke
             c.ticks = std::max<int>(cRead.chordTicks, 0);
             for (size_t i = 0; i < band().size(); ++i) {
                 if (!voices(band()[i], code)) continue;
-                trevantRole& role = *kRoles[i];
+                trevantRole& role = *band()[i].role;
                 role.setChord(cRead.chordStr);
                 role.makeUpChord();
                 voicing& v = c.parts[i];

@@ -5,13 +5,11 @@
 #include <cctype>
 #include <charconv>
 
-#include "ui/tone_tbl.h"
+#include "conversion/tones.h"
 
 namespace cli {
 
 namespace {
-
-const partStyles& stylesOf(instrument inst) { return *partOf(inst); }
 
 // A whole decimal number and nothing else.
 std::optional<int> plainNumber(std::string_view text) {
@@ -32,29 +30,27 @@ std::string looseName(std::string_view name) {
     return out;
 }
 
-const std::array<bandMember, 4>& band() {
-    static const std::array<bandMember, 4> members = {{
-        {"banjo", 2, &trvScript::Barr, stylesOf(BANJO5G)},
-        {"guitar", 3, &trvScript::Garr, stylesOf(GUITAR6)},
-        {"mandolin", 4, &trvScript::Marr, stylesOf(MANDLIN)},
-        {"fiddle", 5, &trvScript::Farr, stylesOf(FIDDLE)},
-    }};
-    return members;
-}
-
 const bandMember* memberNamed(std::string_view name) {
     const std::string n = looseName(name);
     for (const bandMember& m : band())
-        if (n == m.name || n == looseName(m.styles.key)) return &m;
+        if (n == m.name || n == looseName(m.key)) return &m;
     return nullptr;
 }
 
-std::string memberChoices() { return "banjo, guitar, mandolin or fiddle"; }
+std::string memberChoices() {
+    std::string out;
+    const auto members = band();
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i > 0) out += i + 1 < members.size() ? ", " : " or ";
+        out += members[i].name;
+    }
+    return out;
+}
 
 std::optional<int> styleNamed(const bandMember& member, std::string_view label) {
     const std::string n = looseName(label);
-    for (size_t i = 0; i < member.styles.styles.size(); ++i)
-        if (n == looseName(member.styles.styles[i].label)) return static_cast<int>(i);
+    for (size_t i = 0; i < member.styles.size(); ++i)
+        if (n == looseName(member.styles[i].label)) return static_cast<int>(i);
     return std::nullopt;
 }
 
@@ -97,11 +93,6 @@ std::optional<int> toneNamed(int module, std::string_view name) {
     for (int i = 0; i < kToneCount; ++i)
         if (n == looseName(table[i])) return i;
     return std::nullopt;
-}
-
-std::array<uint8_t, 4> moduleTones(int module) {
-    const TonePresets& p = tonePresets(module);
-    return {p.banjo, p.guitar, p.mandolin, p.fiddle};
 }
 
 } // namespace cli

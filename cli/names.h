@@ -3,14 +3,13 @@
 // types them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "conversion/styles.h"
+#include "conversion/band.h"
 #include "conversion/trv_def.h"
 
 namespace cli {
@@ -19,18 +18,8 @@ namespace cli {
 // "CARTER  4" read the same.
 std::string looseName(std::string_view name);
 
-// One instrument of the band as the options name it.
-struct bandMember {
-    const char*        name;     // "banjo", as options and listings spell it
-    int                channel;  // MIDI channel counted from 1 (2 to 5)
-    int16_t trvScript::*style;   // its style number in the record
-    const partStyles&  styles;   // its style labels, indexed by style number
-};
-
-// Banjo, guitar, mandolin and fiddle.
-const std::array<bandMember, 4>& band();
-
-// The member called name ("Mandolin", "mandlin" too), or nullptr.
+// The member called name or its style key ("Mandolin", "mandlin" too), or
+// nullptr.
 const bandMember* memberNamed(std::string_view name);
 
 // "banjo, guitar, mandolin or fiddle", for messages.
@@ -38,9 +27,6 @@ std::string memberChoices();
 
 // The style number of label for member, or nothing.
 std::optional<int> styleNamed(const bandMember& member, std::string_view label);
-
-// Module types, in the order of their numbers.
-constexpr int kModules = 5;
 
 // The window's label of module number m ("GS module").
 std::string moduleLabel(int module);
@@ -55,7 +41,5 @@ std::string moduleChoices();
 std::vector<std::string> toneNames(int module);
 // The program a tone name or number 0..127 stands for under module m.
 std::optional<int> toneNamed(int module, std::string_view name);
-// The tones a module gives banjo, guitar, mandolin and fiddle when chosen.
-std::array<uint8_t, 4> moduleTones(int module);
 
 } // namespace cli

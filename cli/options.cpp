@@ -35,7 +35,7 @@ std::string joined(const std::vector<std::string>& items) {
 
 std::vector<std::string> labelsOf(const bandMember& m) {
     std::vector<std::string> out;
-    for (const styleEntry& s : m.styles.styles) out.emplace_back(s.label);
+    for (const styleEntry& s : m.styles) out.emplace_back(s.label);
     return out;
 }
 
@@ -150,8 +150,7 @@ void applyGiven(const given& g, request& req) {
     trvScript& scr = req.scr;
     if (g.module >= 0) {
         scr.module = static_cast<int16_t>(g.module);
-        const std::array<uint8_t, 4> tones = moduleTones(g.module);
-        for (size_t i = 0; i < band().size(); ++i) scr.PChg[band()[i].channel - 1] = tones[i];
+        for (const bandMember& m : band()) scr.PChg[m.channel - 1] = m.tones[g.module];
     }
     for (const std::string& item : g.tones) {
         assignment a = splitAssignment("--tone", item);
@@ -293,6 +292,9 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     app.add_flag("--fingerings", req.fingerings,
                  "Print the frets each instrument holds for every chord; alone, writes no MIDI file")
         ->group(outputs);
+    app.add_flag("--force", req.force,
+                 "Replace an output file even when it is write-protected (its folder must allow it)")
+        ->group(outputs);
 
     const std::string settings = "Settings (as in the main window)";
     app.add_option("--module", g.module,
@@ -310,7 +312,7 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         std::vector<std::string> labels;
         for (const std::string& l : labelsOf(m)) labels.push_back(glued(l));
         std::string help = std::string("Picking style of the ") + m.name + ": " + joined(labels) + " (default " +
-                           glued(m.styles.styles[initial.*m.style].label) + ")";
+                           glued(m.styles[initial.*m.style].label) + ")";
         styleOptions.push_back(app.add_option(std::string("--") + m.name, req.scr.*m.style, help)
                                    ->transform(styleChoice(m))
                                    ->type_name("STYLE")

@@ -19,6 +19,7 @@ struct request {
     std::string              soundfont;     // the SoundFont --wav renders with
     std::string              svg;           // --svg; empty: no picture
     bool                     fingerings = false;
+    bool                     force = false;  // --force: replace write-protected outputs
     bool                     listStyles = false;
     int                      listTones = -1; // module whose tones to list; -1: none
     practiceSettings         practice;      // what the practice options and the options given ask beyond the record

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "cli/temp_file.h"
+#include "conversion/file_replace.h"
 
 namespace cli {
 
@@ -253,14 +253,14 @@ bool renderWav(const renderJob& job, std::string& why) {
     fl->fluid_set_log_function(FLUID_DBG, dropMessage, nullptr);
     lastFluidError.clear();
 
-    tempBeside temp(job.wav);
-    if (!temp.ok()) {
-        why = "cannot create the WAV file";
+    fileReplace wav;
+    if (!wav.open(job.wav, {job.force})) {
+        why = "cannot create the WAV file: " + wav.why();
         return false;
     }
-    if (!render(job, temp.path(), why)) return false;
-    if (!temp.commit()) {
-        why = "cannot write the WAV file";
+    if (!render(job, wav.path(), why)) return false;
+    if (!wav.commit()) {
+        why = "cannot write the WAV file: " + wav.why();
         return false;
     }
     return true;

@@ -20,6 +20,7 @@ struct renderJob {
     std::string soundfont;
     uint16_t    channels = 0xFFFF;    // bit c - 1 set: MIDI channel c sounds
     bool        progress = false;     // draw a progress bar on stderr
+    bool        force = false;        // replace a write-protected WAV file
     std::string library = "libfluidsynth.so.3"; // opened on the first rendering
 };
 

@@ -3,7 +3,6 @@
 #include "cli/run.h"
 
 #include <cstring>
-#include <fstream>
 #include <iomanip>
 #include <optional>
 #include <ostream>
@@ -14,7 +13,7 @@
 #include "cli/render.h"
 #include "cli/smf_notes.h"
 #include "cli/svg.h"
-#include "cli/temp_file.h"
+#include "conversion/file_replace.h"
 #include "conversion/trv_conv.h"
 
 namespace cli {
@@ -28,8 +27,8 @@ void listStyles(std::ostream& out) {
     const trvScript initial = initialScript();
     for (const bandMember& m : band()) {
         out << m.name << " (--" << m.name << ")\n";
-        for (size_t i = 0; i < m.styles.styles.size(); ++i) {
-            out << "  " << m.styles.styles[i].label;
+        for (size_t i = 0; i < m.styles.size(); ++i) {
+            out << "  " << m.styles[i].label;
             if (static_cast<int>(i) == initial.*m.style) out << "  (default)";
             out << "\n";
         }
@@ -40,12 +39,11 @@ void listTones(std::ostream& out, int module) {
     out << moduleLabel(module) << " tones (--module " << moduleShortName(module)
         << "); --tone takes the name or the number\n";
     const std::vector<std::string> names = toneNames(module);
-    const std::array<uint8_t, 4> preset = moduleTones(module);
     for (size_t p = 0; p < names.size(); ++p) {
         std::string line = names[p];
         std::string owners;
-        for (size_t i = 0; i < band().size(); ++i)
-            if (preset[i] == p) owners += std::string(owners.empty() ? "" : ", ") + band()[i].name;
+        for (const bandMember& m : band())
+            if (m.tones[module] == p) owners += std::string(owners.empty() ? "" : ", ") + m.name;
         out << std::setw(5) << p << "  " << line;
         if (!owners.empty()) out << std::string(line.size() < 18 ? 18 - line.size() : 1, ' ') << "(" << owners << ")";
         out << "\n";
@@ -57,24 +55,27 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool copyToStream(const std::string& path, std::ostream& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out << in.rdbuf();
-    out.flush();
-    return static_cast<bool>(out);
+// Text written whole to path through the core's one replace.
+bool writeWhole(const std::string& path, const std::string& text, bool force, std::string& why) {
+    fileReplace file;
+    if (!file.open(path, {force})) {
+        why = file.why();
+        return false;
+    }
+    FILE* f = file.stream();
+    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || !file.commit()) {
+        why = file.why().empty() ? "cannot write the file" : file.why();
+        return false;
+    }
+    return true;
 }
 
-bool writeWhole(const std::string& path, const std::string& text) {
-    tempBeside temp(path);
-    if (!temp.ok()) return false;
-    {
-        std::ofstream f(temp.path(), std::ios::binary | std::ios::trunc);
-        f << text;
-        f.close();
-        if (!f) return false;
-    }
-    return temp.commit();
+// The sink a stream output is copied into at commit: the program's out.
+streamSink sinkOf(std::ostream& out) {
+    return [&out](const char* bytes, size_t count) {
+        out.write(bytes, static_cast<std::streamsize>(count));
+        return static_cast<bool>(out);
+    };
 }
 
 // One chord text: converted, then printed, drawn and rendered as asked.
@@ -86,29 +87,37 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     trvScript scr = req.scr;
     if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
 
-    // Only standard output needs a folder of its own (made and removed in
-    // the system's temporary place, often a crowded one).
-    std::optional<tempFolder> temp;
+    // Standard output cannot be replaced whole: the file is made in an
+    // unnamed temporary one and copied out when complete.
+    fileReplace toStream;
     std::string midi;
     if (!req.fingeringsOnly()) {
+        conversionExtras files;
+        files.force = req.force;
+        files.practice = req.practice;
         if (req.output == "-") {
-            temp.emplace();
-            if (!temp->ok()) return fail("-", "cannot create a temporary file");
-            midi = temp->file("out.mid");
+            if (!toStream.openStream(sinkOf(out))) return fail("standard output", toStream.why());
+            files.output = &toStream;
+            midi = "-";
         } else {
             midi = req.output.empty() ? besideInput(input, ".mid") : req.output;
         }
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
         strcpy(scr.textName, input.c_str());
         strcpy(scr.smfName, midi.c_str());
-        conversionExtras extras;
-        extras.practice = req.practice;
-        const int result = convertByScript(&scr, extras);
+        const int result = convertByScript(&scr, files);
         if (result != convOk) {
             const bool aboutInput = result == convNoText || result == convPatternFailed;
-            return fail(aboutInput ? input : req.output == "-" ? "-" : midi, convResultText(result));
+            std::string what = convResultText(result);
+            if (result == convOutputProtected) what += "; --force replaces it";
+            else if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            return fail(aboutInput ? input : req.output == "-" ? "standard output" : midi, what);
         }
-        if (req.output == "-" && !copyToStream(midi, out)) return fail("-", "cannot write to standard output");
+        if (req.output == "-") {
+            out.flush();
+            if (!out) return fail("standard output", "cannot write the MIDI file");
+            midi = toStream.path();
+        }
     }
 
     std::vector<walkedChord> chords;
@@ -123,7 +132,8 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         std::string why;
         if (!readRoll(midi, r, why)) return fail(midi, why);
         std::string title = baseName(input);
-        if (!writeWhole(req.svg, pianoRollSvg(r, chords, title))) return fail(req.svg, "cannot write the picture");
+        if (!writeWhole(req.svg, pianoRollSvg(r, chords, title), req.force, why))
+            return fail(req.svg, "cannot write the picture: " + why);
     }
     if (!req.wav.empty()) {
         renderJob job;
@@ -131,6 +141,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         job.wav = req.wav;
         job.soundfont = req.soundfont;
         job.progress = progressBar;
+        job.force = req.force;
         std::string why;
         if (!renderWav(job, why)) return fail(req.wav, why);
     }

@@ -1,48 +1,40 @@
 // dispatch.cpp -- hands one chord to the pattern of a part: its style, the
 // brush at a '!' bar line, or a rest.
 
-#include "conversion/chord_text.h"
-#include "conversion/styles.h"
+#include "conversion/band.h"
 #include "conversion/trv_conv.h"
 
 namespace {
 
 trevantRole* roleOf(int inst) {
-    switch (inst) {
-    case BANJO5G: return &banjoPicker;
-    case GUITAR6: return &guitarPicker;
-    case MANDLIN: return &mandolinPicker;
-    case FIDDLE: return &fiddlePicker;
-    case SINGER: return &Dummy;
-    default: return nullptr;
-    }
+    if (inst == SINGER) return &Dummy;
+    const bandMember* m = memberOf(inst);
+    return m ? m->role : nullptr;
 }
 
 } // namespace
 
+pattern patternOf(int inst) {
+    const bandMember* part = memberOf(inst);
+    if (!part) return nullptr;
+    const int number = (TrevantConv.*part->getStyle)();
+    if (number < 0 || number >= static_cast<int>(part->styles.size())) return nullptr;
+    return part->styles[number].play;
+}
+
 int memoUnderstand(int inst, char* chordName, int Tick) {
     if (inst == SINGER) return Dummy.easyRest(chordName, Tick);
-    const partStyles* part = partOf(inst);
-    if (!part) return 0;
-    const int number = styleOf(inst);
     // A style without a pattern plays nothing and lets no time pass.
-    if (number < 0 || number >= static_cast<int>(part->styles.size())) return 0;
-    const pattern play = part->styles[number].play;
+    const pattern play = patternOf(inst);
     if (!play) return 0;
-    return (roleOf(inst)->*play)(chordName, Tick);
+    return (memberOf(inst)->role->*play)(chordName, Tick);
 }
 
 int memoUnderstandBrush(int inst, char* chordName, int Tick) {
-    switch (inst) {
-    case SINGER: return Dummy.easyRest(chordName, Tick);
-    case BANJO5G:
-        return TrevantConv.getBarr() != 0 ? banjoPicker.easyBrush(chordName, Tick)
-                                          : banjoPicker.easyRest(chordName, Tick);
-    case GUITAR6: return guitarPicker.easyBrush(chordName, Tick);
-    case MANDLIN: return mandolinPicker.easyRest(chordName, Tick);
-    case FIDDLE: return fiddlePicker.easyRest(chordName, Tick);
-    default: return 0;
-    }
+    if (inst == SINGER) return Dummy.easyRest(chordName, Tick);
+    const bandMember* part = memberOf(inst);
+    if (!part) return 0;
+    return strumsBrushed(*part, (TrevantConv.*part->getStyle)()) ? part->role->easyBrush(chordName, Tick) : part->role->easyRest(chordName, Tick);
 }
 
 int memoUnderstandRest(int inst, int Tick) {

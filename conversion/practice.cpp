@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "conversion/styles.h"
+#include "conversion/band.h"
 #include "conversion/trv_conv.h"
 #include "fretboard/trv_role.h"
 
@@ -32,29 +32,20 @@ bool practiceSettings::plays(int part) const {
 }
 
 int partIndex(int inst) {
-    const auto parts = bandParts();
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (parts[i].inst == inst) return static_cast<int>(i);
-    return -1;
+    const bandMember* m = memberOf(inst);
+    return m ? static_cast<int>(m - band().data()) : -1;
 }
 
 int memoUnderstandMuted(int inst, int code, int ticks) {
-    if (code == 1) {
-        // A style without a pattern lets no time pass (see memoUnderstand).
-        const partStyles* part = partOf(inst);
-        const int number = styleOf(inst);
-        if (!part || number < 0 || number >= static_cast<int>(part->styles.size()) || !part->styles[number].play)
-            return 0;
-    }
+    if (code == 1 && !patternOf(inst)) return 0; // no time passes: see memoUnderstand
     return memoUnderstandRest(inst, ticks);
 }
 
 void putCapos(const practiceSettings& practice) {
-    trevantRole* roles[kParts] = {&banjoPicker, &guitarPicker, &mandolinPicker, &fiddlePicker};
-    for (int p = 0; p < kParts; ++p) {
-        const int fret = practice.capo[static_cast<size_t>(p)];
+    for (size_t p = 0; p < band().size() && p < practice.capo.size(); ++p) {
+        const int fret = practice.capo[p];
         if (fret == 0) continue;
-        for (line& s : roles[p]->mString) s.CapoSet(static_cast<uchar>(fret));
+        for (line& s : band()[p].role->mString) s.CapoSet(static_cast<uchar>(fret));
     }
 }
 
@@ -62,31 +53,12 @@ namespace {
 
 int pitchClass(int n) { return ((n % 12) + 12) % 12; }
 
-// The root a name starts with, as the chord reader reads it (a letter and an
-// optional sharp), and how many characters spell it; -1 for none.
-int rootOf(const char* name, int& length) {
-    static constexpr int kLetters[7] = {9, 11, 0, 2, 4, 5, 7}; // A to G
-    if (name[0] < 'A' || name[0] > 'G') return -1;
-    const int natural = kLetters[name[0] - 'A'];
-    // B# and E# name no root to the reader: the letter alone is the root.
-    if (name[1] == '#' && name[0] != 'B' && name[0] != 'E') {
-        length = 2;
-        return pitchClass(natural + 1);
-    }
-    length = 1;
-    return natural;
-}
-
 } // namespace
 
 char* transposedName(const char* name, int semitones, char* out, size_t outSize) {
-    int length = 0;
-    const int root = rootOf(name, length);
-    if (root < 0) {
-        snprintf(out, outSize, "%s", name);
-        return out;
-    }
-    snprintf(out, outSize, "%s%s", rootNoteName[pitchClass(root + semitones)], name + length);
+    const nameRoot root = readRoot(name);
+    if (root.pitch < 0) snprintf(out, outSize, "%s", name);
+    else snprintf(out, outSize, "%s%s", rootNoteName[pitchClass(root.pitch + semitones)], root.type);
     return out;
 }
 
@@ -165,9 +137,8 @@ bool passLines::skipped(const char* cStr) {
     if (cStr[0] != '$' || cStr[1] != '*' || !wins.any()) return false;
     if (wins.module && startsWith(cStr, "$*TRV:Module=")) return true;
     if (wins.tempo && startsWith(cStr, "$*TRV:Tempo=")) return true;
-    const auto parts = bandParts();
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string key = std::string("$*") + parts[i].key + ":";
+    for (size_t i = 0; i < band().size() && i < wins.style.size(); ++i) {
+        const std::string key = std::string("$*") + band()[i].key + ":";
         if (wins.style[i] && startsWith(cStr, key.c_str())) return true;
     }
     // "$*CH<n>:<name>=", n a single digit as the reader takes it.

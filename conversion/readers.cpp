@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "conversion/chord_text.h"
-#include "conversion/styles.h"
+#include "conversion/band.h"
 #include "conversion/trv_conv.h"
 #include "smf/sm_init.h"
 #include "smf/smf_conv.h"
@@ -72,7 +72,7 @@ size_t styleBucket(const char* str, size_t len) {
 const std::vector<std::vector<styleLine>>& styleLineBuckets() {
     static const std::vector<std::vector<styleLine>> table = [] {
         std::vector<std::vector<styleLine>> t(kStyleBuckets);
-        for (const partStyles& part : bandParts())
+        for (const bandMember& part : band())
             for (size_t i = 0; i < part.styles.size(); ++i) {
                 styleLine s{std::string("$*") + part.key + ":" + part.styles[i].label + "\n", part.inst,
                             static_cast<int>(i)};
@@ -187,31 +187,26 @@ bool chordLines::nextPiece(char* cStr, size_t& n) {
 }
 
 void setStyle(int inst, int number) {
-    switch (inst) {
-    case BANJO5G: TrevantConv.setBarr(number); break;
-    case GUITAR6: TrevantConv.setGarr(number); break;
-    case MANDLIN: TrevantConv.setMarr(number); break;
-    case FIDDLE: TrevantConv.setFarr(number); break;
-    default: break;
-    }
+    if (const bandMember* m = memberOf(inst)) (TrevantConv.*m->setStyle)(number);
 }
 
 int styleOf(int inst) {
-    switch (inst) {
-    case BANJO5G: return TrevantConv.getBarr();
-    case GUITAR6: return TrevantConv.getGarr();
-    case MANDLIN: return TrevantConv.getMarr();
-    case FIDDLE: return TrevantConv.getFarr();
-    default: return -1;
-    }
+    const bandMember* m = memberOf(inst);
+    return m ? (TrevantConv.*m->getStyle)() : -1;
 }
 
 int getBeat(char* TxName) {
     FILE* f = fopen(TxName, "r");
     if (!f) return 1;
-    char first[kLineChars + 1];
-    if (!chordLines(f).next(first)) first[0] = 0;
+    const int measure = getBeat(f);
     fclose(f);
+    return measure;
+}
+
+int getBeat(FILE* text) {
+    char first[kLineChars + 1];
+    if (!chordLines(text).next(first)) first[0] = 0;
+    rewind(text);
     if (strncasecmp(first, "$3/4", 4) == 0) fullMeasureTicks = 360;
     else if (strncasecmp(first, "$4/4", 4) == 0) fullMeasureTicks = 480;
     else if (strncasecmp(first, "$2/4", 4) == 0) fullMeasureTicks = 240;
@@ -253,7 +248,7 @@ void setUpRead(char* str) {
             keySig1 = static_cast<int8_t>(mi);
         }
     }
-    // "$*CH<n>:<name>=" writes one value byte of channel n (2..5).
+    // "$*CH<n>:<name>=" writes one value byte of channel n, a channel of the band.
     struct channelKey {
         const char* name;
         uint8_t* (*field)(ChannelSetUpData&);
@@ -269,7 +264,8 @@ void setUpRead(char* str) {
     // Every channel key starts so; the head's other lines need no key built.
     if (strncmp(str, "$*CH", 4) != 0) return;
     for (const channelKey& k : kKeys)
-        for (int channel = 2; channel <= 5; ++channel) {
+        for (const bandMember& m : band()) {
+            const int channel = m.channel;
             if (str[4] != '0' + channel) continue;
             char key[24];
             snprintf(key, sizeof key, "$*CH%d:%s=", channel, k.name);
@@ -294,7 +290,8 @@ enum charKind : uint8_t { nameChar, lineEnd, blank, barLine, split };
 constexpr std::array<charKind, 256> kindTable() {
     std::array<charKind, 256> kinds{};
     kinds['\n'] = kinds['$'] = kinds[0] = lineEnd;
-    kinds[' '] = blank;
+    // A tab on a chord line is a blank, as charts aligned with tabs mean it.
+    kinds[' '] = kinds['\t'] = blank;
     kinds['|'] = kinds['!'] = barLine;
     kinds['/'] = kinds[','] = kinds['.'] = split;
     return kinds;

@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "conversion/band.h"
 #include "conversion/chord_text.h"
+#include "conversion/file_replace.h"
+#include "conversion/text_snapshot.h"
 #include "smf/sm_init.h"
 #include "smf/smf_conv.h"
 
@@ -35,20 +39,19 @@ void copyName(char* to, size_t size, const char* from, size_t fromSize) {
 // what follows it in its own pass and the five tracks stay aligned.
 struct passStart {
     int16_t measure;
-    int tempo, module, banjo, guitar, mandolin, fiddle;
+    int tempo, module;
+    std::vector<int> styles; // by band row
 
     static passStart now() {
-        return {fullMeasureTicks,     TrevantConv.getTempo(), TrevantConv.getModule(), TrevantConv.getBarr(),
-                TrevantConv.getGarr(), TrevantConv.getMarr(),  TrevantConv.getFarr()};
+        passStart p{fullMeasureTicks, TrevantConv.getTempo(), TrevantConv.getModule(), {}};
+        for (const bandMember& m : band()) p.styles.push_back((TrevantConv.*m.getStyle)());
+        return p;
     }
     void restore() const {
         fullMeasureTicks = measure;
         TrevantConv.setTempo(tempo);
         TrevantConv.setModule(module);
-        TrevantConv.setBarr(banjo);
-        TrevantConv.setGarr(guitar);
-        TrevantConv.setMarr(mandolin);
-        TrevantConv.setFarr(fiddle);
+        for (size_t i = 0; i < band().size(); ++i) (TrevantConv.*band()[i].setStyle)(styles[i]);
         resetScanner();
     }
 };
@@ -56,11 +59,13 @@ struct passStart {
 // Everything a conversion takes from earlier ones is reset, so the same chord
 // text and record always give the same file.
 void freshState() {
-    for (trevantRole* r : {&Dummy, &banjoPicker, &guitarPicker, &mandolinPicker, &fiddlePicker}) {
-        r->rNote = 0;
-        r->nType = 0;
-        r->bass1st = r->bass2nd = r->bass3rd = 0;
-    }
+    auto fresh = [](trevantRole& r) {
+        r.rNote = 0;
+        r.nType = 0;
+        r.bass1st = r.bass2nd = r.bass3rd = 0;
+    };
+    fresh(Dummy);
+    for (const bandMember& m : band()) fresh(*m.role);
     stepSigma = 0;
     keySig0 = keySig1 = 0;
     resetSetUp();
@@ -98,13 +103,6 @@ int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     }
 }
 
-// The mode a new file gets from the umask.
-mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 } // namespace
 
 const char* convResultText(int result) {
@@ -115,6 +113,7 @@ const char* convResultText(int result) {
     case convWriteFailed: return "cannot write the output file";
     case convSameFile: return "the output file is the chord text itself";
     case convPatternFailed: return "a picking pattern failed";
+    case convOutputProtected: return "the output file is write-protected";
     default: return "unknown failure";
     }
 }
@@ -133,15 +132,15 @@ TrevantConvApp::TrevantConvApp()
 
 int TrevantConvApp::smfSave() {
     MThd5Save(smfFilePtr);
-    return chordSmfSaver(chordFileName);
+    return chordSmfSaver(chdFilePtr);
 }
 
-int TrevantConvApp::chordSmfSaver(char* TxName) {
-    FILE* songFPtr = fopen(TxName, "r");
+int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (!songFPtr) return 1;
     ChordReader cRead;
-    chordLines text(songFPtr);
     char cStr[kLineChars + 1];
+    chordLines text(songFPtr);
+    text.rewind();
 
     // Pre-scan: the head lines, up to the first bar line, set up the file.
     resetScanner();
@@ -193,18 +192,15 @@ int TrevantConvApp::chordSmfSaver(char* TxName) {
         if (fullMeasureTicks != measure) metaTSigRec(static_cast<int16_t>(fullMeasureTicks / kTicksPerQuarter));
         if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
     };
-    if (eachLine(listener, conductorLine, conductorRestart) == -1) {
-        fclose(songFPtr);
-        return 2;
-    }
+    if (eachLine(listener, conductorLine, conductorRestart) == -1) return 2;
     MTrkEOTSave();
     tempoShift = 0;
 
-    // Tracks 2 to 5: banjo, guitar, mandolin, fiddle.
-    for (int inst : {BANJO5G, GUITAR6, MANDLIN, FIDDLE}) {
-        const int part = partIndex(inst);
-        const bool plays = practice.plays(part);
-        const int shift = practice.shift(part);
+    // A track for each part of the band, in the table's order.
+    for (size_t part = 0; part < band().size(); ++part) {
+        const int inst = band()[part].inst;
+        const bool plays = practice.plays(static_cast<int>(part));
+        const int shift = practice.shift(static_cast<int>(part));
         start.restore();
         MTrkHeadSave();
         auto play = [inst, plays, shift](int code, char* name, int ticks) {
@@ -221,27 +217,106 @@ int TrevantConvApp::chordSmfSaver(char* TxName) {
             scrRead(cStr);
             return chordsOfLine(cRead, cStr, play);
         };
-        if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == -1) {
-            fclose(songFPtr);
-            return 2;
-        }
+        if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == -1) return 2;
         MTrkEOTSave();
     }
 
     // A read error partway (a folder, a failing disk) must not pass for the
     // end of the text.
-    const bool readFailed = ferror(songFPtr) != 0;
-    fclose(songFPtr);
-    return readFailed ? 1 : 0;
+    return ferror(songFPtr) != 0 ? 1 : 0;
 }
 
 void SoftWareInitializer() {
     Dummy.tuning(SINGER);
-    banjoPicker.tuning(BANJO5G);
-    guitarPicker.tuning(GUITAR6);
-    mandolinPicker.tuning(MANDLIN);
-    fiddlePicker.tuning(FIDDLE);
+    for (const bandMember& m : band()) m.role->tuning(m.inst);
 }
+
+namespace {
+
+std::string lastDetail;
+
+int failWith(int result, const std::string& detail) {
+    lastDetail = detail;
+    return result;
+}
+
+// Step 1: the record's settings, over a fresh state and what the chord
+// text's first line set. The chord text is copied once: the walk reads it
+// six times, and every pass must see the same bytes. Only a regular file is
+// taken by name (opened without waiting, so a named pipe or a device is
+// refused).
+int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtras& extras, textSnapshot& text) {
+    copyName(app.chordFileName, sizeof app.chordFileName, scr.textName, sizeof scr.textName);
+    copyName(app.smf1FileName, sizeof app.smf1FileName, scr.smfName, sizeof scr.smfName);
+    freshState();
+    SoftWareInitializer();
+    app.practice = extras.practice;
+    putCapos(app.practice);
+    if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd) : text.take(app.chordFileName)))
+        return failWith(convNoText, text.why());
+    getBeat(text.stream());
+    app.setModule(scr.module);
+    app.setTempo(scr.tempo);
+    for (const bandMember& m : band()) (app.*m.setStyle)(scr.*m.style);
+    takeChannels(scr);
+    return convOk;
+}
+
+// Step 2: the output, a temporary file put in place only when complete;
+// never the chord text itself.
+int openOutput(TrevantConvApp& app, const conversionExtras& extras, const textSnapshot& text, fileReplace& out) {
+    if (!extras.output) {
+        std::string why;
+        const std::string target = replaceTarget(app.smf1FileName, why);
+        struct stat old{};
+        if (!target.empty() && stat(target.c_str(), &old) == 0 && old.st_dev == text.source().st_dev &&
+            old.st_ino == text.source().st_ino)
+            return convSameFile;
+        if (!out.open(app.smf1FileName, {extras.force}))
+            return failWith(out.refusedWriteProtected() ? convOutputProtected : convNoOutput, out.why());
+    }
+    if (out.replaces(text.source())) return convSameFile;
+    // The notes go to the file past the stream in the writer's blocks; the
+    // stream carries the heads, the set-up and the meta events, for which a
+    // page is plenty (a larger buffer only grows the memory of long tunes,
+    // whose conductor track is all tempo and metre changes).
+    app.smfFilePtr = out.stream();
+    if (!app.smfFilePtr) return failWith(convNoOutput, strerror(errno));
+    static char buffer[1 << 12];
+    setvbuf(app.smfFilePtr, buffer, _IOFBF, sizeof buffer);
+    return convOk;
+}
+
+// Step 3: the walk, from the copy of the chord text into the output.
+int walk(TrevantConvApp& app, const textSnapshot& text) {
+    tapeEventRec = tapeEventRecSC;
+    tapeTickUp = tapeTickUpSC;
+    app.setWriteFailed(false);
+    app.chdFilePtr = text.stream();
+    const int walked = app.smfSave();
+    app.chdFilePtr = nullptr;
+    bool written = !ferror(app.smfFilePtr) && !app.hasWriteFailed();
+    // A failed write says why when the stream tries its rest again.
+    errno = 0;
+    written = fflush(app.smfFilePtr) == 0 && written;
+    const std::string writeError = errno ? strerror(errno) : "";
+    app.smfFilePtr = nullptr;
+    if (walked == 1) return convNoText;
+    if (walked == 2) return convPatternFailed;
+    if (!written) return failWith(convWriteFailed, writeError);
+    return convOk;
+}
+
+// Step 4: the commit, only of a whole file; anything else leaves no trace.
+int commit(int walked, fileReplace& out) {
+    if (walked == convOk && !out.commit()) walked = failWith(convWriteFailed, out.why());
+    if (walked != convOk) out.discard();
+    return walked;
+}
+
+} // namespace
+
+const char* convResultDetail() { return lastDetail.c_str(); }
 
 int convertByScript(trvScript* scr) { return convertByScript(scr, conversionExtras{}); }
 
@@ -252,86 +327,13 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
         explicit listening(conversionListener* l) { TrevantConv.listener = l; }
         ~listening() { TrevantConv.listener = nullptr; }
     } watch(extras.listener);
-    app.practice = extras.practice;
-    copyName(app.chordFileName, sizeof app.chordFileName, scr->textName, sizeof scr->textName);
-    copyName(app.smf1FileName, sizeof app.smf1FileName, scr->smfName, sizeof scr->smfName);
-    freshState();
-    SoftWareInitializer();
-    putCapos(app.practice);
-    // The walk reads the text six times: only a regular file can be read so.
-    // A folder, a device or a pipe is refused before anything opens it.
-    struct stat text{};
-    if (stat(app.chordFileName, &text) != 0 || !S_ISREG(text.st_mode)) return convNoText;
-    getBeat(app.chordFileName);
-    app.setModule(scr->module);
-    app.setTempo(scr->tempo);
-    app.setBarr(scr->Barr);
-    app.setGarr(scr->Garr);
-    app.setMarr(scr->Marr);
-    app.setFarr(scr->Farr);
-    takeChannels(*scr);
-
-    app.chdFilePtr = fopen(app.chordFileName, "r");
-    if (!app.chdFilePtr) return convNoText;
-    if (fstat(fileno(app.chdFilePtr), &text) != 0 || !S_ISREG(text.st_mode)) {
-        fclose(app.chdFilePtr);
-        app.chdFilePtr = nullptr;
-        return convNoText;
-    }
-    auto closeText = [&app](int result) {
-        fclose(app.chdFilePtr);
-        app.chdFilePtr = nullptr;
-        return result;
-    };
-
-    // The output is written beside its final name and renamed over it only
-    // when complete: an existing file is replaced by a whole one or not at all.
-    std::string out = app.smf1FileName;
-    struct stat old{};
-    const bool replacing = stat(out.c_str(), &old) == 0;
-    if (replacing && old.st_dev == text.st_dev && old.st_ino == text.st_ino) return closeText(convSameFile);
-    // Only a regular file is replaced: never a folder, a device or a pipe.
-    if (replacing && !S_ISREG(old.st_mode)) return closeText(convNoOutput);
-    if (out.empty()) return closeText(convNoOutput);
-    // A link goes on naming the output: the file it points to is replaced.
-    if (char* target = replacing ? realpath(out.c_str(), nullptr) : nullptr) {
-        out = target;
-        free(target);
-    }
-
-    std::string temp = out + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return closeText(convNoOutput);
-    fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode());
-    app.smfFilePtr = fdopen(fd, "wb");
-    if (!app.smfFilePtr) {
-        close(fd);
-        unlink(temp.c_str());
-        return closeText(convNoOutput);
-    }
-    // The notes go to the file past the stream in the writer's blocks; the
-    // stream carries the heads, the set-up and the meta events, for which a
-    // page is plenty (a larger buffer only grows the memory of long tunes,
-    // whose conductor track is all tempo and metre changes).
-    static char buffer[1 << 12];
-    setvbuf(app.smfFilePtr, buffer, _IOFBF, sizeof buffer);
-
-    tapeEventRec = tapeEventRecSC;
-    tapeTickUp = tapeTickUpSC;
-    app.setWriteFailed(false);
-    const int walk = app.smfSave();
-
-    bool written = !ferror(app.smfFilePtr) && !app.hasWriteFailed();
-    written = fclose(app.smfFilePtr) == 0 && written;
-    app.smfFilePtr = nullptr;
-
-    int result = convOk;
-    if (walk == 1) result = convNoText;
-    else if (walk == 2) result = convPatternFailed;
-    else if (!written) result = convWriteFailed;
-    if (result == convOk && rename(temp.c_str(), out.c_str()) != 0) result = convWriteFailed;
-    if (result != convOk) unlink(temp.c_str());
-    return closeText(result);
+    lastDetail.clear();
+    textSnapshot text;
+    if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
+    fileReplace own;
+    fileReplace& out = extras.output ? *extras.output : own;
+    if (const int r = openOutput(app, extras, text, out); r != convOk) return commit(r, out);
+    return commit(walk(app, text), out);
 }
 
 void a_main() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "conversion/band.h"
+#include "conversion/file_replace.h"
 #include "conversion/listener.h"
 #include "conversion/practice.h"
 #include "conversion/trv_def.h"
@@ -18,10 +20,15 @@ enum convResult : int {
     convWriteFailed = 3,   // a write or seek failed; the output is untouched
     convSameFile = 4,      // the output path names the chord text itself
     convPatternFailed = 5, // a pattern reported failure
+    convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
 };
 
 // Human-readable sentence for a result, for the front ends.
 const char* convResultText(int result);
+// What the last convertByScript that failed said about why, in words ("a
+// folder, not a regular file", "No space left on device"); empty when it
+// knows no more than its result.
+const char* convResultDetail();
 
 // The settings and file bookkeeping of the running conversion.
 class TrevantConvApp {
@@ -32,7 +39,7 @@ public:
     char  smf1FileName[256];   // path of the output file
     char  scriptFileName[256]; // name of a separate script file; never opened
     FILE* smfFilePtr;          // the output while a conversion runs
-    FILE* chdFilePtr;          // the chord text, held open as its existence check
+    FILE* chdFilePtr;          // the chord text's private copy while a conversion runs
     FILE* scrFilePtr;          // never opened
     conversionListener* listener = nullptr; // who watches the running conversion, if anyone
     practiceSettings practice;             // the running conversion's, from its extras
@@ -60,11 +67,12 @@ public:
     int getFarr() { return FiddleArr; }
     int getTempo() { return metaTempo; }
 
-    // Writes the header chunk and runs the walk; returns the walk's result.
+    // Writes the header chunk and runs the walk over chdFilePtr; returns the
+    // walk's result.
     int smfSave();
     // The walk: reads the chord text six times and writes the five tracks.
-    // 0 all written, 1 chord text cannot be opened, 2 a pattern failed.
-    int chordSmfSaver(char* TxName);
+    // 0 all written, 1 chord text cannot be read, 2 a pattern failed.
+    int chordSmfSaver(FILE* songFPtr);
 
 private:
     uint32_t MtrkLength;
@@ -115,10 +123,15 @@ extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicke
 // record alone describes.
 struct conversionExtras {
     conversionListener* listener = nullptr; // told of the walk as it goes
-    practiceSettings practice;             // all off: the record's file
+    int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
+    fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
+    bool         force = false;    // scr->smfName may replace a file the user may not write
+    practiceSettings practice;     // all off: the record's file
 };
 
-// Entry points.
+// Entry points. convertByScript: apply the record, open the output, walk,
+// commit. The output is replaced whole or not at all (fileReplace); the
+// chord text is read from a private copy, so every track sees the same text.
 int convertByScript(trvScript* scr);
 int convertByScript(trvScript* scr, const conversionExtras& extras);
 void a_main();
@@ -126,12 +139,15 @@ void SoftWareInitializer();
 
 // Readers of the chord text.
 int getBeat(char* TxName);
+int getBeat(FILE* text); // from the first line; leaves text at its start
 void scrRead(char* str);
 void metaRead(char* str);
 // The key and channel lines: applied by the pre-scan, to the file that holds them.
 void setUpRead(char* str);
 
 // Dispatch of one chord to the pattern of part inst.
+// The pattern the current style of part inst plays; nullptr for none.
+pattern patternOf(int inst);
 int memoUnderstand(int inst, char* chordName, int Tick);
 int memoUnderstandBrush(int inst, char* chordName, int Tick);
 int memoUnderstandRest(int inst, int Tick);

@@ -18,6 +18,7 @@
 #include <initializer_list>
 
 #include "conversion/trv_conv.h"
+#include "smf/note_run.h"
 #include "smf/sm_init.h"
 
 void (*tapeEventRec)(uint8_t* data) = nullptr;
@@ -33,8 +34,6 @@ constexpr uint8_t kMetaTimeSignature = 0x58;
 constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaKeySignature = 0x59;
 constexpr uint8_t kMetaText = 0x01;
-
-constexpr uint32_t kMaxDelta = noteRun::kMaxDelta;
 
 inline void put(FILE* f, uint8_t b) { putc_unlocked(b, f); }
 
@@ -101,17 +100,6 @@ inline int eventBytes(const uint8_t* data) {
     stepSigma = 0;
 }
 
-// The variable-length number uc7print writes, into p; returns its length.
-int putVarLength(uint8_t* p, uint32_t value) {
-    int groups = 1;
-    for (uint32_t rest = value >> 7; rest != 0; rest >>= 7) ++groups;
-    for (int i = 0; i < groups; ++i) {
-        const int shift = 7 * (groups - 1 - i);
-        p[i] = static_cast<uint8_t>(((value >> shift) & 0x7F) | (i + 1 < groups ? 0x80 : 0));
-    }
-    return groups;
-}
-
 inline void putAll(FILE* f, std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes) put(f, b);
 }
@@ -155,16 +143,10 @@ uint32_t tempoMicros(int tempo) {
 }
 
 int uc7print(unsigned long ulCopy, FILE* smfFilePtr) {
-    uint8_t uc7Data[128];
-    uint32_t value = static_cast<uint32_t>(ulCopy);
-    int groups = 0;
-    do {
-        uc7Data[groups++] = value & 0x7F;
-        value >>= 7;
-    } while (value != 0 && groups < 128);
-    for (int i = groups - 1; i > 0; --i) put(smfFilePtr, uc7Data[i] | 0x80);
-    put(smfFilePtr, uc7Data[0]);
-    return groups;
+    uint8_t bytes[5];
+    const uint8_t* end = putVarLength(bytes, static_cast<uint32_t>(ulCopy));
+    for (const uint8_t* b = bytes; b != end; ++b) put(smfFilePtr, *b);
+    return static_cast<int>(end - bytes);
 }
 
 void MThd5Save(FILE* smfFilePtr) {
@@ -222,18 +204,7 @@ void tapeEventRecSC(uint8_t* data) {
     }
     if (blockUsed > kBlockBytes - kMaxEventBytes) flushBlock();
     uint8_t* p = block + blockUsed;
-    size_t n;
-    // Deltas within a chord's figure take one or two bytes.
-    if (stepSigma < 0x80) {
-        p[0] = static_cast<uint8_t>(stepSigma);
-        n = 1;
-    } else if (stepSigma < 0x4000) {
-        p[0] = static_cast<uint8_t>(0x80 | (stepSigma >> 7));
-        p[1] = static_cast<uint8_t>(stepSigma & 0x7F);
-        n = 2;
-    } else {
-        n = static_cast<size_t>(putVarLength(p, stepSigma));
-    }
+    size_t n = static_cast<size_t>(putVarLength(p, stepSigma) - p);
     const int count = eventBytes(data);
     if (count == 3) { // every note
         p[n] = data[3];
@@ -248,7 +219,7 @@ void tapeEventRecSC(uint8_t* data) {
     stepSigma = 0;
 }
 
-noteRun beginNoteRun(size_t most) {
+noteRun reserveRun(size_t most) {
     if (!trackOpen || tapeEventRec != tapeEventRecSC || tapeTickUp != tapeTickUpSC || most > kBlockBytes)
         return {nullptr, 0};
     // Flushing early moves no byte: the block reaches the stream in order.
@@ -256,18 +227,15 @@ noteRun beginNoteRun(size_t most) {
     return {block + blockUsed, stepSigma};
 }
 
-void endNoteRun(noteRun run) {
+void commitRun(noteRun run) {
     const size_t n = static_cast<size_t>(run.p - (block + blockUsed));
     blockUsed += n;
     TrevantConv.incMtrkLength(n);
     stepSigma = run.sigma;
 }
 
-uint8_t* noteRun::putDelta(uint8_t* p, uint32_t delta) { return p + putVarLength(p, delta); }
-
-// The longest delta and an empty text event, in kStepBytes.
 uint8_t* noteRun::putBridge(uint8_t* p) {
-    p += putVarLength(p, kMaxDelta);
+    p = putVarLength(p, kMaxDelta);
     p[0] = 0xFF;
     p[1] = kMetaText;
     p[2] = 0x00;

@@ -2,17 +2,20 @@
 // application object and the program's entry.
 #include "ui/trv_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "conversion/band.h"
+#include "conversion/tones.h"
 #include "conversion/trv_conv.h"
 #include "framework/dialog.h"
 #include "ui/help_wind.h"
-#include "ui/tone_tbl.h"
 #include "ui/trv_res.h"
 
 namespace {
@@ -29,9 +32,6 @@ constexpr int kBanjo = 1, kGuitar = 2, kMandolin = 3, kFiddle = 4;
 
 constexpr int kMixerMax = 127;
 constexpr int kTempoMin = 20, kTempoMax = 240;
-
-// Initial mixer positions: volume, pan, expression, reverb, chorus.
-constexpr uint8_t kVol = 100, kPan = 64, kExp = 100, kRev = 20, kChr = 20;
 
 constexpr unsigned kFileError = MB_OK | MB_ICONEXCLAMATION;
 
@@ -53,6 +53,14 @@ void copyName(char (&to)[N], const char* from) {
 }
 
 uint8_t mixerByte(const TScrollBar* bar) { return static_cast<uint8_t>(bar->GetPosition()); }
+
+// A column's header: the part's style key centred in eight, in angle
+// brackets ("< BANJO  >").
+std::string columnHeader(const char* key) {
+    std::string k = key;
+    const size_t pad = k.size() < 8 ? 8 - k.size() : 0;
+    return "<" + std::string(pad / 2, ' ') + k + std::string(pad - pad / 2, ' ') + ">";
+}
 
 // clang-format off
 constexpr TResponse<TMyWindow> kResponses[] = {
@@ -117,10 +125,10 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title) : TWindow(parent, title
     StaticModuleL = add<TStatic>(ID_MODULE_L, "Module Type", PlaceX + 180, 50, 90, 20);
     ListModule = add<TListBox>(ID_MODULE, PlaceX + 300, 50, 110, 20);
 
-    const char* headers[4] = {"< BANJO  >", "< GUITAR >", "<MANDLIN >", "< FIDDLE >"};
-    TStatic**   headerFields[4] = {&StaticCh2, &StaticCh3, &StaticCh4, &StaticCh5};
+    TStatic** headerFields[4] = {&StaticCh2, &StaticCh3, &StaticCh4, &StaticCh5};
     for (int k = 0; k < 4; ++k)
-        *headerFields[k] = add<TStatic>(ID_CH2 + k, headers[k], PlaceX + kColumnStep * k, PlaceY + 60, 110, 20);
+        *headerFields[k] = add<TStatic>(ID_CH2 + k, columnHeader(band()[k].key).c_str(), PlaceX + kColumnStep * k,
+                                        PlaceY + 60, 110, 20);
 
     StaticSty = add<TStatic>(ID_Sty, "Style", 20, kRowY[0], 70, 20);
     StaticPc = add<TStatic>(ID_Pc, "Sound", 20, kRowY[1], 70, 20);
@@ -153,27 +161,9 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title) : TWindow(parent, title
         *c.chr = add<TScrollBar>(id + 6, x, kRowY[6], 110, 0);
     }
 
-    // The first settings; Garr follows in SetupWindow with its list.
-    std::memset(&testScr, 0, sizeof testScr);
+    testScr = initialScript();
     copyName(testScr.textName, TextName);
     copyName(testScr.smfName, SMFName);
-    testScr.module = 1;
-    testScr.tempo = 120;
-    testScr.Barr = 2;
-    testScr.Marr = 1;
-    testScr.Farr = 1;
-    for (int ch = 0; ch < 16; ++ch) {
-        testScr.Vol[ch] = kVol;
-        testScr.Pan[ch] = kPan;
-        testScr.Exp[ch] = kExp;
-        testScr.Rev[ch] = kRev;
-        testScr.Chr[ch] = kChr;
-    }
-    const TonePresets& gs = tonePresets(1);
-    testScr.PChg[kBanjo] = gs.banjo;
-    testScr.PChg[kGuitar] = gs.guitar;
-    testScr.PChg[kMandolin] = gs.mandolin;
-    testScr.PChg[kFiddle] = gs.fiddle;
 }
 
 TMyWindow::~TMyWindow() = default;
@@ -191,32 +181,29 @@ void TMyWindow::SetupWindow() {
     testScr.module = 1;
 
     struct Column {
-        TListBox*         style;
-        const char (*labels)[17];
-        int               labelCount;
-        int               firstStyle;
-        int16_t*          styleField;
-        TListBox*         pc;
-        int               firstTone;
-        TScrollBar*       mixer[5];
+        TListBox*   style;
+        TListBox*   pc;
+        TScrollBar* mixer[5];
     };
     const Column columns[4] = {
-        {ListStyle2, bArrStr, 8, 2, &testScr.Barr, ListPc2, 105, {CtrlVol2, CtrlPan2, CtrlExp2, CtrlRev2, CtrlChr2}},
-        // The guitar has no rest: its list leaves out the last label.
-        {ListStyle3, gArrStr, 15, 6, &testScr.Garr, ListPc3, 24, {CtrlVol3, CtrlPan3, CtrlExp3, CtrlRev3, CtrlChr3}},
-        {ListStyle4, mArrStr, 4, 1, &testScr.Marr, ListPc4, 25, {CtrlVol4, CtrlPan4, CtrlExp4, CtrlRev4, CtrlChr4}},
-        {ListStyle5, fArrStr, 6, 1, &testScr.Farr, ListPc5, 110, {CtrlVol5, CtrlPan5, CtrlExp5, CtrlRev5, CtrlChr5}},
+        {ListStyle2, ListPc2, {CtrlVol2, CtrlPan2, CtrlExp2, CtrlRev2, CtrlChr2}},
+        {ListStyle3, ListPc3, {CtrlVol3, CtrlPan3, CtrlExp3, CtrlRev3, CtrlChr3}},
+        {ListStyle4, ListPc4, {CtrlVol4, CtrlPan4, CtrlExp4, CtrlRev4, CtrlChr4}},
+        {ListStyle5, ListPc5, {CtrlVol5, CtrlPan5, CtrlExp5, CtrlRev5, CtrlChr5}},
     };
-    const int mixerStart[5] = {kVol, kPan, kExp, kRev, kChr};
-    for (const Column& c : columns) {
-        for (int i = 0; i < c.labelCount; ++i) c.style->AddString(c.labels[i]);
-        c.style->SetSelString(c.labels[c.firstStyle]);
-        *c.styleField = static_cast<int16_t>(c.firstStyle);
-        for (int i = 0; i < kToneCount; ++i) c.pc->AddString(GStone[i]);
-        c.pc->SetSelString(GStone[c.firstTone]);
-        for (int m = 0; m < 5; ++m) {
-            c.mixer[m]->SetRange(0, kMixerMax);
-            c.mixer[m]->SetPosition(mixerStart[m]);
+    const char(*tones)[17] = toneTable(testScr.module);
+    for (int k = 0; k < 4; ++k) {
+        const Column&     c = columns[k];
+        const bandMember& m = band()[k];
+        const int         ch = m.channel - 1;
+        for (const styleEntry& s : m.styles) c.style->AddString(s.label);
+        c.style->SetSelString(m.styles[testScr.*m.style].label);
+        for (int i = 0; i < kToneCount; ++i) c.pc->AddString(tones[i]);
+        c.pc->SetSelString(tones[testScr.PChg[ch]]);
+        const uint8_t start[5] = {testScr.Vol[ch], testScr.Pan[ch], testScr.Exp[ch], testScr.Rev[ch], testScr.Chr[ch]};
+        for (int i = 0; i < 5; ++i) {
+            c.mixer[i]->SetRange(0, kMixerMax);
+            c.mixer[i]->SetPosition(start[i]);
         }
     }
 }
@@ -253,36 +240,23 @@ void TMyWindow::HandleCtrlModuleMsg(TMessage& msg) {
     for (int i = 0; i < kToneCount; ++i)
         for (TListBox* list : tones) list->AddString(table[i]);
 
-    const TonePresets& p = tonePresets(testScr.module);
-    testScr.PChg[kBanjo] = p.banjo;
-    ListPc2->SetSelString(table[p.banjo]);
-    testScr.PChg[kGuitar] = p.guitar;
-    ListPc3->SetSelString(table[p.guitar]);
-    testScr.PChg[kMandolin] = p.mandolin;
-    ListPc4->SetSelString(table[p.mandolin]);
-    testScr.PChg[kFiddle] = p.fiddle;
-    ListPc5->SetSelString(table[p.fiddle]);
+    for (int k = 0; k < 4; ++k) {
+        const bandMember& m = band()[k];
+        testScr.PChg[m.channel - 1] = m.tones[testScr.module];
+        tones[k]->SetSelString(table[m.tones[testScr.module]]);
+    }
 }
 
-void TMyWindow::HandleCtrlStyle2Msg(TMessage& msg) {
+void TMyWindow::takeStyle(TListBox* list, const TMessage& msg, const bandMember& member) {
     char name[21];
-    if (selectedName(ListStyle2, msg, name)) testScr.Barr = static_cast<int16_t>(getStrNum(name, bArrStr, 8));
+    // A name in no style table counts as the first style.
+    if (selectedName(list, msg, name)) testScr.*member.style = static_cast<int16_t>(std::max(0, styleNumber(member, name)));
 }
 
-void TMyWindow::HandleCtrlStyle3Msg(TMessage& msg) {
-    char name[21];
-    if (selectedName(ListStyle3, msg, name)) testScr.Garr = static_cast<int16_t>(getStrNum(name, gArrStr, 16));
-}
-
-void TMyWindow::HandleCtrlStyle4Msg(TMessage& msg) {
-    char name[21];
-    if (selectedName(ListStyle4, msg, name)) testScr.Marr = static_cast<int16_t>(getStrNum(name, mArrStr, 4));
-}
-
-void TMyWindow::HandleCtrlStyle5Msg(TMessage& msg) {
-    char name[21];
-    if (selectedName(ListStyle5, msg, name)) testScr.Farr = static_cast<int16_t>(getStrNum(name, fArrStr, 6));
-}
+void TMyWindow::HandleCtrlStyle2Msg(TMessage& msg) { takeStyle(ListStyle2, msg, band()[0]); }
+void TMyWindow::HandleCtrlStyle3Msg(TMessage& msg) { takeStyle(ListStyle3, msg, band()[1]); }
+void TMyWindow::HandleCtrlStyle4Msg(TMessage& msg) { takeStyle(ListStyle4, msg, band()[2]); }
+void TMyWindow::HandleCtrlStyle5Msg(TMessage& msg) { takeStyle(ListStyle5, msg, band()[3]); }
 
 void TMyWindow::takeTone(TListBox* list, const TMessage& msg, int channel) {
     char name[21];

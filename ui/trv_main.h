@@ -6,6 +6,8 @@
 #include "framework/controls.h"
 #include "framework/window.h"
 
+struct bandMember;
+
 // The application's name, which is also the main window's caption.
 constexpr const char* kAppName = "TRV_CONV.EXE  for Windows ver 3.2";
 
@@ -108,6 +110,8 @@ private:
     // Stores the selected tone of list (if any) as the program of channel
     // index channel.
     void takeTone(TListBox* list, const TMessage& msg, int channel);
+    // Stores the selected style of list (if any) as member's style number.
+    void takeStyle(TListBox* list, const TMessage& msg, const bandMember& member);
 };
 
 class TTestApp : public TApplication {

@@ -30,9 +30,9 @@ bool understood(const std::string& line) {
     static const std::regex numbered(
         R"(\$\*(TRV:(Module|Tempo)=-?\d+|TRV:Beat=[234]/4|TRV:Key=-?\d:[01]|CH[2-5]:(PChg|Vol|Pan|Exp|Rev|Chr)=\d+))");
     if (std::regex_match(line, numbered)) return true;
-    for (const cli::bandMember& m : cli::band())
-        for (const styleEntry& s : m.styles.styles)
-            if (line == std::string("$*") + m.styles.key + ":" + s.label) return true;
+    for (const bandMember& m : band())
+        for (const styleEntry& s : m.styles)
+            if (line == std::string("$*") + m.key + ":" + s.label) return true;
     return false;
 }
 

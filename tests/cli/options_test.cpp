@@ -97,10 +97,10 @@ TEST(Options, EveryWindowSettingHasItsOption) {
 }
 
 TEST(Options, EveryStyleLabelIsAcceptedWithoutRegardToCaseAndBlanks) {
-    for (const cli::bandMember& m : cli::band())
-        for (size_t i = 0; i < m.styles.styles.size(); ++i) {
+    for (const bandMember& m : band())
+        for (size_t i = 0; i < m.styles.size(); ++i) {
             std::string typed;
-            for (char c : std::string(m.styles.styles[i].label))
+            for (char c : std::string(m.styles[i].label))
                 if (c != ' ') typed += char(toupper(static_cast<unsigned char>(c)));
             SCOPED_TRACE(std::string(m.name) + " " + typed);
             parsed p = parse({std::string("--") + m.name, typed, "x.rag"});
@@ -113,14 +113,14 @@ TEST(Options, EveryStyleLabelIsAcceptedWithoutRegardToCaseAndBlanks) {
 
 // A name the loose match cannot tell from another could never be chosen.
 TEST(Options, LooseNamesAreUnambiguous) {
-    for (int module = 0; module < cli::kModules; ++module) {
+    for (int module = 0; module < kModules; ++module) {
         std::set<std::string> seen;
         for (const std::string& name : cli::toneNames(module))
             EXPECT_TRUE(seen.insert(cli::looseName(name)).second) << name << " of module " << module;
     }
-    for (const cli::bandMember& m : cli::band()) {
+    for (const bandMember& m : band()) {
         std::set<std::string> seen;
-        for (const styleEntry& s : m.styles.styles)
+        for (const styleEntry& s : m.styles)
             EXPECT_TRUE(seen.insert(cli::looseName(s.label)).second) << s.label;
     }
 }

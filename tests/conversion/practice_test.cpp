@@ -69,15 +69,15 @@ struct collected : conversionListener {
 };
 
 TEST(Practice, TransposingIsConvertingTheChartWithItsNamesRewritten) {
-    const std::string tune = "$4/4\n|C/Am |F#7,G!|Dm7 |E   |\n|R   |Bm7-5 |C#dim7|G9  |\n";
+    const std::string tune = "$4/4\n|C/Am |F#7,G!|Dm7 |E   |\n|R   |Bm7-5 |C#dim7|G9  |\n|Bb |Ebm |\n";
     struct tcase {
         int semitones;
         std::string rewritten;
     } cases[] = {
-        {2, "$4/4\n|D/Bm |G#7,A!|Em7 |F#   |\n|R   |C#m7-5 |D#dim7|A9  |\n"},
-        {-5, "$4/4\n|G/Em |C#7,D!|Am7 |B   |\n|R   |F#m7-5 |G#dim7|D9  |\n"},
-        {7, "$4/4\n|G/Em |C#7,D!|Am7 |B   |\n|R   |F#m7-5 |G#dim7|D9  |\n"},
-        {11, "$4/4\n|B/G#m |F7,F#!|C#m7 |D#   |\n|R   |A#m7-5 |Cdim7|F#9  |\n"},
+        {2, "$4/4\n|D/Bm |G#7,A!|Em7 |F#   |\n|R   |C#m7-5 |D#dim7|A9  |\n|C |Fm |\n"},
+        {-5, "$4/4\n|G/Em |C#7,D!|Am7 |B   |\n|R   |F#m7-5 |G#dim7|D9  |\n|F |A#m |\n"},
+        {7, "$4/4\n|G/Em |C#7,D!|Am7 |B   |\n|R   |F#m7-5 |G#dim7|D9  |\n|F |A#m |\n"},
+        {11, "$4/4\n|B/G#m |F7,F#!|C#m7 |D#   |\n|R   |A#m7-5 |Cdim7|F#9  |\n|A |Dm |\n"},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.semitones);

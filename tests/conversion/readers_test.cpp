@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "conversion/chord_text.h"
-#include "conversion/styles.h"
+#include "conversion/band.h"
 #include "conversion/trv_conv.h"
 #include "smf/sm_init.h"
 #include "smf/smf_conv.h"
@@ -42,16 +42,12 @@ TEST(GetBeat, FirstLineSetsTheMeasure) {
 }
 
 TEST(ScrRead, EveryStyleLineSetsItsNumber) {
-    for (const partStyles& part : bandParts())
+    for (const bandMember& part : band())
         for (size_t i = 0; i < part.styles.size(); ++i) {
             const std::string line = std::string("$*") + part.key + ":" + part.styles[i].label;
             SCOPED_TRACE(line);
             read(scrRead, line + "\n");
-            EXPECT_EQ(part.inst == BANJO5G   ? TrevantConv.getBarr()
-                      : part.inst == GUITAR6 ? TrevantConv.getGarr()
-                      : part.inst == MANDLIN ? TrevantConv.getMarr()
-                                             : TrevantConv.getFarr(),
-                      static_cast<int>(i));
+            EXPECT_EQ((TrevantConv.*part.getStyle)(), static_cast<int>(i));
             // Only the whole line matches: a trailing blank or a missing
             // newline leaves the style alone.
             read(scrRead, "$*GUITAR:Arpeggio\n");

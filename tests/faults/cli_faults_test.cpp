@@ -257,6 +257,7 @@ TEST(BadPaths, FailCleanly) {
          "cannot create the output file"},
         {"output folder read-only",
          [](Paths& p) {
+             fs::permissions(p.out, fs::perms::all);
              fs::permissions(p.dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
          },

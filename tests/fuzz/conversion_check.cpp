@@ -21,7 +21,7 @@
 #include <cstring>
 #include <vector>
 
-#include "conversion/styles.h"
+#include "conversion/band.h"
 #include "conversion/trv_conv.h"
 #include "support/smf_reader.h"
 
@@ -91,13 +91,10 @@ void readPractice(Bytes& in, practiceSettings& p) {
 // the record's numbers are in their tables, and no table entry is silent
 // (a style line may pick any entry).
 bool everyStyleAdvances(const trvScript& scr) {
-    for (const partStyles& part : bandParts()) {
+    for (const bandMember& part : band()) {
         for (const styleEntry& e : part.styles)
             if (!e.play) return false;
-        const int number = part.inst == BANJO5G   ? scr.Barr
-                           : part.inst == GUITAR6 ? scr.Garr
-                           : part.inst == MANDLIN ? scr.Marr
-                                                  : scr.Farr;
+        const int number = scr.*part.style;
         if (number < 0 || number >= static_cast<int>(part.styles.size())) return false;
     }
     return true;

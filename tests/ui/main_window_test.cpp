@@ -14,7 +14,8 @@
 #include "conversion/trv_conv.h"
 #include "framework/dialog.h"
 #include "ui/help_wind.h"
-#include "ui/tone_tbl.h"
+#include "conversion/band.h"
+#include "conversion/tones.h"
 #include "ui/trv_res.h"
 #include "ui_fixture.h"
 
@@ -376,18 +377,53 @@ TEST_F(MainWindowTest, EachMixerBarStoresIntoItsOwnChannelAndArray) {
     EXPECT_EQ(window->testScr.Pan[4], 0);
 }
 
-TEST(NameTables, getStrNumMatchesWholeNamesExactly) {
-    EXPECT_EQ(getStrNum("Jig", bArrStr, 8), 7);
-    EXPECT_EQ(getStrNum("jig", bArrStr, 8), 0);
-    EXPECT_EQ(getStrNum("Trv Role", bArrStr, 8), 2);
-    EXPECT_EQ(getStrNum("Polka", bArrStr, 8), 0);
-    EXPECT_EQ(getStrNum("Rest", gArrStr, 15), 0) << "beyond num is not searched";
-    EXPECT_EQ(getStrNum("Rest", gArrStr, 16), 15);
+TEST(NameTables, NamesMatchWholeAndExactly) {
+    const bandMember& banjo = *memberOf(BANJO5G);
+    EXPECT_EQ(styleNumber(banjo, "Jig"), 7);
+    EXPECT_EQ(styleNumber(banjo, "jig"), -1);
+    EXPECT_EQ(styleNumber(banjo, "Trv Role"), 2);
+    EXPECT_EQ(styleNumber(banjo, "Polka"), -1);
+    EXPECT_EQ(styleNumber(*memberOf(GUITAR6), "Rest"), -1) << "the guitar has no rest";
     EXPECT_EQ(getStrNum("Pizzicato String", GStone, 128), 45);
     EXPECT_EQ(getStrNum("JungleTune  ", LAtone, 128), 127);
     EXPECT_EQ(getStrNum("JungleTune", LAtone, 128), 0);
     EXPECT_EQ(getStrNum("Num 128", NumTone, 128), 127);
     EXPECT_EQ(getStrNum("Bank8-16", BankTone, 128), 127);
+    EXPECT_EQ(getStrNum("Num 128", NumTone, 127), 0) << "beyond num is not searched";
+}
+
+// The window shows the band table: a column per member with its key as the
+// header, every style of the member and the tones of the module chosen.
+TEST_F(MainWindowTest, ColumnsShowTheBandTable) {
+    ASSERT_EQ(band().size(), 4u);
+    TListBox* styles[4] = {window->ListStyle2, window->ListStyle3, window->ListStyle4, window->ListStyle5};
+    TListBox* tones[4] = {window->ListPc2, window->ListPc3, window->ListPc4, window->ListPc5};
+    TStatic*  headers[4] = {window->StaticCh2, window->StaticCh3, window->StaticCh4, window->StaticCh5};
+    auto entries = [](const TListBox* l) {
+        std::vector<std::string> out;
+        for (int i = 0; i < l->GetCount(); ++i) out.push_back(l->GetString(i));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (int module : {1, 2}) {
+        window->ListModule->userSelect(std::string_view(sModuleStr[module]));
+        for (int k = 0; k < 4; ++k) {
+            const bandMember& m = band()[k];
+            SCOPED_TRACE(m.name);
+            EXPECT_EQ(window->ChildWithId(ID_CH2 + m.channel - 2), headers[k]);
+            EXPECT_NE(headers[k]->GetText().find(m.key), std::string::npos);
+            std::vector<std::string> labels;
+            for (const styleEntry& e : m.styles) labels.push_back(e.label);
+            std::sort(labels.begin(), labels.end());
+            EXPECT_EQ(entries(styles[k]), labels);
+            EXPECT_EQ(selected(styles[k]), m.styles[m.firstStyle].label);
+            const char(*table)[17] = toneTable(module);
+            EXPECT_EQ(entries(tones[k]), entries(tones[0]));
+            EXPECT_EQ(tones[k]->GetCount(), kToneCount);
+            EXPECT_EQ(selected(tones[k]), table[m.tones[module]]);
+            EXPECT_EQ(window->testScr.PChg[m.channel - 1], m.tones[module]);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- commands

@@ -1,18 +1,10 @@
-// tone_tbl.cpp -- the names the main window's lists show.
-#include "ui/tone_tbl.h"
+// tones.cpp -- the module labels and the tone names of every module.
+#include "conversion/tones.h"
 
 #include <cstring>
 
-// Label tables: a record's index is the number the conversion receives.
-constexpr char sModuleStr[5][17] = {"GM module", "GS module", "LA module", "Num 1-128", "Bank 8-16"};
-constexpr char bArrStr[8][17] = {"Rest",     "Back Up",    "Trv Role",  "Trv Role 4",
-                                 "Old Time", "Old Time 4", "Slow Back", "Jig"};
-constexpr char gArrStr[16][17] = {"Arpeggio",   "SoftArpeggio", "Tripple",     "Ballade",
-                                  "Carter",     "Carter 4",     "3 Finger",    "3 Finger 4",
-                                  "Bossa Nova", "Stroke",       "Slow Stroke", "Happy",
-                                  "Jig",        "Beat Stroke",  "Full Stroke", "Rest"};
-constexpr char mArrStr[4][17] = {"Rest", "Beat", "Beat 4", "Cross"};
-constexpr char fArrStr[6][17] = {"Rest", "Beat", "Beat 4", "Cajun", "Long Tone", "Pizzicato"};
+// A record's index is the module number.
+constexpr char sModuleStr[kModules][17] = {"GM module", "GS module", "LA module", "Num 1-128", "Bank 8-16"};
 
 // Tone tables: a record's index is the MIDI program number.
 constexpr char GMtone[128][17] = {
@@ -171,8 +163,7 @@ constexpr bool equal(const char* a, const char* b) {
     return true;
 }
 
-static_assert(allNamed(sModuleStr) && allNamed(bArrStr) && allNamed(gArrStr) && allNamed(mArrStr) &&
-              allNamed(fArrStr));
+static_assert(allNamed(sModuleStr));
 static_assert(allNamed(GMtone) && allNamed(GStone) && allNamed(LAtone));
 static_assert(allNamed(numTone.rec) && allNamed(bankTone.rec));
 static_assert(equal(numTone.rec[0], "Num   1") && equal(numTone.rec[9], "Num  10") &&
@@ -195,18 +186,6 @@ const char (*toneTable(int module))[17] {
     case 4: return BankTone;
     default: return nullptr;
     }
-}
-
-const TonePresets& tonePresets(int module) {
-    // Banjo, guitar, mandolin, fiddle.
-    static constexpr TonePresets presets[5] = {
-        {105, 24, 25, 110}, // GM
-        {105, 24, 25, 110}, // GS
-        {16, 60, 58, 53},   // LA
-        {0, 0, 0, 0},       // numbers
-        {0, 0, 0, 0},       // banks
-    };
-    return presets[(module >= 0 && module < 5) ? module : 1];
 }
 
 int getStrNum(const char* foo, const char bar[][17], int num) {

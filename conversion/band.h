@@ -1,0 +1,70 @@
+// band.h -- the band, written once: each instrument's names, channel, style
+// key, picking styles, tones and mixer values. The walk, the dispatch, the
+// settings readers, the window's lists and the command line's options and
+// listings all read this table; a new instrument is one more row in it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "conversion/tones.h"
+#include "conversion/trv_def.h"
+#include "fretboard/trv_role.h"
+
+class TrevantConvApp;
+
+typedef int16_t (trevantRole::*pattern)(char* chrdName, int steps);
+
+struct styleEntry {
+    const char* label;     // as the window lists it and style lines name it
+    pattern     play;      // nullptr: the style plays nothing yet
+};
+
+// What a part plays for a chord before a '!' bar line.
+enum class brushing {
+    rests,           // nothing: the part rests through it
+    strums,          // one held strum of all its strings
+    unlessResting,   // a strum, but a rest while its style is number 0
+};
+
+// One channel's mixer values, as the window's scroll bars set them.
+struct mixerValues {
+    uint8_t vol, pan, exp, rev, chr;
+};
+
+// The values every channel starts with.
+constexpr mixerValues kMixerStart{100, 64, 100, 20, 20};
+
+// One instrument of the band.
+struct bandMember {
+    instrument                  inst;      // the driver's number for the part
+    const char*                 name;      // "banjo", as options and listings spell it
+    const char*                 key;       // style lines read "$*<key>:<label>\n"; the window's header
+    int                         channel;   // MIDI channel counted from 1, which its track plays on
+    trevantRole*                role;      // the part that plays it
+    std::span<const styleEntry> styles;    // indexed by style number
+    int16_t                     firstStyle; // the style number the settings start with
+    brushing                    brush;
+    int16_t trvScript::*        style;     // its style number in the record
+    int (TrevantConvApp::*getStyle)();     // ... and in the running conversion
+    void (TrevantConvApp::*setStyle)(int);
+    std::array<uint8_t, kModules> tones;   // its program when module m is chosen
+    mixerValues                 mixer;     // its mixer values at the start
+};
+
+// The band in the order of its tracks: banjo, guitar, mandolin, fiddle.
+std::span<const bandMember> band();
+
+// The member the driver numbers inst, or nullptr.
+const bandMember* memberOf(int inst);
+
+// Whether member strums a chord before a '!' bar line while playing style
+// number style.
+inline bool strumsBrushed(const bandMember& member, int style) {
+    return member.brush == brushing::strums || (member.brush == brushing::unlessResting && style != 0);
+}
+
+// The number of the style labelled exactly label, or -1.
+int styleNumber(const bandMember& member, std::string_view label);
