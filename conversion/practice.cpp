@@ -37,7 +37,7 @@ int partIndex(int inst) {
 }
 
 int memoUnderstandMuted(int inst, int code, int ticks) {
-    if (code == 1 && !patternOf(inst)) return 0; // no time passes: see memoUnderstand
+    if (code == kindChord && !patternOf(inst)) return 0; // no time passes: see memoUnderstand
     return memoUnderstandRest(inst, ticks);
 }
 

@@ -89,18 +89,40 @@ void takeChannels(const trvScript& scr) {
     }
 }
 
-// Feeds every chord of the line cStr to play(code, chord); stops with the
-// first -1 a pattern returns.
+// Feeds every chord of the line cStr to play(kind, chord); stops with the
+// first failure a pattern returns.
 template <typename Play>
 int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     for (;;) {
         int check = cRead.nextChord(cStr);
-        if (check == 0) return 0;
+        if (check == scanLineEnd) return 0;
         // An over-filled bar leaves a negative remainder; its chord is played
         // as a chord of no length so no delta wraps.
         int ticks = std::max<int>(cRead.chordTicks, 0);
-        if (play(check, cRead.chordStr, ticks) == -1) return -1;
+        if (play(check, cRead.chordStr, ticks) == kPatternFailed) return kPatternFailed;
     }
+}
+
+// Tells the listener what a part played for one chord: what the pattern
+// fretted, if it voiced the chord at all.
+void tellChord(conversionListener& l, int part, const bandMember& member, bool voiced, const chordPlayed& base) {
+    const trevantRole& role = *member.role;
+    chordPlayed c = base;
+    c.part = part;
+    c.inst = member.inst;
+    c.style = (TrevantConv.*member.getStyle)(); // no pattern changes a style
+    c.sounds = voiced;
+    if (voiced) {
+        c.root = role.rNote;
+        c.type = role.nType;
+        c.strings = std::clamp<int>(role.stringNumber, 0, 12);
+        for (int s = 0; s < c.strings; ++s) {
+            c.fret[s] = static_cast<int8_t>(role.mString[s].PlayFret);
+            c.note[s] = static_cast<int8_t>(role.mString[s].PlayNote);
+        }
+    }
+    for (int s = c.strings; s < 12; ++s) c.fret[s] = c.note[s] = -1;
+    l.chord(c);
 }
 
 } // namespace
@@ -136,7 +158,8 @@ int TrevantConvApp::smfSave() {
 }
 
 int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
-    if (!songFPtr) return 1;
+    if (!songFPtr) return walkNoText;
+    conversionListener* const listener = this->listener;
     ChordReader cRead;
     char cStr[kLineChars + 1];
     chordLines text(songFPtr);
@@ -168,7 +191,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             text.rewind();
             passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
             while (lines.next(cStr))
-                if (line() == -1) return -1;
+                if (line() == kPatternFailed) return kPatternFailed;
         }
         return 0;
     };
@@ -192,38 +215,61 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         if (fullMeasureTicks != measure) metaTSigRec(static_cast<int16_t>(fullMeasureTicks / kTicksPerQuarter));
         if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
     };
-    if (eachLine(listener, conductorLine, conductorRestart) == -1) return 2;
+    if (eachLine(listener, conductorLine, conductorRestart) == kPatternFailed) return walkPatternFailed;
     MTrkEOTSave();
     tempoShift = 0;
 
     // A track for each part of the band, in the table's order.
     for (size_t part = 0; part < band().size(); ++part) {
-        const int inst = band()[part].inst;
+        const bandMember& member = band()[part];
+        const int inst = member.inst;
         const bool plays = practice.plays(static_cast<int>(part));
         const int shift = practice.shift(static_cast<int>(part));
         start.restore();
         MTrkHeadSave();
-        auto play = [inst, plays, shift](int code, char* name, int ticks) {
-            if (!plays) return memoUnderstandMuted(inst, code, ticks);
-            char moved[16];
-            if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
-            switch (code) {
-            case 1: return memoUnderstand(inst, name, ticks);
-            case 2: return memoUnderstandBrush(inst, name, ticks);
+        uint32_t now = static_cast<uint32_t>(fullMeasureTicks); // the lead-in
+        // The name the part plays: the chart's, moved by the transposition
+        // less its capo; a listener hears the name that sounds.
+        char moved[16], sounding[16];
+        auto shapeOf = [&](char* name) { return shift != 0 ? transposedName(name, shift, moved, sizeof moved) : name; };
+        auto play = [inst, plays](int kind, char* name, int ticks) {
+            if (!plays) return memoUnderstandMuted(inst, kind, ticks);
+            switch (kind) {
+            case kindChord: return memoUnderstand(inst, name, ticks);
+            case kindBrush: return memoUnderstandBrush(inst, name, ticks);
             default: return memoUnderstandRest(inst, ticks);
             }
         };
+        auto plain = [&](int kind, char* name, int ticks) { return play(kind, shapeOf(name), ticks); };
+        // A listener is told each chord as the part played it; the role
+        // counts its voicings, so a change is the pattern's own fretting
+        // of this chord. A loop apart from the plain one, which stays as
+        // lean as a walk without a listener needs.
+        auto heard = [&](int kind, char* name, int ticks) {
+            const uint32_t voicings = member.role->voicings;
+            const int played = play(kind, shapeOf(name), ticks);
+            chordPlayed c;
+            c.start = now;
+            c.ticks = ticks;
+            c.name = practice.transpose != 0 ? transposedName(name, practice.transpose, sounding, sizeof sounding)
+                                             : name;
+            c.kind = kind;
+            c.at = {text.lineNumber(), text.pieceColumn() + cRead.chordAt + 1};
+            tellChord(*listener, static_cast<int>(part), member, member.role->voicings != voicings, c);
+            now += static_cast<uint32_t>(ticks);
+            return played;
+        };
         auto partLine = [&] {
             scrRead(cStr);
-            return chordsOfLine(cRead, cStr, play);
+            return listener ? chordsOfLine(cRead, cStr, heard) : chordsOfLine(cRead, cStr, plain);
         };
-        if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == -1) return 2;
+        if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
         MTrkEOTSave();
     }
 
     // A read error partway (a folder, a failing disk) must not pass for the
     // end of the text.
-    return ferror(songFPtr) != 0 ? 1 : 0;
+    return ferror(songFPtr) != 0 ? walkNoText : walkDone;
 }
 
 void SoftWareInitializer() {
@@ -262,6 +308,15 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     return convOk;
 }
 
+// The notes go to the file past the stream in the writer's blocks; the
+// stream carries the heads, the set-up and the meta events, for which a page
+// is plenty (a larger buffer only grows the memory of long tunes, whose
+// conductor track is all tempo and metre changes).
+void pageBuffered(FILE* f) {
+    static char buffer[1 << 12];
+    setvbuf(f, buffer, _IOFBF, sizeof buffer);
+}
+
 // Step 2: the output, a temporary file put in place only when complete;
 // never the chord text itself.
 int openOutput(TrevantConvApp& app, const conversionExtras& extras, const textSnapshot& text, fileReplace& out) {
@@ -276,20 +331,17 @@ int openOutput(TrevantConvApp& app, const conversionExtras& extras, const textSn
             return failWith(out.refusedWriteProtected() ? convOutputProtected : convNoOutput, out.why());
     }
     if (out.replaces(text.source())) return convSameFile;
-    // The notes go to the file past the stream in the writer's blocks; the
-    // stream carries the heads, the set-up and the meta events, for which a
-    // page is plenty (a larger buffer only grows the memory of long tunes,
-    // whose conductor track is all tempo and metre changes).
     app.smfFilePtr = out.stream();
     if (!app.smfFilePtr) return failWith(convNoOutput, strerror(errno));
-    static char buffer[1 << 12];
-    setvbuf(app.smfFilePtr, buffer, _IOFBF, sizeof buffer);
+    pageBuffered(app.smfFilePtr);
     return convOk;
 }
 
 // Step 3: the walk, from the copy of the chord text into the output.
 int walk(TrevantConvApp& app, const textSnapshot& text) {
-    tapeEventRec = tapeEventRecSC;
+    // A listener of every event hears them through the hook; the writer's
+    // own hooks otherwise, which let the figures write past them.
+    tapeEventRec = app.eventListener ? tapeEventRecHeard : tapeEventRecSC;
     tapeTickUp = tapeTickUpSC;
     app.setWriteFailed(false);
     app.chdFilePtr = text.stream();
@@ -301,8 +353,8 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     written = fflush(app.smfFilePtr) == 0 && written;
     const std::string writeError = errno ? strerror(errno) : "";
     app.smfFilePtr = nullptr;
-    if (walked == 1) return convNoText;
-    if (walked == 2) return convPatternFailed;
+    if (walked == walkNoText) return convNoText;
+    if (walked == walkPatternFailed) return convPatternFailed;
     if (!written) return failWith(convWriteFailed, writeError);
     return convOk;
 }
@@ -320,13 +372,18 @@ const char* convResultDetail() { return lastDetail.c_str(); }
 
 int convertByScript(trvScript* scr) { return convertByScript(scr, conversionExtras{}); }
 
+// Whatever happens, the listener is the caller's only for this call.
+struct listening {
+    explicit listening(conversionListener* l) {
+        TrevantConv.listener = l;
+        TrevantConv.eventListener = l && l->wantsEvents() ? l : nullptr;
+    }
+    ~listening() { TrevantConv.listener = TrevantConv.eventListener = nullptr; }
+};
+
 int convertByScript(trvScript* scr, const conversionExtras& extras) {
     TrevantConvApp& app = TrevantConv;
-    // Whatever happens, the listener is the caller's only for this call.
-    struct listening {
-        explicit listening(conversionListener* l) { TrevantConv.listener = l; }
-        ~listening() { TrevantConv.listener = nullptr; }
-    } watch(extras.listener);
+    listening watch(extras.listener);
     lastDetail.clear();
     textSnapshot text;
     if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
@@ -334,6 +391,23 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
     fileReplace& out = extras.output ? *extras.output : own;
     if (const int r = openOutput(app, extras, text, out); r != convOk) return commit(r, out);
     return commit(walk(app, text), out);
+}
+
+int walkByScript(trvScript* scr, const conversionExtras& extras) {
+    TrevantConvApp& app = TrevantConv;
+    listening watch(extras.listener);
+    lastDetail.clear();
+    textSnapshot text;
+    if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
+    // The writer runs as for a file, into the null device: the walk is the
+    // same one, and costs no disk.
+    app.smfFilePtr = fopen("/dev/null", "wb");
+    if (!app.smfFilePtr) return failWith(convNoOutput, strerror(errno));
+    FILE* nowhere = app.smfFilePtr;
+    pageBuffered(nowhere);
+    const int walked = walk(app, text);
+    fclose(nowhere);
+    return walked;
 }
 
 void a_main() {

@@ -65,7 +65,14 @@ std::vector<std::pair<uint32_t, uint32_t>> tempos(const smftest::Track& t) {
 
 struct collected : conversionListener {
     std::vector<std::pair<int, std::string>> warnings; // line, text
+    std::vector<std::string> banjoChords;              // names and frets from the nut
     void warning(const chartWarning& w) override { warnings.push_back({w.at.line, w.text}); }
+    void chord(const chordPlayed& c) override {
+        if (c.part != 0) return;
+        std::string s = c.name;
+        for (int i = 0; i < c.strings; ++i) s += " " + std::to_string(c.fret[i]);
+        banjoChords.push_back(s);
+    }
 };
 
 TEST(Practice, TransposingIsConvertingTheChartWithItsNamesRewritten) {
@@ -123,6 +130,19 @@ TEST(Practice, ACapoPlaysTheShapesBelowItAndSoundsTheWrittenChord) {
             EXPECT_EQ(notesOf(capoed.tracks[t]), want);
         }
     }
+}
+
+TEST(Practice, AListenerHearsTheSoundingNameAndTheFretsFromTheNut) {
+    collected seen;
+    conversionExtras e;
+    e.listener = &seen;
+    e.practice.transpose = 2;
+    e.practice.capo[kBanjo] = 2;
+    int result = -1;
+    convert("|G |\n", initialScript(), e, &result);
+    ASSERT_EQ(result, convOk);
+    // A: the banjo's G shape (5 3 4 5 4) two frets up.
+    EXPECT_EQ(seen.banjoChords, std::vector<std::string>{"A 7 5 6 7 6"});
 }
 
 TEST(Practice, MutedPartsKeepTheirTracksAndPlayNoNote) {
