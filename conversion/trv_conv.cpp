@@ -103,16 +103,44 @@ int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     }
 }
 
-// Tells the listener what a part played for one chord: what the pattern
-// fretted, if it voiced the chord at all.
-void tellChord(conversionListener& l, int part, const bandMember& member, bool voiced, const chordPlayed& base) {
-    const trevantRole& role = *member.role;
-    chordPlayed c = base;
-    c.part = part;
-    c.inst = member.inst;
-    c.style = (TrevantConv.*member.getStyle)(); // no pattern changes a style
-    c.sounds = voiced;
-    if (voiced) {
+// Hands a chord of the kind the scanner found to the dispatch.
+int playKind(int inst, int kind, char* name, int ticks) {
+    switch (kind) {
+    case kindChord: return memoUnderstand(inst, name, ticks);
+    case kindBrush: return memoUnderstandBrush(inst, name, ticks);
+    default: return memoUnderstandRest(inst, ticks);
+    }
+}
+
+// One part's pass as a listener hears it.
+struct partHeard {
+    conversionListener* listener; // nullptr: nobody listens
+    int part;
+    const bandMember* member;
+    const chordLines* text;
+    const ChordReader* cRead;
+    uint32_t now; // where the next chord starts
+    int transpose; // semitones between the chart's names and the ones that sound
+};
+
+// Tells the listener what the part played for the chord just handed over:
+// what the pattern fretted, if it voiced the chord at all (the role counts
+// its voicings since it was last told). Out of line: the walk without a
+// listener pays a test per chord, nothing more.
+[[gnu::noinline]] void tellChord(partHeard& h, int kind, int ticks) {
+    trevantRole& role = *h.member->role;
+    chordPlayed c;
+    c.part = h.part;
+    c.inst = h.member->inst;
+    c.start = h.now;
+    c.ticks = ticks;
+    char sounding[16];
+    c.name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding)
+                              : h.cRead->chordStr;
+    c.kind = kind;
+    c.style = (TrevantConv.*h.member->getStyle)(); // no pattern changes a style
+    c.sounds = role.voicings != 0;
+    if (c.sounds) {
         c.root = role.rNote;
         c.type = role.nType;
         c.strings = std::clamp<int>(role.stringNumber, 0, 12);
@@ -122,7 +150,10 @@ void tellChord(conversionListener& l, int part, const bandMember& member, bool v
         }
     }
     for (int s = c.strings; s < 12; ++s) c.fret[s] = c.note[s] = -1;
-    l.chord(c);
+    c.at = {h.text->lineNumber(), h.text->pieceColumn() + h.cRead->chordAt + 1};
+    role.voicings = 0;
+    h.now += static_cast<uint32_t>(ticks);
+    h.listener->chord(c);
 }
 
 } // namespace
@@ -159,7 +190,6 @@ int TrevantConvApp::smfSave() {
 
 int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (!songFPtr) return walkNoText;
-    conversionListener* const listener = this->listener;
     ChordReader cRead;
     char cStr[kLineChars + 1];
     chordLines text(songFPtr);
@@ -227,41 +257,21 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         const int shift = practice.shift(static_cast<int>(part));
         start.restore();
         MTrkHeadSave();
-        uint32_t now = static_cast<uint32_t>(fullMeasureTicks); // the lead-in
-        // The name the part plays: the chart's, moved by the transposition
-        // less its capo; a listener hears the name that sounds.
-        char moved[16], sounding[16];
-        auto shapeOf = [&](char* name) { return shift != 0 ? transposedName(name, shift, moved, sizeof moved) : name; };
-        auto play = [inst, plays](int kind, char* name, int ticks) {
-            if (!plays) return memoUnderstandMuted(inst, kind, ticks);
-            switch (kind) {
-            case kindChord: return memoUnderstand(inst, name, ticks);
-            case kindBrush: return memoUnderstandBrush(inst, name, ticks);
-            default: return memoUnderstandRest(inst, ticks);
-            }
-        };
-        auto plain = [&](int kind, char* name, int ticks) { return play(kind, shapeOf(name), ticks); };
-        // A listener is told each chord as the part played it; the role
-        // counts its voicings, so a change is the pattern's own fretting
-        // of this chord. A loop apart from the plain one, which stays as
-        // lean as a walk without a listener needs.
-        auto heard = [&](int kind, char* name, int ticks) {
-            const uint32_t voicings = member.role->voicings;
-            const int played = play(kind, shapeOf(name), ticks);
-            chordPlayed c;
-            c.start = now;
-            c.ticks = ticks;
-            c.name = practice.transpose != 0 ? transposedName(name, practice.transpose, sounding, sizeof sounding)
-                                             : name;
-            c.kind = kind;
-            c.at = {text.lineNumber(), text.pieceColumn() + cRead.chordAt + 1};
-            tellChord(*listener, static_cast<int>(part), member, member.role->voicings != voicings, c);
-            now += static_cast<uint32_t>(ticks);
+        partHeard heard{this->listener, static_cast<int>(part), &member, &text, &cRead,
+                        static_cast<uint32_t>(fullMeasureTicks), practice.transpose}; // after the lead-in
+        member.role->voicings = 0;
+        // A part plays the chart's names moved by the transposition less its
+        // capo; a muted part rests.
+        char moved[16];
+        auto play = [inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
+            if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
+            const int played = plays ? playKind(inst, kind, name, ticks) : memoUnderstandMuted(inst, kind, ticks);
+            if (heard.listener) tellChord(heard, kind, ticks);
             return played;
         };
         auto partLine = [&] {
             scrRead(cStr);
-            return listener ? chordsOfLine(cRead, cStr, heard) : chordsOfLine(cRead, cStr, plain);
+            return chordsOfLine(cRead, cStr, play);
         };
         if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
         MTrkEOTSave();

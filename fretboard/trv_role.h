@@ -174,7 +174,7 @@ public:
     int16_t    bass2nd;        // alternate bass string
     int16_t    bass3rd;        // third bass string; no pattern reads it
     line       mString[12];    // the strings; 0 is the first (highest course)
-    // Chords voiced so far: how the walk learns whether a pattern fretted
-    // the chord it was handed, without a rule of its own.
+    // Chords voiced since the walk last looked: how it learns whether a
+    // pattern fretted the chord it was handed, without a rule of its own.
     uint32_t   voicings = 0;
 };

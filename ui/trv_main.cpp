@@ -212,7 +212,7 @@ void TMyWindow::HandleCtrlTempoMsg(TMessage&) {
 void TMyWindow::HandleCtrlModuleMsg(TMessage& msg) {
     char name[21];
     if (!selectedName(ListModule, msg, name)) return;
-    testScr.module = static_cast<int16_t>(getStrNum(name, sModuleStr, 5));
+    testScr.module = static_cast<int16_t>(getStrNum(name, sModuleStr, kModules));
 
     const char(*table)[17] = toneTable(testScr.module);
     for (const TColumn& c : Columns) {
