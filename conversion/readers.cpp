@@ -303,20 +303,20 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     if (kind == lineEnd) {
         pos = 0;
         memset(r.chordStr, 0, sizeof r.chordStr);
-        return 0;
+        return scanLineEnd;
     }
     if (kind == blank) {
         ++pos;
-        return -1;
+        return scanNothingYet;
     }
     const bool isRest = r.chordStr[0] == 'R';
     if (kind == barLine) {
         r.chordTicks = rest;
         rest = fullMeasureTicks;
         ++pos;
-        if (r.chordStr[0] == 0) return -1;
-        if (isRest) return 3;
-        return c == '|' ? 1 : 2;
+        if (r.chordStr[0] == 0) return scanNothingYet;
+        if (isRest) return kindRest;
+        return c == '|' ? kindChord : kindBrush;
     }
     if (kind == split) {
         if (c == '/') {
@@ -330,7 +330,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
             rest = lowerBounded(rest - 120);
         }
         ++pos;
-        return isRest ? 3 : 1;
+        return isRest ? kindRest : kindChord;
     }
     int n = 0;
     r.chordAt = pos;
@@ -338,7 +338,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         r.chordStr[n++] = cStr[pos++];
     } while (n < 7 && kindOf(cStr[pos]) == nameChar);
     r.chordStr[n] = 0;
-    return -1;
+    return scanNothingYet;
 }
 
 } // namespace
@@ -354,7 +354,7 @@ int ChordReader::parsChord(char* cStr) { return scan(*this, cStr, nCnt, restTick
 
 int ChordReader::nextChord(char* cStr) {
     int code;
-    while ((code = scan(*this, cStr, nCnt, restTicks)) == -1) {}
+    while ((code = scan(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
     return code;
 }
 

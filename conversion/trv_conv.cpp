@@ -89,18 +89,59 @@ void takeChannels(const trvScript& scr) {
     }
 }
 
-// Feeds every chord of the line cStr to play(code, chord); stops with the
-// first -1 a pattern returns.
+// Feeds every chord of the line cStr to play(kind, chord); stops with the
+// first failure a pattern returns.
 template <typename Play>
 int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     for (;;) {
         int check = cRead.nextChord(cStr);
-        if (check == 0) return 0;
+        if (check == scanLineEnd) return 0;
         // An over-filled bar leaves a negative remainder; its chord is played
         // as a chord of no length so no delta wraps.
         int ticks = std::max<int>(cRead.chordTicks, 0);
-        if (play(check, cRead.chordStr, ticks) == -1) return -1;
+        if (play(check, cRead.chordStr, ticks) == kPatternFailed) return kPatternFailed;
     }
+}
+
+// One part's pass as a listener hears it.
+struct partHeard {
+    conversionListener* listener; // nullptr: nobody listens
+    int part;
+    const bandMember* member;
+    const chordLines* text;
+    const ChordReader* cRead;
+    uint32_t now; // where the next chord starts
+};
+
+// Tells the listener what the part played for the chord just handed over:
+// what the pattern fretted, if it voiced the chord at all (the role counts
+// its voicings since it was last told). Out of line: the walk without a
+// listener pays a test per chord, nothing more.
+[[gnu::noinline]] void tellChord(partHeard& h, int kind, int ticks) {
+    trevantRole& role = *h.member->role;
+    chordPlayed c;
+    c.part = h.part;
+    c.inst = h.member->inst;
+    c.start = h.now;
+    c.ticks = ticks;
+    c.name = h.cRead->chordStr;
+    c.kind = kind;
+    c.style = (TrevantConv.*h.member->getStyle)(); // no pattern changes a style
+    c.sounds = role.voicings != 0;
+    if (c.sounds) {
+        c.root = role.rNote;
+        c.type = role.nType;
+        c.strings = std::clamp<int>(role.stringNumber, 0, 12);
+        for (int s = 0; s < c.strings; ++s) {
+            c.fret[s] = static_cast<int8_t>(role.mString[s].PlayFret);
+            c.note[s] = static_cast<int8_t>(role.mString[s].PlayNote);
+        }
+    }
+    for (int s = c.strings; s < 12; ++s) c.fret[s] = c.note[s] = -1;
+    c.at = {h.text->lineNumber(), h.text->pieceColumn() + h.cRead->chordAt + 1};
+    role.voicings = 0;
+    h.now += static_cast<uint32_t>(ticks);
+    h.listener->chord(c);
 }
 
 } // namespace
@@ -136,7 +177,7 @@ int TrevantConvApp::smfSave() {
 }
 
 int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
-    if (!songFPtr) return 1;
+    if (!songFPtr) return walkNoText;
     ChordReader cRead;
     char cStr[kLineChars + 1];
     chordLines text(songFPtr);
@@ -157,34 +198,42 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     while (text.next(cStr)) {
         metaRead(cStr);
         if (chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); }) ==
-            -1)
-            return 2;
+            kPatternFailed)
+            return walkPatternFailed;
     }
     MTrkEOTSave();
 
     // A track for each part of the band, in the table's order.
-    for (const bandMember& member : band()) {
+    for (size_t part = 0; part < band().size(); ++part) {
+        const bandMember& member = band()[part];
         const int inst = member.inst;
         start.restore();
         MTrkHeadSave();
         text.rewind();
+        partHeard heard{this->listener, static_cast<int>(part), &member, &text, &cRead,
+                        static_cast<uint32_t>(fullMeasureTicks)}; // after the lead-in
+        member.role->voicings = 0;
         while (text.next(cStr)) {
             scrRead(cStr);
-            auto play = [inst](int code, char* name, int ticks) {
-                switch (code) {
-                case 1: return memoUnderstand(inst, name, ticks);
-                case 2: return memoUnderstandBrush(inst, name, ticks);
-                default: return memoUnderstandRest(inst, ticks);
+            auto play = [inst, &heard](int kind, char* name, int ticks) {
+                int played;
+                switch (kind) {
+                case kindChord: played = memoUnderstand(inst, name, ticks); break;
+                case kindBrush: played = memoUnderstandBrush(inst, name, ticks); break;
+                default: played = memoUnderstandRest(inst, ticks); break;
                 }
+                if (heard.listener) tellChord(heard, kind, ticks);
+                return played;
             };
-            if (chordsOfLine(cRead, cStr, play) == -1) return 2;
+            const int line = chordsOfLine(cRead, cStr, play);
+            if (line == kPatternFailed) return walkPatternFailed;
         }
         MTrkEOTSave();
     }
 
     // A read error partway (a folder, a failing disk) must not pass for the
     // end of the text.
-    return ferror(songFPtr) != 0 ? 1 : 0;
+    return ferror(songFPtr) != 0 ? walkNoText : walkDone;
 }
 
 void SoftWareInitializer() {
@@ -221,6 +270,15 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     return convOk;
 }
 
+// The notes go to the file past the stream in the writer's blocks; the
+// stream carries the heads, the set-up and the meta events, for which a page
+// is plenty (a larger buffer only grows the memory of long tunes, whose
+// conductor track is all tempo and metre changes).
+void pageBuffered(FILE* f) {
+    static char buffer[1 << 12];
+    setvbuf(f, buffer, _IOFBF, sizeof buffer);
+}
+
 // Step 2: the output, a temporary file put in place only when complete;
 // never the chord text itself.
 int openOutput(TrevantConvApp& app, const conversionExtras& extras, const textSnapshot& text, fileReplace& out) {
@@ -235,20 +293,17 @@ int openOutput(TrevantConvApp& app, const conversionExtras& extras, const textSn
             return failWith(out.refusedWriteProtected() ? convOutputProtected : convNoOutput, out.why());
     }
     if (out.replaces(text.source())) return convSameFile;
-    // The notes go to the file past the stream in the writer's blocks; the
-    // stream carries the heads, the set-up and the meta events, for which a
-    // page is plenty (a larger buffer only grows the memory of long tunes,
-    // whose conductor track is all tempo and metre changes).
     app.smfFilePtr = out.stream();
     if (!app.smfFilePtr) return failWith(convNoOutput, strerror(errno));
-    static char buffer[1 << 12];
-    setvbuf(app.smfFilePtr, buffer, _IOFBF, sizeof buffer);
+    pageBuffered(app.smfFilePtr);
     return convOk;
 }
 
 // Step 3: the walk, from the copy of the chord text into the output.
 int walk(TrevantConvApp& app, const textSnapshot& text) {
-    tapeEventRec = tapeEventRecSC;
+    // A listener of every event hears them through the hook; the writer's
+    // own hooks otherwise, which let the figures write past them.
+    tapeEventRec = app.eventListener ? tapeEventRecHeard : tapeEventRecSC;
     tapeTickUp = tapeTickUpSC;
     app.setWriteFailed(false);
     app.chdFilePtr = text.stream();
@@ -260,8 +315,8 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     written = fflush(app.smfFilePtr) == 0 && written;
     const std::string writeError = errno ? strerror(errno) : "";
     app.smfFilePtr = nullptr;
-    if (walked == 1) return convNoText;
-    if (walked == 2) return convPatternFailed;
+    if (walked == walkNoText) return convNoText;
+    if (walked == walkPatternFailed) return convPatternFailed;
     if (!written) return failWith(convWriteFailed, writeError);
     return convOk;
 }
@@ -279,13 +334,18 @@ const char* convResultDetail() { return lastDetail.c_str(); }
 
 int convertByScript(trvScript* scr) { return convertByScript(scr, conversionExtras{}); }
 
+// Whatever happens, the listener is the caller's only for this call.
+struct listening {
+    explicit listening(conversionListener* l) {
+        TrevantConv.listener = l;
+        TrevantConv.eventListener = l && l->wantsEvents() ? l : nullptr;
+    }
+    ~listening() { TrevantConv.listener = TrevantConv.eventListener = nullptr; }
+};
+
 int convertByScript(trvScript* scr, const conversionExtras& extras) {
     TrevantConvApp& app = TrevantConv;
-    // Whatever happens, the listener is the caller's only for this call.
-    struct listening {
-        explicit listening(conversionListener* l) { TrevantConv.listener = l; }
-        ~listening() { TrevantConv.listener = nullptr; }
-    } watch(extras.listener);
+    listening watch(extras.listener);
     lastDetail.clear();
     textSnapshot text;
     if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
@@ -293,6 +353,23 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
     fileReplace& out = extras.output ? *extras.output : own;
     if (const int r = openOutput(app, extras, text, out); r != convOk) return commit(r, out);
     return commit(walk(app, text), out);
+}
+
+int walkByScript(trvScript* scr, const conversionExtras& extras) {
+    TrevantConvApp& app = TrevantConv;
+    listening watch(extras.listener);
+    lastDetail.clear();
+    textSnapshot text;
+    if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
+    // The writer runs as for a file, into the null device: the walk is the
+    // same one, and costs no disk.
+    app.smfFilePtr = fopen("/dev/null", "wb");
+    if (!app.smfFilePtr) return failWith(convNoOutput, strerror(errno));
+    FILE* nowhere = app.smfFilePtr;
+    pageBuffered(nowhere);
+    const int walked = walk(app, text);
+    fclose(nowhere);
+    return walked;
 }
 
 void a_main() {

@@ -21,6 +21,16 @@ enum convResult : int {
     convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
 };
 
+// What the walk ends with.
+enum walkResult : int {
+    walkDone = 0,          // all five tracks written
+    walkNoText = 1,        // the chord text cannot be opened or read
+    walkPatternFailed = 2, // a pattern reported failure
+};
+
+// What a pattern returns for a chord it could not play.
+constexpr int kPatternFailed = -1;
+
 // Human-readable sentence for a result, for the front ends.
 const char* convResultText(int result);
 // What the last convertByScript that failed said about why, in words ("a
@@ -66,9 +76,15 @@ public:
     // Writes the header chunk and runs the walk over chdFilePtr; returns the
     // walk's result.
     int smfSave();
-    // The walk: reads the chord text six times and writes the five tracks.
-    // 0 all written, 1 chord text cannot be read, 2 a pattern failed.
+    // The walk: reads the chord text six times and writes the five tracks;
+    // a walkResult.
     int chordSmfSaver(FILE* songFPtr);
+
+    // Where the writer stands, kept while a listener hears the events: the
+    // track (0 the conductor track) and the tick of the last event written.
+    int      eventTrack = -1;
+    uint32_t eventTick = 0;
+    conversionListener* eventListener = nullptr; // the listener, when it wants events
 
 private:
     uint32_t MtrkLength;
@@ -82,15 +98,21 @@ private:
     int16_t  metaTempo;
 };
 
+// What the scanner hands over besides the chordKind of a chord it ends.
+enum scanCode : int {
+    scanLineEnd = 0,     // the line is done
+    scanNothingYet = -1, // a character read, no chord ended
+};
+
 // Splits a chord line into chords with names and durations in ticks.
 class ChordReader {
 public:
     ChordReader();
 
-    // Scans cStr from the shared position: 0 end of line, -1 nothing yet,
-    // 1 a chord, 2 a chord to brush, 3 a rest.
+    // Scans cStr from the shared position: a scanCode, or the chordKind of
+    // the chord just ended (kindChord, kindBrush, kindRest).
     int parsChord(char* cStr);
-    // parsChord until it hands over a chord or ends the line: 0, 1, 2 or 3.
+    // parsChord until it hands over a chord or ends the line.
     int nextChord(char* cStr);
     // As parsChord, with a position of its own; nothing calls it.
     int parsMeta(char* cStr);
@@ -129,6 +151,9 @@ struct conversionExtras {
 // chord text is read from a private copy, so every track sees the same text.
 int convertByScript(trvScript* scr);
 int convertByScript(trvScript* scr, const conversionExtras& extras);
+// The walk of a conversion with no file written, for a listener alone:
+// smfName is not read. The same results as convertByScript.
+int walkByScript(trvScript* scr, const conversionExtras& extras);
 void a_main();
 void SoftWareInitializer();
 

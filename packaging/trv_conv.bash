@@ -9,10 +9,10 @@
 _trv_conv_offer()
 {
     local typed word IFS=$'\n'
-    typed=$(dequote "${1+$cur}")
+    typed=$(dequote "$cur")
     typed=${typed,,}
     COMPREPLY=()
-    for word in $2; do
+    for word in $1; do
         [[ ${word,,} == "$typed"* ]] && COMPREPLY+=("$word")
     done
     compopt -o filenames 2>/dev/null
@@ -72,7 +72,7 @@ _trv_conv_instrument_value()
     # Readline completes only what follows the last '=' when '=' breaks words.
     local instrument=${cur%%=*}
     cur=${cur#*=}
-    _trv_conv_offer cur "$2"
+    _trv_conv_offer "$2"
     if [[ $COMP_WORDBREAKS != *=* ]]; then
         COMPREPLY=("${COMPREPLY[@]/#/$instrument=}")
     fi
@@ -101,11 +101,11 @@ _trv_conv()
             return
             ;;
         --module | --list-tones)
-            _trv_conv_offer cur "$(_trv_conv_modules "$1")"
+            _trv_conv_offer "$(_trv_conv_modules "$1")"
             return
             ;;
         --banjo | --guitar | --mandolin | --fiddle)
-            _trv_conv_offer cur "$(_trv_conv_styles "$1" "${prev#--}")"
+            _trv_conv_offer "$(_trv_conv_styles "$1" "${prev#--}")"
             return
             ;;
         --tone)

@@ -30,9 +30,10 @@ inside() { "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bi
 
 step "a minimal Debian 12 root from $mirror"
 "${as_root[@]}" debootstrap --variant=minbase bookworm "$root" "$mirror" >"$log" 2>&1 || fail "debootstrap failed"
-# What a user's system has besides: the manual reader and bash's completion.
-inside apt-get install -y --no-install-recommends man-db bash-completion >>"$log" 2>&1 ||
-  fail "cannot install man-db and bash-completion"
+# What a user's system has besides: the manual reader, bash's completion, and
+# the desktop's databases of file types and of the programs opening them.
+inside apt-get install -y --no-install-recommends man-db bash-completion shared-mime-info \
+  desktop-file-utils >>"$log" 2>&1 || fail "cannot install the manual reader, completion and MIME tools"
 
 # Every path but the caches, logs and scratch space, before and after.
 paths() {
@@ -74,6 +75,11 @@ for style in Carter "Carter 4" "3 Finger"; do
   grep -qxF "$style" <<<"$offers" || fail "completing --guitar does not offer \"$style\": $offers"
 done
 
+step "*.rag is a chord text, opened by trv_window"
+grep -qx 'text/x-trv-chord-text:\*\.rag' "$root/usr/share/mime/globs" || fail "the MIME database lacks *.rag"
+grep -q '^text/x-trv-chord-text=.*trv_window.desktop' "$root/usr/share/applications/mimeinfo.cache" ||
+  fail "no program opens the chord text's type"
+
 step "apt-get purge trv-conv"
 inside apt-get purge -y trv-conv >>"$log" 2>&1 || fail "apt-get cannot purge trv-conv"
 inside apt-get autoremove --purge -y >>"$log" 2>&1 || fail "apt-get cannot remove the dependencies"
@@ -82,6 +88,8 @@ paths >"$root.after"
 left=$(comm -13 "$root.before" "$root.after")
 rm -f "$root.before" "$root.after"
 [ -z "$left" ] || fail "left behind after purging: $left"
+! grep -q trv "$root/usr/share/mime/globs" "$root/usr/share/applications/mimeinfo.cache" ||
+  fail "the MIME databases still know the chord text after purging"
 
 rm -f "$log"
 step "passed in $(( $(date +%s) - start )) s"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Completes trv_conv command lines with the bash completion we install and
-# checks the offers, taken from the program at PROGRAM:
-#   completion_check.sh COMPLETION_FILE PROGRAM
+# Completes trv_conv and trv_window command lines with the bash completions
+# we install and checks the offers, taken from the program at PROGRAM:
+#   completion_check.sh COMPLETIONS_FOLDER PROGRAM
 # Exits 77 (skipped) where Debian's bash-completion is missing.
 set -uo pipefail
-completion=$(realpath "$1") program=$(realpath "$2")
+completions=$(realpath "$1") program=$(realpath "$2")
 framework=/usr/share/bash-completion/bash_completion
 if [ ! -r "$framework" ]; then
   echo "$framework not found (Debian's bash-completion): the completion is not checked"
@@ -13,7 +13,9 @@ fi
 # shellcheck source=/dev/null
 source "$framework"
 # shellcheck source=/dev/null
-source "$completion"
+source "$completions/trv_conv.bash"
+# shellcheck source=/dev/null
+source "$completions/trv_window.bash"
 PATH=$(dirname "$program"):$PATH
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/trv-completion.XXXXXX")
@@ -32,7 +34,7 @@ offers() {
   [[ $COMP_LINE == *[\ =] ]] && COMP_WORDS+=("")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMPREPLY=()
-  _trv_conv trv_conv "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+  "_${COMP_WORDS[0]}" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
   printf '%s\n' "${COMPREPLY[@]}" | sort
 }
 
@@ -82,6 +84,8 @@ expect "trv_conv --module=LA --tone guitar=Gtr" "Gtr 1" "Gtr 2"
 expect "trv_conv --tempo " 
 expect "trv_conv " notes.txt reel.rag tunes waltz.rag
 expect "trv_conv --guitar Carter w" waltz.rag
+expect "trv_window " notes.txt reel.rag tunes waltz.rag
+expect "trv_window reel.rag "
 
 if [ "$failures" -gt 0 ]; then
   echo "completion: $failures offers wrong" >&2

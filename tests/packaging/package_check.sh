@@ -49,6 +49,7 @@ done
 for chart in "$source"/examples/*.rag; do expected+=("usr/share/doc/trv-conv/examples/${chart##*/}"); done
 if [ "$ui" = ON ]; then
   expected+=(usr/bin/trv_window usr/share/applications/trv_window.desktop
+             usr/share/bash-completion/completions/trv_window
              usr/share/metainfo/org.trvconv.trv_window.metainfo.xml usr/share/mime/packages/trv-conv.xml
              usr/share/icons/hicolor/scalable/apps/trv_window.svg)
   for size in 16 22 24 32 48 64 128 256; do
