@@ -245,10 +245,12 @@ INSTRUMENT= sets all four. Repeat an option or separate items by commas:
 Names of styles, modules and tones are matched without regard to case and
 blanks: --guitar "carter 4" and --guitar Carter4 are the same.
 
-Exit status: 0 success, 1 a conversion or rendering failed (the message
-names the file), 2 bad usage. No partly written file is ever left behind.
+Exit status: 0 success, 1 a conversion, rendering or playing failed (the
+message names the file), 2 bad usage, 130 playing stopped by Ctrl-C. No
+partly written file is ever left behind.
 
-Environment: TRV_SOUNDFONT, the SoundFont --wav uses without --soundfont.
+Environment: TRV_SOUNDFONT, the SoundFont --wav, --audio and --play use
+without --soundfont.
 See trv_conv(1) for more.)";
 
 } // namespace
@@ -278,14 +280,36 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                    "Write the MIDI file to FILE (one chord text only); - writes it to standard output")
         ->type_name("FILE")
         ->group(outputs);
-    app.add_option("--wav", req.wav, "Also render the music to a WAV file with FluidSynth")
+    app.add_option("--wav", req.wav, "Also render the music to a WAV file with FluidSynth; - writes it to standard output")
         ->type_name("FILE")
+        ->group(outputs);
+    app.add_option("--audio", req.audio,
+                   "Also render the music to FILE in the format its extension names: .wav, .flac, .ogg or .mp3; - "
+                   "writes a WAV to standard output")
+        ->type_name("FILE")
+        ->group(outputs);
+    app.add_option("--render-threads", req.renderThreads,
+                   "Synthesizers rendering --wav and --audio in parallel, 1 to 256 (default: one a core)")
+        ->check(CLI::Range(1, 256).description(""))
+        ->type_name("N")
         ->group(outputs);
     std::string soundfont;
     app.add_option("--soundfont", soundfont,
-                   "General MIDI SoundFont for --wav; default $TRV_SOUNDFONT, then " + standardSoundFont())
+                   "General MIDI SoundFont for --wav, --audio and --play; default $TRV_SOUNDFONT, then " +
+                       standardSoundFont())
         ->type_name("PATH")
         ->group(outputs);
+    const std::string playing = "Playing";
+    app.add_flag("--play", req.play,
+                 "Play the music through the sound card, showing the bar and the time; Ctrl-C stops; writes no "
+                 "MIDI file unless -o is given")
+        ->group(playing);
+    app.add_flag("--loop", req.loop, "With --play: play it again and again until stopped")->group(playing);
+    app.add_option("--audio-driver", req.audioDriver,
+                   "With --play: FluidSynth's audio driver, e.g. pipewire, pulseaudio, alsa or file (default: the "
+                   "machine's)")
+        ->type_name("NAME")
+        ->group(playing);
     app.add_option("--svg", req.svg, "Also draw the four parts as a piano roll into an SVG picture")
         ->type_name("FILE")
         ->group(outputs);
@@ -408,13 +432,25 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         };
         if (!req.output.empty()) oneInputOnly("-o", " (without -o each gets a .mid beside it)");
         if (!req.wav.empty()) oneInputOnly("--wav", "");
+        if (!req.audio.empty()) oneInputOnly("--audio", "");
+        if (req.play) oneInputOnly("--play", "");
+        if (!req.play && req.loop) throw CLI::ValidationError("--loop", "is for --play; give --play too");
+        if (!req.play && !req.audioDriver.empty())
+            throw CLI::ValidationError("--audio-driver", "is for --play; give --play too");
+        if (!req.audio.empty() && !soundFormatFor(req.audio))
+            throw CLI::ValidationError("--audio", inQuotes(req.audio) +
+                                                      " names no sound format; end it in .wav, .flac, .ogg or .mp3");
         if (!req.svg.empty()) oneInputOnly("--svg", "");
         if (req.output == "-" && req.fingerings)
             throw CLI::ValidationError("--fingerings", "and -o - both write to standard output; choose one");
-        if (!req.wav.empty()) {
+        const int toStdout = (req.output == "-") + (req.wav == "-") + (req.audio == "-") + req.fingerings;
+        if (toStdout > 1)
+            throw CLI::ValidationError("-", "names standard output for more than one output; give one of them a file");
+        if (!req.wav.empty() || !req.audio.empty() || req.play) {
             std::string why;
             req.soundfont = findSoundFont(soundfont, envSoundfont ? envSoundfont : "", why);
-            if (req.soundfont.empty()) throw CLI::ValidationError("--wav", why);
+            if (req.soundfont.empty())
+                throw CLI::ValidationError(!req.wav.empty() ? "--wav" : !req.audio.empty() ? "--audio" : "--play", why);
         }
     } catch (const CLI::CallForHelp&) {
         out << app.help();

@@ -210,6 +210,13 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--svg", "a.svg", "a.rag", "b.rag"}, "give one chord text"},
         {{"-o", "-", "--fingerings", "a.rag"}, "standard output"},
         {{"--wav", "a.wav", "--soundfont", "/nonexistent/gm.sf2", "a.rag"}, "cannot read the SoundFont /nonexistent/gm.sf2"},
+        {{"-o", "-", "--wav", "-", "a.rag"}, "standard output for more than one output"},
+        {{"--wav", "-", "--audio", "-", "a.rag"}, "standard output for more than one output"},
+        {{"--audio", "a.aiff", "a.rag"}, "end it in .wav, .flac, .ogg or .mp3"},
+        {{"--render-threads", "0", "--wav", "a.wav", "a.rag"}, "--render-threads"},
+        {{"--loop", "a.rag"}, "give --play too"},
+        {{"--audio-driver", "alsa", "a.rag"}, "give --play too"},
+        {{"--play", "a.rag", "b.rag"}, "give one chord text"},
         {{"--list-tones", "XG"}, "choose one of: GM, GS, LA, Num, Bank"},
         {{"--swing", "a.rag"}, "--swing"},
         {{"--transpose", "12", "x.rag"}, "-11 to 11"},
@@ -259,6 +266,7 @@ TEST(Options, HelpAndVersionPrintAndStop) {
     for (const char* option : {"--output", "--wav", "--soundfont", "--svg", "--fingerings", "--module", "--tempo",
                                "--banjo", "--guitar", "--mandolin", "--fiddle", "--tone", "--volume", "--pan",
                                "--expression", "--reverb", "--chorus", "--bank", "--list-styles", "--list-tones",
+                               "--audio", "--render-threads", "--play", "--loop", "--audio-driver",
                                "--transpose", "--capo", "--mute", "--solo", "--times", "--tempo-step"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const std::string& line : [&] {
