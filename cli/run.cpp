@@ -8,10 +8,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/chord_walk.h"
+#include "cli/fingerings.h"
+#include "cli/listeners.h"
 #include "cli/names.h"
 #include "cli/render.h"
-#include "cli/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
 #include "conversion/trv_conv.h"
@@ -55,15 +55,24 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Text written whole to path through the core's one replace.
-bool writeWhole(const std::string& path, const std::string& text, bool force, std::string& why) {
+// The picture written whole to path through the core's one replace.
+bool writePicture(const std::string& path, pianoRollListener& picture, const std::string& title, bool force,
+                  std::string& why) {
     fileReplace file;
     if (!file.open(path, {force})) {
         why = file.why();
         return false;
     }
     FILE* f = file.stream();
-    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || !file.commit()) {
+    if (!f) {
+        why = "cannot write the file";
+        return false;
+    }
+    if (!picture.write(f, title)) {
+        why = picture.why();
+        return false;
+    }
+    if (!file.commit()) {
         why = file.why().empty() ? "cannot write the file" : file.why();
         return false;
     }
@@ -91,9 +100,27 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     // unnamed temporary one and copied out when complete.
     fileReplace toStream;
     std::string midi;
-    if (!req.fingeringsOnly()) {
+    // The fingerings and the picture listen to the walk that writes the file
+    // (or, for the fingerings alone, to the walk without one).
+    std::optional<fingeringListener> fingerings;
+    std::optional<pianoRollListener> picture;
+    listenerSet heard;
+    if (req.fingerings) heard.add(&fingerings.emplace());
+    if (!req.svg.empty()) heard.add(&picture.emplace());
+    if (req.fingeringsOnly()) {
+        strcpy(scr.textName, input.c_str());
+        conversionExtras extras;
+        extras.listener = heard.any();
+        const int result = walkByScript(&scr, extras);
+        if (result != convOk) {
+            std::string what = convResultText(result);
+            if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            return fail(input, what);
+        }
+    } else {
         conversionExtras files;
         files.force = req.force;
+        files.listener = heard.any();
         if (req.output == "-") {
             if (!toStream.openStream(sinkOf(out))) return fail("standard output", toStream.why());
             files.output = &toStream;
@@ -119,19 +146,13 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         }
     }
 
-    std::vector<walkedChord> chords;
-    if ((req.fingerings || !req.svg.empty()) && !walkChords(input, scr, chords))
-        return fail(input, convResultText(convNoText));
-    if (req.fingerings) {
+    if (fingerings) {
         if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << input << ":\n";
-        out << fingeringText(chords);
+        if (!fingerings->write(out)) return fail(input, "cannot keep the fingerings: " + fingerings->why());
     }
-    if (!req.svg.empty()) {
-        roll r;
+    if (picture) {
         std::string why;
-        if (!readRoll(midi, r, why)) return fail(midi, why);
-        std::string title = baseName(input);
-        if (!writeWhole(req.svg, pianoRollSvg(r, chords, title), req.force, why))
+        if (!writePicture(req.svg, *picture, baseName(input), req.force, why))
             return fail(req.svg, "cannot write the picture: " + why);
     }
     if (!req.wav.empty()) {
