@@ -1,7 +1,8 @@
 # bash completion for trv_conv                             -*- shell-script -*-
 #
-# Options, styles, instruments, modules and tones come from the program
-# itself (--help, --list-styles, --list-tones), so they never fall behind it.
+# Options and what each takes, styles, instruments, modules and tones come
+# from the program itself (--help, --list-styles, --list-tones), so they
+# never fall behind it.
 
 # _trv_conv_offer LIST: the newline-separated LIST entries that begin with
 # the word being completed, its case ignored as the program ignores it.
@@ -23,6 +24,22 @@ _trv_conv_offer()
 _trv_conv_options()
 {
     "$1" --help 2>/dev/null | sed -n 's/^  \(-[^ ]*\).*/\1/p' | tr , '\n' | sort -u
+}
+
+# What OPTION ($2) takes, as --help names it: FILE, STYLE, INSTRUMENT=0..127,
+# ...; nothing for a flag. The name follows the option after one blank, the
+# help text after several:
+#   --render-threads N              Synthesizers rendering ...
+#   --force                         Replace an output file ...
+_trv_conv_value()
+{
+    local line
+    while IFS= read -r line; do
+        [[ $line =~ ^\ \ (-[^ ]*)(\ [^ ]+)? ]] || continue
+        [[ ,${BASH_REMATCH[1]}, == *,"$2",* ]] || continue
+        printf '%s\n' "${BASH_REMATCH[2]# }"
+        return
+    done < <("$1" --help 2>/dev/null)
 }
 
 # The instruments, and the styles of one instrument, from --list-styles:
@@ -100,27 +117,37 @@ _trv_conv()
             _filedir '@(sf2|sf3)'
             return
             ;;
-        --module | --list-tones)
-            _trv_conv_offer "$(_trv_conv_modules "$1")"
-            return
-            ;;
-        --banjo | --guitar | --mandolin | --fiddle)
-            _trv_conv_offer "$(_trv_conv_styles "$1" "${prev#--}")"
-            return
-            ;;
         --tone)
             [[ $cur == *=* ]] && local tones=$(_trv_conv_tones "$1")
             _trv_conv_instrument_value "$1" "${tones-}"
             return
             ;;
-        --volume | --pan | --expression | --reverb | --chorus | --bank)
-            _trv_conv_instrument_value "$1" ""
-            return
-            ;;
-        --tempo | -h | --help | --version)
-            return
-            ;;
     esac
+    if [[ $prev == -* ]]; then
+        case $(_trv_conv_value "$1" "$prev") in
+            '') ;;
+            STYLE)
+                _trv_conv_offer "$(_trv_conv_styles "$1" "${prev#--}")"
+                return
+                ;;
+            MODULE | '[MODULE]')
+                _trv_conv_offer "$(_trv_conv_modules "$1")"
+                return
+                ;;
+            FILE | PATH)
+                _filedir
+                return
+                ;;
+            INSTRUMENT=*)
+                _trv_conv_instrument_value "$1" ""
+                return
+                ;;
+            *)
+                # A number or a name the program has no list of.
+                return
+                ;;
+        esac
+    fi
     $split && return
 
     if [[ $cur == -* ]]; then

@@ -240,7 +240,7 @@ constexpr Figure strokes(std::initializer_list<Stroke> list, int16_t length) {
     return out;
 }
 
-// ---------------------------------------------------------------- styles
+// ---------------------------------------------------------------- the player and the styles
 
 // The rows' events and steps, to any sink: the hooks, a run straight into
 // the writer's block, or a layout. One loop for all, so they cannot differ.

@@ -81,7 +81,13 @@ expect "trv_conv --volume m" mandolin=
 expect "trv_conv --tone fiddle=Vio" Violin Viola
 expect "trv_conv --module LA --tone fiddle=Vio" "Violin 1" "Violin 2"
 expect "trv_conv --module=LA --tone guitar=Gtr" "Gtr 1" "Gtr 2"
-expect "trv_conv --tempo " 
+expect "trv_conv --tempo "
+expect "trv_conv --render-threads "
+expect "trv_conv --list-tones " GM GS LA Num Bank
+expect "trv_conv --bank g" guitar=
+expect "trv_conv --audio w" waltz.rag
+expect "trv_conv --force w" waltz.rag
+expect "trv_conv --soundfont " tunes
 expect "trv_conv " notes.txt reel.rag tunes waltz.rag
 expect "trv_conv --guitar Carter w" waltz.rag
 expect "trv_window " notes.txt reel.rag tunes waltz.rag

@@ -38,8 +38,12 @@ trvScript scriptFor(const std::string& text, trvScript scr) {
 }
 
 std::vector<uint8_t> convert(const std::string& text, trvScript scr, int* result) {
+    return convert(text, scr, conversionExtras{}, result);
+}
+
+std::vector<uint8_t> convert(const std::string& text, trvScript scr, const conversionExtras& extras, int* result) {
     scr = scriptFor(text, scr);
-    int r = convertByScript(&scr);
+    int r = convertByScript(&scr, extras);
     if (result) *result = r;
     return smftest::readFile(scr.smfName);
 }
@@ -47,8 +51,12 @@ std::vector<uint8_t> convert(const std::string& text, trvScript scr, int* result
 std::vector<uint8_t> convert(const std::string& text) { return convert(text, initialScript()); }
 
 smftest::File convertParsed(const std::string& text, const trvScript& scr) {
+    return convertParsed(text, scr, conversionExtras{});
+}
+
+smftest::File convertParsed(const std::string& text, const trvScript& scr, const conversionExtras& extras) {
     int result = -1;
-    std::vector<uint8_t> bytes = convert(text, scr, &result);
+    std::vector<uint8_t> bytes = convert(text, scr, extras, &result);
     EXPECT_EQ(result, 0);
     smftest::File f;
     std::string error;
