@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/practice.h"
 #include "conversion/trv_def.h"
 
 namespace cli {
@@ -26,6 +27,7 @@ struct request {
     bool                     force = false;  // --force: replace write-protected outputs
     bool                     listStyles = false;
     int                      listTones = -1; // module whose tones to list; -1: none
+    practiceSettings         practice;      // what the practice options and the options given ask beyond the record
 
     // Only fingerings were asked for: no MIDI file is written.
     bool fingeringsOnly() const {

@@ -142,6 +142,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (!req.fingeringsOnly()) {
         conversionExtras files;
         files.force = req.force;
+        files.practice = req.practice;
         if (req.output == "-" || playedOnly) {
             const streamSink nowhere = [](const char*, size_t) { return true; };
             if (!toStream.openStream(playedOnly ? nowhere : sinkOf(out), playedOnly ? "the played file" : "standard output"))

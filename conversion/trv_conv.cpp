@@ -103,6 +103,15 @@ int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     }
 }
 
+// Hands a chord of the kind the scanner found to the dispatch.
+int playKind(int inst, int kind, char* name, int ticks) {
+    switch (kind) {
+    case kindChord: return memoUnderstand(inst, name, ticks);
+    case kindBrush: return memoUnderstandBrush(inst, name, ticks);
+    default: return memoUnderstandRest(inst, ticks);
+    }
+}
+
 // One part's pass as a listener hears it.
 struct partHeard {
     conversionListener* listener; // nullptr: nobody listens
@@ -111,6 +120,7 @@ struct partHeard {
     const chordLines* text;
     const ChordReader* cRead;
     uint32_t now; // where the next chord starts
+    int transpose; // semitones between the chart's names and the ones that sound
 };
 
 // Tells the listener what the part played for the chord just handed over:
@@ -124,7 +134,9 @@ struct partHeard {
     c.inst = h.member->inst;
     c.start = h.now;
     c.ticks = ticks;
-    c.name = h.cRead->chordStr;
+    char sounding[16];
+    c.name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding)
+                              : h.cRead->chordStr;
     c.kind = kind;
     c.style = (TrevantConv.*h.member->getStyle)(); // no pattern changes a style
     c.sounds = role.voicings != 0;
@@ -185,49 +197,83 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
 
     // Pre-scan: the head lines, up to the first bar line, set up the file.
     resetScanner();
-    while (text.next(cStr) && cStr[0] != '|') {
-        scrRead(cStr);
-        setUpRead(cStr);
+    // A key line leaves its mark, so that only a key the chart names moves
+    // with a transposition.
+    constexpr int8_t kNoKeyLine = INT8_MIN;
+    keySig0 = kNoKeyLine;
+    {
+        passLines head(text, practice.wins, nullptr);
+        while (head.next(cStr) && cStr[0] != '|') {
+            scrRead(cStr);
+            setUpRead(cStr);
+        }
     }
+    if (keySig0 == kNoKeyLine) keySig0 = 0;
+    else if (practice.transpose != 0) keySig0 = static_cast<int8_t>(transposedKey(keySig0, practice.transpose));
     const passStart start = passStart::now();
+
+    // Every pass plays the same lines the same number of times, each time
+    // through from the settings the pre-scan reached; restart(time) before
+    // each time after the first.
+    auto eachLine = [&](conversionListener* warn, auto line, auto restart) {
+        for (int time = 0; time < practice.times; ++time) {
+            if (time > 0) restart(time);
+            text.rewind();
+            passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
+            while (lines.next(cStr))
+                if (line() == kPatternFailed) return kPatternFailed;
+        }
+        return 0;
+    };
 
     // Track 1: metre, tempo, key and set-up; tempo and metre changes.
     start.restore();
+    tempoShift = 0;
     MTrkHeadCondSave();
-    text.rewind();
-    while (text.next(cStr)) {
+    auto conductorLine = [&] {
         metaRead(cStr);
-        if (chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); }) ==
-            kPatternFailed)
-            return walkPatternFailed;
-    }
+        return chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); });
+    };
+    // A new time through starts in the chart's first metre and at its first
+    // tempo, plus the speed step.
+    auto conductorRestart = [&](int time) {
+        const int16_t measure = fullMeasureTicks;
+        const int tempo = getTempo();
+        start.restore();
+        tempoShift = time * practice.tempoStep;
+        if (tempoShift != 0) setTempo(std::clamp(start.tempo + tempoShift, 20, 240));
+        if (fullMeasureTicks != measure) metaTSigRec(static_cast<int16_t>(fullMeasureTicks / kTicksPerQuarter));
+        if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
+    };
+    if (eachLine(listener, conductorLine, conductorRestart) == kPatternFailed) return walkPatternFailed;
     MTrkEOTSave();
+    tempoShift = 0;
 
     // A track for each part of the band, in the table's order.
     for (size_t part = 0; part < band().size(); ++part) {
         const bandMember& member = band()[part];
         const int inst = member.inst;
+        const bool plays = practice.plays(static_cast<int>(part));
+        const int shift = practice.shift(static_cast<int>(part));
         start.restore();
         MTrkHeadSave();
-        text.rewind();
         partHeard heard{this->listener, static_cast<int>(part), &member, &text, &cRead,
-                        static_cast<uint32_t>(fullMeasureTicks)}; // after the lead-in
+                        static_cast<uint32_t>(fullMeasureTicks), practice.transpose}; // after the lead-in
         member.role->voicings = 0;
-        while (text.next(cStr)) {
+        // A part plays the chart's names moved by the transposition less its
+        // capo; a muted part rests.
+        char moved[16];
+        auto play = [inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
+            if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
+            const int played = plays ? playKind(inst, kind, name, ticks) : memoUnderstandMuted(inst, kind, ticks);
+            if (heard.listener) tellChord(heard, kind, ticks);
+            return played;
+        };
+        auto partLine = [&] {
             scrRead(cStr);
-            auto play = [inst, &heard](int kind, char* name, int ticks) {
-                int played;
-                switch (kind) {
-                case kindChord: played = memoUnderstand(inst, name, ticks); break;
-                case kindBrush: played = memoUnderstandBrush(inst, name, ticks); break;
-                default: played = memoUnderstandRest(inst, ticks); break;
-                }
-                if (heard.listener) tellChord(heard, kind, ticks);
-                return played;
-            };
-            const int line = chordsOfLine(cRead, cStr, play);
-            if (line == kPatternFailed) return walkPatternFailed;
-        }
+            return chordsOfLine(cRead, cStr, play);
+        };
+        if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
         MTrkEOTSave();
     }
 
@@ -260,6 +306,8 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     copyName(app.smf1FileName, sizeof app.smf1FileName, scr.smfName, sizeof scr.smfName);
     freshState();
     SoftWareInitializer();
+    app.practice = extras.practice;
+    putCapos(app.practice);
     if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd) : text.take(app.chordFileName)))
         return failWith(convNoText, text.why());
     getBeat(text.stream());

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "conversion/band.h"
 #include "conversion/file_replace.h"
 #include "conversion/listener.h"
+#include "conversion/practice.h"
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
@@ -50,6 +52,8 @@ public:
     FILE* chdFilePtr;          // the chord text's private copy while a conversion runs
     FILE* scrFilePtr;          // never opened
     conversionListener* listener = nullptr; // who watches the running conversion, if anyone
+    practiceSettings practice;             // the running conversion's, from its extras
+    int tempoShift = 0;                    // added to every tempo of the time through being written
 
     unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
     void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }
@@ -144,6 +148,7 @@ struct conversionExtras {
     int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
     fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
     bool         force = false;    // scr->smfName may replace a file the user may not write
+    practiceSettings practice{};   // all off: the record's file
 };
 
 // Entry points. convertByScript: apply the record, open the output, walk,
@@ -166,6 +171,8 @@ void metaRead(char* str);
 void setUpRead(char* str);
 
 // Dispatch of one chord to the pattern of part inst.
+// The pattern the current style of part inst plays; nullptr for none.
+pattern patternOf(int inst);
 int memoUnderstand(int inst, char* chordName, int Tick);
 int memoUnderstandBrush(int inst, char* chordName, int Tick);
 int memoUnderstandRest(int inst, int Tick);
