@@ -2,6 +2,10 @@
 
 #include "cli/run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <iomanip>
 #include <optional>
@@ -14,6 +18,7 @@
 #include "cli/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
+#include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 
 namespace cli {
@@ -78,6 +83,69 @@ streamSink sinkOf(std::ostream& out) {
     };
 }
 
+// A file of the command and what it is called in messages.
+struct namedFile {
+    const char* what; // "the chord text", "the SVG file"
+    std::string path;
+};
+
+// Every output checked before any is written: each may replace what is at
+// its path (a regular file the user may write, or a new one), and none is an
+// input or another output of the same command. Empty, or the message.
+std::pair<std::string, std::string> outputProblem(const request& req, const std::vector<namedFile>& outputs,
+                                                  const std::vector<namedFile>& inputs, const struct stat* stdinFile) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const namedFile& o = outputs[i];
+        std::string why;
+        bool writeProtected = false;
+        if (!fileReplace::mayReplace(o.path, {req.force}, why, &writeProtected)) {
+            const std::string subject = std::string(o.what).substr(4); // without "the "
+            if (writeProtected) return {o.path, "the " + subject + " is write-protected; --force replaces it"};
+            return {o.path, "cannot create the " + subject + ": " + why};
+        }
+        for (const namedFile& in : inputs)
+            if (sameFile(o.path, in.path)) return {o.path, std::string(o.what) + " is " + in.what + " itself"};
+        if (stdinFile) {
+            std::string ignored;
+            const std::string target = replaceTarget(o.path, ignored);
+            struct stat st{};
+            if (stat(target.c_str(), &st) == 0 && st.st_dev == stdinFile->st_dev && st.st_ino == stdinFile->st_ino)
+                return {o.path, std::string(o.what) + " is the chord text on standard input itself"};
+        }
+        for (size_t j = 0; j < i; ++j)
+            if (sameFile(o.path, outputs[j].path))
+                return {o.path, std::string(o.what) + " is " + outputs[j].what + " too; give each its own file"};
+    }
+    return {};
+}
+
+// Standard input read to its end into an unnamed file, which every reader
+// of the chord text then reads from its start. -1 with why.
+int standardInputCopy(std::string& why) {
+    const int copy = anonymousFile();
+    if (copy < 0) {
+        why = std::string("cannot make a temporary file: ") + strerror(errno);
+        return -1;
+    }
+    static char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = strerror(errno);
+            close(copy);
+            return -1;
+        }
+        if (n == 0) break;
+        if (!descriptorSink(copy)(buffer, size_t(n))) {
+            why = std::string("cannot copy it: ") + strerror(errno);
+            close(copy);
+            return -1;
+        }
+    }
+    return copy;
+}
+
 // One chord text: converted, then printed, drawn and rendered as asked.
 int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
     auto fail = [&err](const std::string& file, const std::string& what) {
@@ -85,24 +153,63 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         return 1;
     };
     trvScript scr = req.scr;
+    const bool fromStdin = input == "-";
+    const std::string inputName = fromStdin ? "standard input" : input;
     if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
+
+    // The chord text: a named one must be a regular file, opened without
+    // waiting (as the conversion opens it), in every mode; standard input is
+    // read to its end first, and nothing is written unless all of it was.
+    std::string why;
+    std::string textPath = input; // what the readers by name open
+    struct stat stdinFile{};
+    const bool stdinIsFile = fromStdin && fstat(STDIN_FILENO, &stdinFile) == 0 && S_ISREG(stdinFile.st_mode);
+    int stdinCopy = -1;
+    struct closer {
+        int& fd;
+        ~closer() {
+            if (fd >= 0) close(fd);
+        }
+    } closeCopy{stdinCopy};
+    if (fromStdin) {
+        stdinCopy = standardInputCopy(why);
+        if (stdinCopy < 0) return fail(inputName, "cannot read the chord text: " + why);
+        textPath = "/proc/self/fd/" + std::to_string(stdinCopy);
+    } else {
+        const int fd = openRegularFile(input.c_str(), why);
+        if (fd < 0) return fail(input, std::string(convResultText(convNoText)) + ": " + why);
+        close(fd);
+    }
+
+    const bool toStdout = req.output == "-" || (fromStdin && req.output.empty());
+    std::string midi;
+    if (!req.fingeringsOnly()) midi = toStdout ? "-" : req.output.empty() ? besideInput(input, ".mid") : req.output;
+
+    std::vector<namedFile> outputs, inputs;
+    if (!midi.empty() && midi != "-") outputs.push_back({"the output file", midi});
+    if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
+    if (!req.wav.empty()) outputs.push_back({"the WAV file", req.wav});
+    if (!fromStdin) inputs.push_back({"the chord text", input});
+    if (!req.wav.empty()) inputs.push_back({"the SoundFont", req.soundfont});
+    const auto [problemFile, problem] = outputProblem(req, outputs, inputs, stdinIsFile ? &stdinFile : nullptr);
+    if (!problem.empty()) return fail(problemFile, problem);
 
     // Standard output cannot be replaced whole: the file is made in an
     // unnamed temporary one and copied out when complete.
     fileReplace toStream;
-    std::string midi;
-    if (!req.fingeringsOnly()) {
+    if (!midi.empty()) {
         conversionExtras files;
         files.force = req.force;
-        if (req.output == "-") {
+        if (fromStdin) {
+            lseek(stdinCopy, 0, SEEK_SET);
+            files.textFd = stdinCopy;
+        }
+        if (midi == "-") {
             if (!toStream.openStream(sinkOf(out))) return fail("standard output", toStream.why());
             files.output = &toStream;
-            midi = "-";
-        } else {
-            midi = req.output.empty() ? besideInput(input, ".mid") : req.output;
         }
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
-        strcpy(scr.textName, input.c_str());
+        strcpy(scr.textName, fromStdin ? "-" : input.c_str());
         strcpy(scr.smfName, midi.c_str());
         const int result = convertByScript(&scr, files);
         if (result != convOk) {
@@ -110,9 +217,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             std::string what = convResultText(result);
             if (result == convOutputProtected) what += "; --force replaces it";
             else if (*convResultDetail()) what += std::string(": ") + convResultDetail();
-            return fail(aboutInput ? input : req.output == "-" ? "standard output" : midi, what);
+            return fail(aboutInput ? inputName : midi == "-" ? "standard output" : midi, what);
         }
-        if (req.output == "-") {
+        if (midi == "-") {
             out.flush();
             if (!out) return fail("standard output", "cannot write the MIDI file");
             midi = toStream.path();
@@ -120,17 +227,16 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     }
 
     std::vector<walkedChord> chords;
-    if ((req.fingerings || !req.svg.empty()) && !walkChords(input, scr, chords))
-        return fail(input, convResultText(convNoText));
+    if ((req.fingerings || !req.svg.empty()) && !walkChords(textPath, scr, chords))
+        return fail(inputName, convResultText(convNoText));
     if (req.fingerings) {
-        if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << input << ":\n";
+        if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
         out << fingeringText(chords);
     }
     if (!req.svg.empty()) {
         roll r;
-        std::string why;
         if (!readRoll(midi, r, why)) return fail(midi, why);
-        std::string title = baseName(input);
+        std::string title = fromStdin ? inputName : baseName(input);
         if (!writeWhole(req.svg, pianoRollSvg(r, chords, title), req.force, why))
             return fail(req.svg, "cannot write the picture: " + why);
     }
@@ -141,7 +247,6 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         job.soundfont = req.soundfont;
         job.progress = progressBar;
         job.force = req.force;
-        std::string why;
         if (!renderWav(job, why)) return fail(req.wav, why);
     }
     return 0;
