@@ -19,10 +19,13 @@ namespace {
 // the close that failed makes the exit status 1 with a message, so a cut-off
 // file or listing never passes for a whole one.
 int withStandardOutputClosed(int status) {
+    // A write that failed already left its reason in errno.
+    const bool failedBefore = !std::cout || ferror(stdout);
+    int error = failedBefore ? errno : 0;
     errno = 0;
     std::cout.flush();
-    bool ok = static_cast<bool>(std::cout);
-    int error = errno;
+    bool ok = static_cast<bool>(std::cout) && !failedBefore;
+    error = error ? error : errno;
     if (fflush(stdout) != 0) {
         ok = false;
         error = error ? error : errno;

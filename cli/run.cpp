@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iomanip>
 #include <optional>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 
@@ -75,8 +76,15 @@ bool writeWhole(const std::string& path, const std::string& text, bool force, st
     return true;
 }
 
-// The sink a stream output is copied into at commit: the program's out.
+// The sink a stream output is copied into at commit: the program's out, and
+// for the program's own standard output its descriptor, whose every write
+// says why it failed.
 streamSink sinkOf(std::ostream& out) {
+    if (&out == &std::cout) {
+        std::cout.flush();
+        fflush(stdout);
+        return descriptorSink(STDOUT_FILENO);
+    }
     return [&out](const char* bytes, size_t count) {
         out.write(bytes, static_cast<std::streamsize>(count));
         return static_cast<bool>(out);
