@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <thread>
 #include <iomanip>
 #include <optional>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include <sstream>
 
 #include "cli/chord_walk.h"
+#include "cli/play.h"
 #include "cli/names.h"
 #include "cli/render.h"
 #include "cli/smf_notes.h"
@@ -154,6 +157,49 @@ int standardInputCopy(std::string& why) {
     return copy;
 }
 
+volatile sig_atomic_t interrupted = 0;
+
+void noteInterrupt(int) { interrupted = 1; }
+
+// Plays midi until it ends or Ctrl-C; on a terminal the bar and the time
+// are shown in place. 0, 1 with a message, or 130 when stopped by Ctrl-C.
+int playForUser(const request& req, const std::string& input, const std::string& midi, std::ostream& err,
+                bool onTerminal) {
+    struct sigaction catcher = {}, oldInt = {}, oldTerm = {};
+    catcher.sa_handler = noteInterrupt;
+    sigemptyset(&catcher.sa_mask);
+    interrupted = 0;
+    sigaction(SIGINT, &catcher, &oldInt);
+    sigaction(SIGTERM, &catcher, &oldTerm);
+    int status = 0;
+    {
+        playSession session;
+        std::string why;
+        if (!session.load(req.soundfont, why) || !session.play(midi, req.audioDriver, req.loop, why)) {
+            err << "trv_conv: " << input << ": " << why << "\n";
+            status = 1;
+        }
+        std::string shown;
+        while (status == 0 && !interrupted && session.playing()) {
+            if (onTerminal) {
+                std::string line = "playing " + positionText(session.where());
+                if (line != shown) {
+                    err << "\r" << line << std::string(shown.size() > line.size() ? shown.size() - line.size() : 0, ' ')
+                        << std::flush;
+                    shown = line;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        session.stop();
+        if (!shown.empty()) err << "\n";
+    }
+    const int signal = interrupted ? SIGINT : 0;
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    return status == 0 && signal ? 128 + signal : status;
+}
+
 // One chord text: converted, then printed, drawn and rendered as asked.
 int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
     auto fail = [&err](const std::string& file, const std::string& what) {
@@ -189,31 +235,40 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         close(fd);
     }
 
-    const bool toStdout = req.output == "-" || (fromStdin && req.output.empty());
+    // Where the MIDI file goes: a file, standard output ("-": asked for, or
+    // a chart from standard input without -o), or only to be played.
+    const bool playedOnly = req.play && req.output.empty();
+    const bool toStdout = req.output == "-" || (fromStdin && req.output.empty() && !playedOnly);
     std::string midi;
-    if (!req.fingeringsOnly()) midi = toStdout ? "-" : req.output.empty() ? besideInput(input, ".mid") : req.output;
+    if (!req.fingeringsOnly())
+        midi = toStdout || playedOnly ? "-" : req.output.empty() ? besideInput(input, ".mid") : req.output;
 
     std::vector<namedFile> outputs, inputs;
     if (!midi.empty() && midi != "-") outputs.push_back({"the output file", midi});
     if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
-    if (!req.wav.empty()) outputs.push_back({"the WAV file", req.wav});
+    if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
+    if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
     if (!fromStdin) inputs.push_back({"the chord text", input});
-    if (!req.wav.empty()) inputs.push_back({"the SoundFont", req.soundfont});
+    if (!req.soundfont.empty()) inputs.push_back({"the SoundFont", req.soundfont});
     const auto [problemFile, problem] = outputProblem(req, outputs, inputs, stdinIsFile ? &stdinFile : nullptr);
     if (!problem.empty()) return fail(problemFile, problem);
 
     // Standard output cannot be replaced whole: the file is made in an
-    // unnamed temporary one and copied out when complete.
+    // unnamed temporary one and copied out when complete. A file only
+    // played is made the same way and copied nowhere.
     fileReplace toStream;
     if (!midi.empty()) {
         conversionExtras files;
         files.force = req.force;
+        files.practice = req.practice;
         if (fromStdin) {
             lseek(stdinCopy, 0, SEEK_SET);
             files.textFd = stdinCopy;
         }
         if (midi == "-") {
-            if (!toStream.openStream(sinkOf(out))) return fail("standard output", toStream.why());
+            const streamSink nowhere = [](const char*, size_t) { return true; };
+            if (!toStream.openStream(playedOnly ? nowhere : sinkOf(out), playedOnly ? "the played file" : "standard output"))
+                return fail(playedOnly ? inputName : "standard output", toStream.why());
             files.output = &toStream;
         }
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
@@ -227,11 +282,11 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             else if (*convResultDetail()) what += std::string(": ") + convResultDetail();
             return fail(aboutInput ? inputName : midi == "-" ? "standard output" : midi, what);
         }
-        if (midi == "-") {
+        if (toStdout) {
             out.flush();
             if (!out) return fail("standard output", "cannot write the MIDI file");
-            midi = toStream.path();
         }
+        if (midi == "-") midi = toStream.path();
     }
 
     std::vector<walkedChord> chords;
@@ -248,15 +303,21 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (!writeWhole(req.svg, pianoRollSvg(r, chords, title), req.force, why))
             return fail(req.svg, "cannot write the picture: " + why);
     }
-    if (!req.wav.empty()) {
+    for (const auto& [to, format] : {std::pair{req.wav, soundFormat::wav},
+                                     std::pair{req.audio, soundFormatFor(req.audio).value_or(soundFormat::wav)}}) {
+        if (to.empty()) continue;
         renderJob job;
         job.midi = midi;
-        job.wav = req.wav;
+        job.out = to;
+        job.format = format;
+        if (to == "-") job.toStream = sinkOf(out);
         job.soundfont = req.soundfont;
+        job.threads = req.renderThreads;
         job.progress = progressBar;
         job.force = req.force;
-        if (!renderWav(job, why)) return fail(req.wav, why);
+        if (!renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
     }
+    if (req.play) return playForUser(req, inputName, midi, err, progressBar);
     return 0;
 }
 
@@ -278,8 +339,11 @@ int runRequest(const request& req, std::ostream& out, std::ostream& err, bool pr
         return 0;
     }
     int status = 0;
-    for (const std::string& input : req.inputs)
-        if (runOne(req, input, out, err, progressBar) != 0) status = 1;
+    for (const std::string& input : req.inputs) {
+        const int one = runOne(req, input, out, err, progressBar);
+        if (one > 128) return one; // stopped by a signal: the rest is not wanted
+        if (one != 0) status = 1;
+    }
     return status;
 }
 

@@ -231,6 +231,9 @@ void metaRead(char* str) {
     int v;
     if (matchNumber(str, "$*TRV:Tempo=", v)) {
         TrevantConv.setTempo(std::clamp(v, 20, 240));
+        // The speed trainer's step for this time through.
+        if (TrevantConv.tempoShift != 0)
+            TrevantConv.setTempo(std::clamp(TrevantConv.getTempo() + TrevantConv.tempoShift, 20, 240));
         metaTempoRec(static_cast<int16_t>(TrevantConv.getTempo()));
     }
     if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) metaTSigRec(static_cast<int16_t>(v));
@@ -287,7 +290,8 @@ enum charKind : uint8_t { nameChar, lineEnd, blank, barLine, split };
 constexpr std::array<charKind, 256> kindTable() {
     std::array<charKind, 256> kinds{};
     kinds['\n'] = kinds['$'] = kinds[0] = lineEnd;
-    kinds[' '] = blank;
+    // A tab on a chord line is a blank, as charts aligned with tabs mean it.
+    kinds[' '] = kinds['\t'] = blank;
     kinds['|'] = kinds['!'] = barLine;
     kinds['/'] = kinds[','] = kinds['.'] = split;
     return kinds;
@@ -302,20 +306,20 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     if (kind == lineEnd) {
         pos = 0;
         memset(r.chordStr, 0, sizeof r.chordStr);
-        return 0;
+        return scanLineEnd;
     }
     if (kind == blank) {
         ++pos;
-        return -1;
+        return scanNothingYet;
     }
     const bool isRest = r.chordStr[0] == 'R';
     if (kind == barLine) {
         r.chordTicks = rest;
         rest = fullMeasureTicks;
         ++pos;
-        if (r.chordStr[0] == 0) return -1;
-        if (isRest) return 3;
-        return c == '|' ? 1 : 2;
+        if (r.chordStr[0] == 0) return scanNothingYet;
+        if (isRest) return kindRest;
+        return c == '|' ? kindChord : kindBrush;
     }
     if (kind == split) {
         if (c == '/') {
@@ -329,7 +333,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
             rest = lowerBounded(rest - 120);
         }
         ++pos;
-        return isRest ? 3 : 1;
+        return isRest ? kindRest : kindChord;
     }
     int n = 0;
     r.chordAt = pos;
@@ -337,7 +341,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         r.chordStr[n++] = cStr[pos++];
     } while (n < 7 && kindOf(cStr[pos]) == nameChar);
     r.chordStr[n] = 0;
-    return -1;
+    return scanNothingYet;
 }
 
 } // namespace
@@ -353,7 +357,7 @@ int ChordReader::parsChord(char* cStr) { return scan(*this, cStr, nCnt, restTick
 
 int ChordReader::nextChord(char* cStr) {
     int code;
-    while ((code = scan(*this, cStr, nCnt, restTicks)) == -1) {}
+    while ((code = scan(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
     return code;
 }
 

@@ -281,6 +281,39 @@ struct GuitarFingering {
     Bass bass;
 };
 
+constexpr const openTuning& tuningOf(instrument kind)
+{
+    for (const openTuning& t : kOpenTunings)
+        if (t.kind == kind) return t;
+    return kOpenTunings[0];
+}
+
+constexpr int soundingClass(const openTuning& t, int string, int fret) { return (t.note[string] + fret) % 12; }
+
+// A fingering sounds only its chord's notes: a string the shape leaves on a
+// foreign note moves to the nearest fret that sounds a chord note (the lower
+// one when two are as near, never below the nut). Every other string stays.
+template <std::size_t N>
+constexpr std::array<uint8_t, N> onlyChordTones(std::array<uint8_t, N> frets, instrument kind, int root, int type)
+{
+    const openTuning& t = tuningOf(kind);
+    for (std::size_t i = 0; i < N; ++i) {
+        const int fret = frets[i];
+        if (isChordTone(root, type, soundingClass(t, int(i), fret))) continue;
+        for (int away = 1; away < 12; ++away) {
+            if (fret - away >= 0 && isChordTone(root, type, soundingClass(t, int(i), fret - away))) {
+                frets[i] = static_cast<uint8_t>(fret - away);
+                break;
+            }
+            if (isChordTone(root, type, soundingClass(t, int(i), fret + away))) {
+                frets[i] = static_cast<uint8_t>(fret + away);
+                break;
+            }
+        }
+    }
+    return frets;
+}
+
 constexpr const GuitarShape& guitarShape(Shape s)
 {
     return s == Shape::A ? kShapeA : s == Shape::D ? kShapeD : kShapeE;
@@ -298,7 +331,9 @@ constexpr GuitarFingering guitarFingering(int root, int type)
     for (const GuitarOpenChord& open : kGuitarOpen)
         if (open.root == root && open.type == type) return {open.frets, open.bass};
     const Placement& p = kGuitarByRoot[root];
-    return guitarPlace(guitarShape(p.shape), p.rootFret, type);
+    GuitarFingering f = guitarPlace(guitarShape(p.shape), p.rootFret, type);
+    f.frets = onlyChordTones(f.frets, GUITAR6, root, type);
+    return f;
 }
 
 constexpr const BanjoRow (&banjoShape(Shape s))[kChordTypes]
@@ -309,7 +344,7 @@ constexpr const BanjoRow (&banjoShape(Shape s))[kChordTypes]
 constexpr std::array<uint8_t, kBanjoStrings> banjoFingering(int root, int type)
 {
     const Placement& p = kBanjoByRoot[rootIndex(root)];
-    return place(banjoShape(p.shape), p.rootFret, type);
+    return onlyChordTones(place(banjoShape(p.shape), p.rootFret, type), BANJO5G, rootIndex(root), type);
 }
 
 constexpr const FMRow (&fmShape(Shape s))[kChordTypes]
@@ -320,7 +355,7 @@ constexpr const FMRow (&fmShape(Shape s))[kChordTypes]
 constexpr std::array<uint8_t, kFMStrings> fmFingering(int root, int type)
 {
     const Placement& p = kFMByRoot[rootIndex(root)];
-    return place(fmShape(p.shape), p.rootFret, type);
+    return onlyChordTones(place(fmShape(p.shape), p.rootFret, type), MANDLIN, rootIndex(root), type);
 }
 
 // --------------------------------------------------------------- checks --
@@ -380,6 +415,26 @@ constexpr FretRange fmRange()
 static_assert(guitarRange().low == 0 && guitarRange().high <= 13);
 static_assert(banjoRange().low == 0 && banjoRange().high <= 13);
 static_assert(fmRange().low >= 1 && fmRange().high == 13);
+
+// No fingering sounds a note outside its chord.
+template <typename Frets>
+constexpr bool soundsOnlyChordTones(const Frets& frets, instrument kind, int root, int type)
+{
+    for (std::size_t i = 0; i < frets.size(); ++i)
+        if (!isChordTone(root, type, soundingClass(tuningOf(kind), int(i), frets[i]))) return false;
+    return true;
+}
+constexpr bool everyFingeringSoundsOnlyChordTones()
+{
+    for (int root = 0; root < kRoots; ++root)
+        for (int type = 0; type < kChordTypes; ++type)
+            if (!soundsOnlyChordTones(guitarFingering(root, type).frets, GUITAR6, root, type) ||
+                !soundsOnlyChordTones(banjoFingering(root, type), BANJO5G, root, type) ||
+                !soundsOnlyChordTones(fmFingering(root, type), MANDLIN, root, type))
+                return false;
+    return true;
+}
+static_assert(everyFingeringSoundsOnlyChordTones());
 
 // A few fingerings, checked where they are made.
 static_assert(guitarFingering(7, 2).frets == std::array<uint8_t, 6>{3, 3, 4, 3, 5, 3});

@@ -8,23 +8,6 @@
 
 #include "fretboard/chrd_frm.h"
 
-const chordTable chordTBL[kChordTypes] = {
-    {"",      {0, 4, 7, 0, 0, 0}},  //  0 major
-    {"m",     {0, 3, 7, 0, 0, 0}},  //  1
-    {"7",     {0, 4, 7, 10, 0, 0}}, //  2
-    {"6",     {0, 4, 7, 9, 0, 0}},  //  3
-    {"m6",    {0, 3, 7, 9, 0, 0}},  //  4
-    {"maj7",  {0, 4, 7, 11, 0, 0}}, //  5
-    {"m7",    {0, 3, 7, 10, 0, 0}}, //  6
-    {"mmaj7", {0, 3, 7, 11, 0, 0}}, //  7
-    {"aug7",  {0, 4, 8, 10, 0, 0}}, //  8
-    {"dim7",  {0, 3, 6, 9, 0, 0}},  //  9
-    {"9",     {0, 2, 4, 7, 10, 0}}, // 10
-    {"m7-5",  {0, 3, 6, 10, 0, 0}}, // 11
-    {"sus4",  {0, 4, 7, 5, 0, 0}},  // 12 (the third is listed too)
-    {"7sus4", {0, 4, 7, 10, 5, 0}}, // 13 (the third is listed too)
-};
-
 const char rootNoteName[12][3] = {"C", "C#", "D", "D#", "E", "F",
                                   "F#", "G", "G#", "A", "A#", "B"};
 const uint8_t rootNoteNumber[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
@@ -36,21 +19,8 @@ namespace {
 
 constexpr int kStrings = 12; // size of mString
 
-struct OpenTuning {
-    instrument kind;
-    int16_t strings;
-    uchar note[6]; // open notes of strings 0 upward
-};
-
-constexpr OpenTuning kTunings[] = {
-    {BANJO5G, 5, {62, 59, 55, 50, 67}},
-    {GUITAR6, 6, {64, 59, 55, 50, 45, 40}},
-    {MANDLIN, 4, {64, 57, 50, 43}},
-    {FIDDLE,  4, {64, 57, 50, 43}},
-};
-
-// Root of a plain first character, -1 for a character that names none.
-int plainRoot(char c)
+// A letter's root, -1 for a character that names none.
+int letterRoot(char c)
 {
     switch (c) {
     case 'A': return 9;
@@ -64,19 +34,19 @@ int plainRoot(char c)
     }
 }
 
-// Root of a first character followed by '#', -1 for one that names none
-// (B# and E# too).
-int sharpRoot(char c)
-{
-    switch (c) {
-    case 'A': return 10;
-    case 'C': return 1;
-    case 'D': return 3;
-    case 'F': return 6;
-    case 'G': return 8;
-    default: return -1;
-    }
-}
+// Other spellings of the table's types, as lead sheets write them.
+struct typeSpelling {
+    const char* text;
+    int         row;
+};
+constexpr typeSpelling kSpellings[] = {
+    {"M", 0},     {"maj", 0},   {"min", 1},   {"-", 1},      {"min6", 4},  {"-6", 4},
+    {"M7", 5},    {"Maj7", 5},  {"ma7", 5},   {"min7", 6},   {"-7", 6},    {"mM7", 7},
+    {"mMaj7", 7}, {"+7", 8},    {"7+", 8},    {"7#5", 8},    {"7+5", 8},   {"dim", 9},
+    {"o", 9},     {"o7", 9},    {"m7b5", 11}, {"-7b5", 11},  {"sus", 12},  {"7sus", 13},
+    {"+", 15},    {"add2", 17}, {"min9", 19}, {"-9", 19},    {"M9", 20},   {"7-9", 23},
+    {"7+9", 24},
+};
 
 int pitchClass(int note) { return ((note % 12) + 12) % 12; }
 
@@ -89,7 +59,7 @@ int16_t trevantRole::tuning(instrument instName)
         s.Tuning(0);
         s.CapoSet(0);
     }
-    for (const OpenTuning& t : kTunings) {
+    for (const openTuning& t : kOpenTunings) {
         if (t.kind != instName) continue;
         stringNumber = t.strings;
         for (int i = 0; i < t.strings; ++i) mString[i].Tuning(t.note[i]);
@@ -97,30 +67,34 @@ int16_t trevantRole::tuning(instrument instName)
     return 0;
 }
 
+nameRoot readRoot(const char* name)
+{
+    // The second character is looked at only when the first is not the
+    // terminator, so nothing past the terminating zero is ever read.
+    if (name[0] == '\0') return {-1, name};
+    const int letter = letterRoot(name[0]);
+    // A '#' is passed over after any first character, as it always was; a
+    // 'b' only after a letter, where it is a flat.
+    if (name[1] == '#') return {letter < 0 ? -1 : (letter + 1) % 12, name + 2};
+    if (name[1] == 'b' && letter >= 0) return {(letter + 11) % 12, name + 2};
+    return {letter, name + 1};
+}
+
+int readChordType(const char* typeText)
+{
+    for (int row = 0; row < kAllChordTypes; ++row)
+        if (const chordTable* t = chordRow(row); t && std::strcmp(typeText, t->typeName) == 0) return row;
+    for (const typeSpelling& s : kSpellings)
+        if (std::strcmp(typeText, s.text) == 0) return s.row;
+    return kUnknownChordType;
+}
+
 int16_t trevantRole::setChord(char* chordPtr)
 {
     const char* name = chordPtr != nullptr ? chordPtr : ""; // no name reads as empty
-
-    // The second character is looked at only when the first is not the
-    // terminator, so nothing past the terminating zero is ever read.
-    const char* typeText;
-    int root;
-    if (name[0] != '\0' && name[1] == '#') {
-        root = sharpRoot(name[0]);
-        typeText = name + 2;
-    } else {
-        root = plainRoot(name[0]);
-        typeText = name[0] != '\0' ? name + 1 : name;
-    }
-    if (root >= 0) rNote = static_cast<int16_t>(root); // else keep the previous root
-
-    nType = kUnknownChordType;
-    for (int row = 0; row < kChordTypes; ++row) {
-        if (std::strcmp(typeText, chordTBL[row].typeName) == 0) {
-            nType = static_cast<int16_t>(row);
-            break;
-        }
-    }
+    const nameRoot root = readRoot(name);
+    if (root.pitch >= 0) rNote = static_cast<int16_t>(root.pitch); // else keep the previous root
+    nType = static_cast<int16_t>(readChordType(root.type));
     return 1;
 }
 
@@ -161,10 +135,10 @@ int16_t trevantRole::makeUpChord()
     }
 
     // Fret search: each string in use goes to its lowest chord tone at or
-    // above the capo. A type outside the table is searched with the
-    // notes of row 0, the major triad on the root.
-    const chordTable& chord =
-        nType >= 0 && nType < kChordTypes ? chordTBL[nType] : chordTBL[0];
+    // above the capo. A row after the table is searched with its own notes;
+    // an unknown type with the notes of row 0, the major triad on the root.
+    const chordTable* row = chordRow(nType);
+    const chordTable& chord = row ? *row : chordTBL[0];
     for (int i = 0; i < stringNumber && i < kStrings; ++i) {
         line& s = mString[i];
         // 256 positions run the byte through every value, so a chord tone
@@ -216,17 +190,11 @@ rememberedVoicing& voicingSlot(uint64_t key, instrument kind)
     return rememberedVoicings[h >> 56];
 }
 
-// The root setChord finds, or -1 where it keeps the role's previous one.
-int rootOf(const char* name)
-{
-    if (name[0] != '\0' && name[1] == '#') return sharpRoot(name[0]);
-    return plainRoot(name[0]);
-}
-
 } // namespace
 
 int16_t trevantRole::voiceChord(char* chordPtr)
 {
+    ++voicings;
     const uint64_t key = chordPtr != nullptr ? nameKey(chordPtr) : 0;
     rememberedVoicing* slot = key != 0 ? &voicingSlot(key, instrumentName) : nullptr;
     if (slot && slot->name == key && slot->kind == instrumentName) {
@@ -242,7 +210,7 @@ int16_t trevantRole::voiceChord(char* chordPtr)
     }
     setChord(chordPtr);
     const int16_t result = makeUpChord();
-    if (!slot || rootOf(chordPtr) < 0 || nType < 0 || nType >= kChordTypes) return result;
+    if (!slot || readRoot(chordPtr).pitch < 0 || nType < 0 || nType >= kChordTypes) return result;
     rememberedVoicing v;
     v.name = key;
     v.kind = instrumentName;

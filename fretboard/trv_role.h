@@ -27,7 +27,98 @@ struct chordTable {
 
 constexpr int kChordTypes = 14;          // rows of chordTBL
 constexpr int kUnknownChordType = 14;    // nType of a type text not in the table
-extern const chordTable chordTBL[kChordTypes];
+// Rows after the table, 15 up to kAllChordTypes - 1: the instruments have no
+// fixed fingerings for them, so the fret search voices them on their notes.
+constexpr int kFirstAddedType = 15;
+constexpr int kAllChordTypes = 25;
+
+// In the header, so the chord forms can check their fingerings against it at
+// compile time.
+inline constexpr chordTable chordTBL[kChordTypes] = {
+    {"",      {0, 4, 7, 0, 0, 0}},  //  0 major
+    {"m",     {0, 3, 7, 0, 0, 0}},  //  1
+    {"7",     {0, 4, 7, 10, 0, 0}}, //  2
+    {"6",     {0, 4, 7, 9, 0, 0}},  //  3
+    {"m6",    {0, 3, 7, 9, 0, 0}},  //  4
+    {"maj7",  {0, 4, 7, 11, 0, 0}}, //  5
+    {"m7",    {0, 3, 7, 10, 0, 0}}, //  6
+    {"mmaj7", {0, 3, 7, 11, 0, 0}}, //  7
+    {"aug7",  {0, 4, 8, 10, 0, 0}}, //  8
+    {"dim7",  {0, 3, 6, 9, 0, 0}},  //  9
+    {"9",     {0, 2, 4, 7, 10, 0}}, // 10
+    {"m7-5",  {0, 3, 6, 10, 0, 0}}, // 11
+    {"sus4",  {0, 4, 7, 5, 0, 0}},  // 12 (the third is listed too)
+    {"7sus4", {0, 4, 7, 10, 5, 0}}, // 13 (the third is listed too)
+};
+
+// Rows 15 to 24.
+inline constexpr chordTable addedChordTBL[kAllChordTypes - kFirstAddedType] = {
+    {"aug",  {0, 4, 8, 0, 0, 0}},   // 15
+    {"sus2", {0, 2, 7, 0, 0, 0}},   // 16
+    {"add9", {0, 4, 7, 2, 0, 0}},   // 17
+    {"5",    {0, 7, 0, 0, 0, 0}},   // 18
+    {"m9",   {0, 3, 7, 10, 2, 0}},  // 19
+    {"maj9", {0, 4, 7, 11, 2, 0}},  // 20
+    {"11",   {0, 7, 10, 2, 5, 0}},  // 21
+    {"13",   {0, 4, 7, 10, 9, 0}},  // 22
+    {"7b9",  {0, 4, 7, 10, 1, 0}},  // 23
+    {"7#9",  {0, 4, 7, 10, 3, 0}},  // 24
+};
+
+// The row of a chord type, or nullptr for kUnknownChordType and anything
+// outside 0..24.
+constexpr bool hasChordRow(int type)
+{
+    return (type >= 0 && type < kChordTypes) || (type >= kFirstAddedType && type < kAllChordTypes);
+}
+constexpr const chordTable* chordRow(int type)
+{
+    if (type >= 0 && type < kChordTypes) return &chordTBL[type];
+    if (type >= kFirstAddedType && type < kAllChordTypes) return &addedChordTBL[type - kFirstAddedType];
+    return nullptr;
+}
+
+// Whether pitch class pc (0..11) belongs to chord type `type` on root:
+// one of the row's notes, or the ninth added to a 6 or maj7 chord, which is
+// a colour and no foreign note.
+constexpr bool isChordTone(int root, int type, int pc)
+{
+    // Asked of the type, not of the row's address: the sanitizers make a
+    // compare of an address with null no constant expression.
+    if (!hasChordRow(type)) return false;
+    const chordTable* row = chordRow(type);
+    const int interval = ((pc - root) % 12 + 12) % 12;
+    for (int16_t n : row->usedNotes)
+        if (n == interval) return true;
+    return interval == 2 && (type == 3 || type == 5);
+}
+
+// The root a chord name starts with: a letter A to G, a semitone higher with
+// '#' after it and a semitone lower with 'b' (Bb = A#, Cb = B, E# = F).
+struct nameRoot {
+    int         pitch; // 0 = C .. 11 = B; -1 when the name starts with no root
+    const char* type;  // where the type text starts
+};
+nameRoot readRoot(const char* name);
+
+// The row a type text names: a row of chordTBL or addedChordTBL, or one of
+// their other spellings ("min7", "-7", "M7", "o", "sus", ...), matched
+// exactly, case included; kUnknownChordType for any other text.
+int readChordType(const char* typeText);
+
+// Open notes of the band's strings, from string 0 (the highest course).
+struct openTuning {
+    instrument kind;
+    int16_t    strings;
+    uint8_t    note[6];
+};
+inline constexpr openTuning kOpenTunings[] = {
+    {BANJO5G, 5, {62, 59, 55, 50, 67}},
+    {GUITAR6, 6, {64, 59, 55, 50, 45, 40}},
+    {MANDLIN, 4, {64, 57, 50, 43}},
+    {FIDDLE,  4, {64, 57, 50, 43}},
+};
+
 extern const char rootNoteName[12][3];
 extern const uint8_t rootNoteNumber[12];
 
@@ -81,7 +172,7 @@ public:
     int16_t easyBeatStroke(char* chrdName, int steps);
 
     int16_t    rNote;          // pitch class of the root, 0 = C .. 11 = B
-    int16_t    nType;          // row of chordTBL, or kUnknownChordType
+    int16_t    nType;          // row 0..24 (see chordRow), or kUnknownChordType
     int16_t    fingerring;     // reserved
     int16_t    stringNumber;   // strings in use, mString[0..stringNumber-1]
     instrument instrumentName; // the kind of instrument
@@ -89,4 +180,7 @@ public:
     int16_t    bass2nd;        // alternate bass string
     int16_t    bass3rd;        // third bass string; no pattern reads it
     line       mString[12];    // the strings; 0 is the first (highest course)
+    // Chords voiced since the walk last looked: how it learns whether a
+    // pattern fretted the chord it was handed, without a rule of its own.
+    uint32_t   voicings = 0;
 };

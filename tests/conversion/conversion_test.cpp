@@ -191,6 +191,31 @@ TEST(Conversion, RepeatedConversionsGiveTheSameFile) {
     EXPECT_EQ(convert(text), first);
 }
 
+// Charts as lead sheets write them play what the table's own names play.
+TEST(Conversion, LeadSheetSpellingsPlayAsTheTableNames) {
+    const struct {
+        const char* written;
+        const char* asTable;
+    } cases[] = {
+        {"|Bb |Eb |Ab |Db |Gb |Cb |Fb |", "|A# |D# |G# |C# |F# |B |E |"},
+        {"|E# |B# |Bbm7 |", "|F |C |A#m7 |"},
+        {"|D\t/\tE7\t|\t\tG\t|", "|D / E7 |  G |"},
+        {"|CM |Cmaj |Cmin |C- |Cmin6 |C-6 |", "|C |C |Cm |Cm |Cm6 |Cm6 |"},
+        {"|CM7 |CMaj7 |Cma7 |Cmin7 |C-7 |CmM7 |CmMaj7 |", "|Cmaj7 |Cmaj7 |Cmaj7 |Cm7 |Cm7 |Cmmaj7 |Cmmaj7 |"},
+        {"|C+7 |C7+ |C7#5 |C7+5 |Cdim |Co |Co7 |", "|Caug7 |Caug7 |Caug7 |Caug7 |Cdim7 |Cdim7 |Cdim7 |"},
+        {"|Cm7b5 |C-7b5 |Csus |C7sus |", "|Cm7-5 |Cm7-5 |Csus4 |C7sus4 |"},
+        {"|C+ |Cadd2 |Cmin9 |C-9 |CM9 |C7-9 |C7+9 |", "|Caug |Cadd9 |Cm9 |Cm9 |Cmaj9 |C7b9 |C7#9 |"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string head = "$*GUITAR:Carter\n";
+        EXPECT_EQ(convert(head + c.written + "\n"), convert(head + c.asTable + "\n"));
+    }
+    // The added types sound their own notes, not the major triad they fell back on.
+    EXPECT_NE(convert("|Caug |Csus2 |Cadd9 |C5 |Cm9 |Cmaj9 |C11 |C13 |C7b9 |C7#9 |\n"),
+              convert("|C |C |C |C |C |C |C |C |C |C |\n"));
+}
+
 TEST(Conversion, LineEndsOfAnySystemReadTheSame) {
     const std::string lf = "$3/4\n$*GUITAR:Carter\n|G|C/D|\n|R|G!\n";
     std::string crlf;

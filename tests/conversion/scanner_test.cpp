@@ -63,6 +63,8 @@ TEST(Scanner, ChordLineCases) {
         {"R/ C|\n", {{3, "R", 240}, {1, "C", 240}}},        // a rest, whatever mark ends it
         {"G|C", {{1, "G", 480}}},                           // last line without newline
         {"$*GUITAR:Carter\n", {}},                          // settings lines hold no chords
+        {"|D\t/\tE7\t|\n", {{1, "D", 240}, {1, "E7", 240}}},  // a tab is a blank
+        {"|\tG7\tC\t|\n", {{1, "C", 480}}},                 // and ends a name as a blank does
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

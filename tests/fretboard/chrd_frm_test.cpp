@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <vector>
 
@@ -84,7 +85,10 @@ TEST(ChordFormG, ExamplesOfPart33)
         {"B: guitarA at 2", 11, 0, {2, 4, 4, 4, 2, 2}, {4, 5, 3}},
         // One root per shape and fret.
         {"D: guitarD at 0", 2, 0, {2, 3, 2, 0, 0, 2}, {3, 4, 5}},
-        {"D#m7: guitarD at 1", 3, 6, {2, 2, 4, 1, 1, 2}, {3, 4, 5}},
+        {"D#m7: guitarD at 1, the minor sixth on string 2 a fret down", 3, 6, {2, 2, 3, 1, 1, 2}, {3, 4, 5}},
+        {"Dm7: guitarD at 0, the minor sixth a fret down", 2, 6, {1, 1, 2, 0, 0, 1}, {3, 4, 5}},
+        {"Caug7: guitarA at 3, the natural fifth a fret up", 0, 8, {4, 5, 3, 6, 3, 4}, {4, 5, 3}},
+        {"Cm7-5: guitarA at 3, the fifth and the bass's minor sixth", 0, 11, {2, 4, 3, 4, 3, 2}, {4, 5, 3}},
         {"E: guitarE at 0", 4, 0, {0, 0, 1, 2, 2, 0}, {5, 3, 4}},
         {"G#maj7: guitarE at 4", 8, 5, {8, 8, 8, 6, 6, 4}, {5, 3, 4}},
         {"A: guitarA at 0", 9, 0, {0, 2, 2, 2, 0, 0}, {4, 5, 3}},
@@ -100,28 +104,100 @@ TEST(ChordFormG, ExamplesOfPart33)
     }
 }
 
-TEST(ChordFormG, OnlyTheFourOpenChordsLeaveTheShapeTable)
+// Whether pitch class pc is in the chord's row, or the ninth added to a 6 or
+// maj7 chord, a colour.
+bool inChord(int root, int type, int pc)
 {
-    // Every other root and type equals its shape placed at its rootFret.
-    struct Place {
-        void (*shape)(uchar*, int*, int, int);
-        int rootFret;
-    };
-    const Place byRoot[12] = {{guitarA, 3}, {guitarA, 4}, {guitarD, 0}, {guitarD, 1},
-                              {guitarE, 0}, {guitarE, 1}, {guitarE, 2}, {guitarE, 3},
-                              {guitarE, 4}, {guitarA, 0}, {guitarA, 1}, {guitarA, 2}};
-    int differing = 0;
-    for (int root = 0; root < 12; ++root) {
-        for (int type = 0; type < kChordTypes; ++type) {
-            uchar frets[6];
-            int bass[3];
-            byRoot[root].shape(frets, bass, byRoot[root].rootFret, type);
-            const GuitarOut out = guitar(root, type);
-            if (out.frets != toInts<6>(frets) || out.bass != Bass{bass[0], bass[1], bass[2]})
-                ++differing;
-        }
+    const int interval = ((pc - root) % 12 + 12) % 12;
+    for (int16_t n : chordTBL[type].usedNotes)
+        if (n == interval) return true;
+    return interval == 2 && (type == 3 || type == 5);
+}
+
+// The shapes as drawn, placed as each instrument places them for a root.
+struct Drawn {
+    std::vector<int> frets;
+    Bass bass{};
+};
+
+Drawn drawn(instrument kind, int root, int type)
+{
+    uchar f[6] = {};
+    int bass[3] = {};
+    using G = void (*)(uchar*, int*, int, int);
+    using S = void (*)(uchar*, int, int);
+    const std::pair<G, int> guitarByRoot[12] = {{guitarA, 3}, {guitarA, 4}, {guitarD, 0}, {guitarD, 1},
+                                                {guitarE, 0}, {guitarE, 1}, {guitarE, 2}, {guitarE, 3},
+                                                {guitarE, 4}, {guitarA, 0}, {guitarA, 1}, {guitarA, 2}};
+    const std::pair<S, int> banjoByRoot[12] = {{banjo5gA, 3}, {banjo5gA, 4}, {banjo5gD, 0}, {banjo5gD, 1},
+                                               {banjo5gD, 2}, {banjo5gE, 1}, {banjo5gE, 2}, {banjo5gE, 3},
+                                               {banjo5gE, 4}, {banjo5gA, 0}, {banjo5gA, 1}, {banjo5gA, 2}};
+    const std::pair<S, int> fmByRoot[12] = {{mandlinC, 3}, {mandlinC, 4}, {mandlinC, 5}, {mandlinC, 6},
+                                            {mandlinC, 7}, {mandlinC, 8}, {mandlinC, 9}, {mandlinG, 3},
+                                            {mandlinG, 4}, {mandlinG, 5}, {mandlinG, 6}, {mandlinG, 7}};
+    int strings = 4;
+    if (kind == GUITAR6) {
+        guitarByRoot[root].first(f, bass, guitarByRoot[root].second, type);
+        strings = 6;
+    } else if (kind == BANJO5G) {
+        banjoByRoot[root].first(f, banjoByRoot[root].second, type);
+        strings = 5;
+    } else {
+        fmByRoot[root].first(f, fmByRoot[root].second, type);
     }
-    EXPECT_EQ(differing, 4);
+    return {std::vector<int>(f, f + strings), {bass[0], bass[1], bass[2]}};
+}
+
+bool isGuitarOpenChord(int root, int type)
+{
+    return (root == 0 && (type == 0 || type == 2)) || (root == 7 && type == 0) || (root == 11 && type == 2);
+}
+
+// Every fixed fingering of every root and type on every instrument sounds
+// only its chord's notes. Where a shape as drawn sounds a foreign note, that
+// string alone moved, to the nearest fret with a chord note (the lower one on
+// a tie, never below the nut); the bass strings stay. 68 fingerings moved.
+TEST(ChordForms, EveryFingeringSoundsOnlyItsChordsNotes)
+{
+    const std::pair<instrument, int> expectedChanges[] = {{BANJO5G, 13}, {GUITAR6, 17}, {MANDLIN, 19}, {FIDDLE, 19}};
+    int total = 0;
+    for (const auto& [kind, expected] : expectedChanges) {
+        trevantRole r{};
+        r.tuning(kind);
+        int changed = 0;
+        for (int root = 0; root < 12; ++root)
+            for (int type = 0; type < kChordTypes; ++type) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " " << rootNoteName[root]
+                                                << chordTBL[type].typeName);
+                if (kind == GUITAR6 && isGuitarOpenChord(root, type)) continue;
+                r.rNote = static_cast<int16_t>(root);
+                r.nType = static_cast<int16_t>(type);
+                ASSERT_EQ(r.makeUpChord(), 0);
+                const Drawn d = drawn(kind, root, type);
+                if (kind == GUITAR6) EXPECT_EQ((Bass{r.bass1st, r.bass2nd, r.bass3rd}), d.bass);
+                bool moved = false;
+                for (int i = 0; i < r.stringNumber; ++i) {
+                    const int open = r.mString[i].TuningNote;
+                    const int fret = r.mString[i].PlayFret;
+                    EXPECT_TRUE(inChord(root, type, (open + fret) % 12)) << "string " << i;
+                    if (inChord(root, type, (open + d.frets[i]) % 12)) {
+                        EXPECT_EQ(fret, d.frets[i]) << "string " << i;
+                        continue;
+                    }
+                    moved = true;
+                    const int away = std::abs(fret - d.frets[i]);
+                    for (int f = std::max(0, d.frets[i] - away); f <= d.frets[i] + away; ++f) {
+                        const bool nearer = std::abs(f - d.frets[i]) < away;
+                        const bool lowerTie = std::abs(f - d.frets[i]) == away && f < fret;
+                        if (nearer || lowerTie) EXPECT_FALSE(inChord(root, type, (open + f) % 12)) << "fret " << f;
+                    }
+                }
+                changed += moved;
+            }
+        EXPECT_EQ(changed, expected) << "kind " << kind;
+        total += changed;
+    }
+    EXPECT_EQ(total, 68);
 }
 
 struct GuitarShapeCase {
@@ -172,7 +248,7 @@ TEST(ChordFormB, ExamplesOfPart33)
         {"G#9: banjo5gE at 4", 8, 10, {8, 4, 5, 4, 5}},
         {"A7: banjo5gA at 0", 9, 2, {2, 2, 0, 2, 0}},
         {"C#mmaj7: banjo5gA at 4, fret 10", 1, 7, {10, 5, 6, 6, 6}},
-        {"D#m7: banjo5gD at 1", 3, 6, {4, 2, 4, 1, 4}},
+        {"D#m7: banjo5gD at 1, two minor sixths a fret down", 3, 6, {4, 2, 3, 1, 3}},
     };
     for (const FretCase5& c : cases) {
         SCOPED_TRACE(c.what);

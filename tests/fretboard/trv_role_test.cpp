@@ -223,10 +223,10 @@ TEST(SetChord, NamesOfAFreshRole)
 {
     const NameCase cases[] = {
         {"C", 0, 0},        {"C#m7", 1, 6},     {"A7sus4", 9, 13},  {"Bm7-5", 11, 11},
-        {"Bb", 11, 14},     {"Cmaj9", 0, 14},   {"A", 9, 0},        {"C#", 1, 0},
+        {"Bx", 11, 14},     {"Cmaj13", 0, 14},   {"A", 9, 0},        {"C#", 1, 0},
         {"F#", 6, 0},       {"G#dim7", 8, 9},   {"A#aug7", 10, 8},  {"D#mmaj7", 3, 7},
         {"Emaj7", 4, 5},    {"E9", 4, 10},      {"Dm6", 2, 4},      {"F6", 5, 3},
-        {"Gsus4", 7, 12},   {"CM7", 0, 14},     {"Cmaj7 ", 0, 14},  {"Cmmaj7x", 0, 14},
+        {"Gsus4", 7, 12},   {"CM9x", 0, 14},     {"Cmaj7 ", 0, 14},  {"Cmmaj7x", 0, 14},
         {"Cm/G", 0, 14},    {"H7", 0, 2},       {"", 0, 0},         {"#", 0, 0},
     };
     for (const NameCase& c : cases) {
@@ -269,6 +269,65 @@ TEST(SetChord, EveryRootLetter)
     }
 }
 
+TEST(SetChord, FlatsSharpsSpellingsAndAddedTypes)
+{
+    const NameCase cases[] = {
+        // Every flat and every sharp, the type text after the two characters.
+        {"Ab", 8, 0},       {"Bb", 10, 0},      {"Cb", 11, 0},      {"Db", 1, 0},
+        {"Eb", 3, 0},       {"Fb", 4, 0},       {"Gb", 6, 0},       {"B#", 0, 0},
+        {"E#", 5, 0},       {"Bbm7", 10, 6},    {"Ebmaj7", 3, 5},   {"E#m", 5, 1},
+        // Spellings of the table's rows.
+        {"CM", 0, 0},       {"Cmaj", 0, 0},     {"Cmin", 0, 1},     {"C-", 0, 1},
+        {"Cmin6", 0, 4},    {"C-6", 0, 4},      {"CM7", 0, 5},      {"CMaj7", 0, 5},
+        {"Cma7", 0, 5},     {"Cmin7", 0, 6},    {"C-7", 0, 6},      {"CmM7", 0, 7},
+        {"CmMaj7", 0, 7},   {"C+7", 0, 8},      {"C7+", 0, 8},      {"C7#5", 0, 8},
+        {"C7+5", 0, 8},     {"Cdim", 0, 9},     {"Co", 0, 9},       {"Co7", 0, 9},
+        {"Cm7b5", 0, 11},   {"C-7b5", 0, 11},   {"Csus", 0, 12},    {"C7sus", 0, 13},
+        // The rows after the table, by every spelling.
+        {"Caug", 0, 15},    {"C+", 0, 15},      {"Csus2", 0, 16},   {"Cadd9", 0, 17},
+        {"Cadd2", 0, 17},   {"C5", 0, 18},      {"Cm9", 0, 19},     {"Cmin9", 0, 19},
+        {"C-9", 0, 19},     {"Cmaj9", 0, 20},   {"CM9", 0, 20},     {"C11", 0, 21},
+        {"C13", 0, 22},     {"C7b9", 0, 23},    {"C7-9", 0, 23},    {"C7#9", 0, 24},
+        {"C7+9", 0, 24},    {"Bbm9", 10, 19},
+        // Case matters; anything else stays unknown.
+        {"CMIN", 0, 14},    {"Cdim5", 0, 14},   {"CSus", 0, 14},    {"C9sus", 0, 14},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        trevantRole r{};
+        analyse(r, c.name);
+        EXPECT_EQ(r.rNote, c.rNote);
+        EXPECT_EQ(r.nType, c.nType);
+    }
+}
+
+// A chord of a row after the table is voiced by the fret search on its own
+// notes: each string at its lowest chord tone.
+TEST(MakeUpChord, AddedTypesAreSearchedOnTheirOwnNotes)
+{
+    for (instrument kind : kBand) {
+        const std::vector<int> open = openNotes(kind);
+        for (int type = kFirstAddedType; type < kAllChordTypes; ++type)
+            for (int root = 0; root < 12; ++root) {
+                SCOPED_TRACE(std::string(kindName(kind)) + " " + rootNoteName[root] + chordRow(type)->typeName);
+                trevantRole r{};
+                r.tuning(kind);
+                play(r, (std::string(rootNoteName[root]) + chordRow(type)->typeName).c_str());
+                EXPECT_EQ(r.nType, type);
+                for (int i = 0; i < r.stringNumber; ++i) {
+                    const int fret = r.mString[i].PlayFret;
+                    EXPECT_TRUE(isChordTone(root, type, pitchClass(open[i] + fret)));
+                    for (int lower = 0; lower < fret; ++lower)
+                        EXPECT_FALSE(isChordTone(root, type, pitchClass(open[i] + lower)));
+                }
+            }
+    }
+    trevantRole power{};
+    power.tuning(GUITAR6);
+    play(power, "E5"); // E and B only: open, open, 4, 2, 2, open
+    EXPECT_EQ(frets(power), (std::vector<int>{0, 0, 4, 2, 2, 0}));
+}
+
 struct SequenceCase {
     const char* before;
     const char* name;
@@ -282,11 +341,10 @@ TEST(SetChord, NamesThatKeepThePreviousRoot)
         {"F#m", "", 6, 0},    // an empty name keeps the root and reads as major
         {"D", "am", 2, 1},    // lower-case letters are no roots
         {"D", "a", 2, 0},
-        {"E", "B#", 4, 0},    // B# and E# keep the root, type after the sharp
-        {"A", "E#m", 9, 1},
+        {"E", "H#m", 4, 1},   // a sharp after no root is passed over
         {"C#", "#", 1, 0},
-        {"G", "xmaj9", 7, 14},
-        {"A", "Bb", 11, 14},  // flats: root B, type "b"
+        {"G", "xmaj13", 7, 14},
+        {"A", "gb7", 9, 14},  // a 'b' after no root is no flat
     };
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " then " + c.name);
@@ -436,16 +494,16 @@ TEST(MakeUpChord, StringsBeyondTheInstrumentStayOpen)
     }
 }
 
-// A type not in the table is refused by every chord form; the fret
-// search then gives each string its lowest note of the major triad.
+// A type not in the table is refused by every chord form; the fret search
+// then gives each string its lowest note of the major triad.
 TEST(MakeUpChord, UnknownTypeFallsBackToTheMajorTriad)
 {
     const VoicingCase cases[] = {
-        {GUITAR6, "Cmaj9", {0, 1, 0, 2, 3, 0}, {64, 60, 55, 52, 48, 40}},
-        {GUITAR6, "Bb", {2, 0, 4, 1, 2, 2}, {66, 59, 59, 51, 47, 42}},
-        {BANJO5G, "Cmaj9", {2, 1, 0, 2, 0}, {64, 60, 55, 52, 67}},
-        {MANDLIN, "Cmaj9", {0, 3, 2, 0}, {64, 60, 52, 43}},
-        {FIDDLE, "Bb", {2, 2, 1, 4}, {66, 59, 51, 47}},
+        {GUITAR6, "Cmaj13", {0, 1, 0, 2, 3, 0}, {64, 60, 55, 52, 48, 40}},
+        {GUITAR6, "Bx", {2, 0, 4, 1, 2, 2}, {66, 59, 59, 51, 47, 42}},
+        {BANJO5G, "Cmaj13", {2, 1, 0, 2, 0}, {64, 60, 55, 52, 67}},
+        {MANDLIN, "Cmaj13", {0, 3, 2, 0}, {64, 60, 52, 43}},
+        {FIDDLE, "Bx", {2, 2, 1, 4}, {66, 59, 51, 47}},
     };
     for (const VoicingCase& c : cases) {
         SCOPED_TRACE(std::string(kindName(c.kind)) + " " + c.name);
@@ -488,14 +546,14 @@ TEST(MakeUpChord, UnknownTypeKeepsTheGuitarBassOfThePreviousChord)
     trevantRole r{};
     r.tuning(GUITAR6);
     play(r, "G");
-    play(r, "Cmaj9");
+    play(r, "Cmaj13");
     EXPECT_EQ(r.bass1st, 5);
     EXPECT_EQ(r.bass2nd, 4);
     EXPECT_EQ(r.bass3rd, 3);
 
     trevantRole fresh{};
     fresh.tuning(GUITAR6);
-    play(fresh, "Bb");
+    play(fresh, "Bx");
     EXPECT_EQ(fresh.bass1st, 0);
     EXPECT_EQ(fresh.bass2nd, 0);
     EXPECT_EQ(fresh.bass3rd, 0);
@@ -586,7 +644,9 @@ TEST(VoiceChord, LeavesTheRoleAsSetChordAndMakeUpChordDo)
     // whatever voiceChord remembers from the first is tried on the others.
     std::vector<std::string> names = {"", "H", "B#7", "Gx", "G7sus4x", "Em", "C#mmaj7", "E#", "#", "G#dim77"};
     for (const char* root : rootNoteName)
-        for (const chordTable& type : chordTBL) names.push_back(std::string(root) + type.typeName);
+        for (int type = 0; type < kAllChordTypes; ++type)
+            if (chordRow(type)) names.push_back(std::string(root) + chordRow(type)->typeName);
+    for (const char* name : {"Bb", "Ebm7", "Cbmaj9", "Gbo", "Dbm7b5", "C-", "A7sus"}) names.push_back(name);
     for (instrument kind : {BANJO5G, GUITAR6, MANDLIN, FIDDLE, SINGER, BASS})
         for (int variant = 0; variant < 3; ++variant)
             for (const std::string& name : names) {

@@ -233,6 +233,24 @@ TEST_F(MainWindowTest, StyleListsStoreTheLabelsTableIndex) {
     }
 }
 
+// The one-line lists' arrows choose what they show: the style, module and
+// tone shown are the ones saved.
+TEST_F(MainWindowTest, ListArrowsChooseTheEntryShown) {
+    window->ListStyle2->userScroll(ScrollAction::LineDown, 0);
+    EXPECT_EQ(selected(window->ListStyle2), "Trv Role 4");
+    EXPECT_EQ(window->testScr.Barr, 3);
+    window->ListStyle3->userScroll(ScrollAction::LineDown, 0);
+    EXPECT_EQ(selected(window->ListStyle3), "3 Finger 4");
+    EXPECT_EQ(window->testScr.Garr, 7);
+
+    window->ListModule->userScroll(ScrollAction::LineDown, 0);
+    EXPECT_EQ(window->testScr.module, getStrNum(selected(window->ListModule).c_str(), sModuleStr, kModules));
+    EXPECT_NE(window->testScr.module, 1);
+    window->ListPc5->userScroll(ScrollAction::LineDown, 0);
+    const char(*table)[17] = toneTable(window->testScr.module);
+    EXPECT_STREQ(table[window->testScr.PChg[4]], selected(window->ListPc5).c_str());
+}
+
 TEST_F(MainWindowTest, ListHandlersActOnlyOnASelectionChange) {
     // A selection the program makes, and a notification of another kind,
     // leave the settings alone; the selection change takes it.
@@ -477,22 +495,65 @@ TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
     saveAs(out);
     reportsMissingText();
 
-    // A cancelled Choose Text forgets the file chosen before, though the
-    // display still shows it.
-    std::string text = scratch.write("tune.rag", kTune);
-    chooseText(text);
-    desk.cancelDialog();
-    window->SendCommand(CM_FILEOPEN);
-    EXPECT_STREQ(window->TextName, "*.*");
-    EXPECT_EQ(window->StaticText->GetText(), text);
-    saveAs(out);
-    reportsMissingText();
-
     // The chord text went away after it was chosen.
+    std::string text = scratch.write("tune.rag", kTune);
     chooseText(text);
     std::filesystem::remove(text);
     saveAs(out);
     reportsMissingText();
+}
+
+// trv_window FILE: the window starts with the chord text chosen; one it
+// cannot open is reported as Choose Text reports it.
+TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
+    ScratchFolder   scratch;
+    const std::string text = scratch.write("tune.rag", kTune);
+    const std::string tooLong = "/" + std::string(sizeof(trvScript::textName), 'x');
+    const struct {
+        std::string path;
+        const char* shown;
+        bool        refused;
+    } cases[] = {
+        {text, text.c_str(), false},
+        {scratch / "missing.rag", "*.*", true},
+        {tooLong, "*.*", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScriptedDesktop desk;
+        TTestApp        app(kAppName, 1, c.path.c_str());
+        app.InitMainWindow();
+        auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
+        window->Create();
+        EXPECT_EQ(window->StaticText->GetText(), c.shown);
+        ASSERT_EQ(desk.boxes.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE FILE");
+        } else {
+            EXPECT_STREQ(window->TextName, text.c_str()) << "what is shown is what SMF Save converts";
+        }
+    }
+}
+
+// A cancelled Choose Text keeps the text chosen before: the one shown is the
+// one converted.
+TEST_F(MainWindowTest, CancelledChooseTextKeepsTheTextShownAndConvertsIt) {
+    std::string text = scratch.write("tune.rag", kTune);
+    chooseText(text);
+    desk.cancelDialog();
+    window->SendCommand(CM_FILEOPEN);
+    EXPECT_STREQ(window->TextName, text.c_str());
+    EXPECT_EQ(window->StaticText->GetText(), text);
+
+    std::string out = scratch / "tune.mid";
+    saveAs(out);
+    EXPECT_TRUE(fileErrors().empty());
+    std::string refOut = scratch / "reference.mid";
+    trvScript   scr = window->testScr;
+    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", refOut.c_str());
+    ASSERT_EQ(convertByScript(&scr), convOk);
+    EXPECT_STREQ(scr.textName, text.c_str());
+    EXPECT_EQ(readAll(out), readAll(refOut));
 }
 
 TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndSavingThenWritesNothing) {

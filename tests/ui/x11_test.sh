@@ -135,9 +135,9 @@ echo "$geometry" | grep -q "Geometry: 592x332" || fail "main window size: $geome
 # The first stop of the keyboard is the tempo bar: three steps right; Tab
 # to the module list, one entry down (GS to LA). Then the mouse (client
 # places; the menu bar lies above them): three clicks on the left arrow of
-# the guitar's volume at 210,144; in the banjo's style list at 90,100 the
-# lower arrow of its scroll bar shows the next entry, and a click on it
-# chooses it.
+# the guitar's volume at 210,144; in the banjo's style list at 90,100 a
+# click on the lower arrow of its scroll bar alone chooses the next entry,
+# "Trv Role 4" (barr=3), as a spin box does.
 click() {
     timeout 5 xdotool mousemove --window "$(window_named "$main")" "$1" $(($2 + 22)) click --repeat "${3:-1}" --delay 250 1
     sleep 0.3
@@ -147,7 +147,6 @@ keys Right Right Right
 keys Tab Down
 click 218 152 3
 click 190 114
-click 130 110
 settings=(tempo=123 module=2 pchg2=16 pchg3=60 pchg4=58 pchg5=53 vol3=97 barr=3)
 
 # ---------------------------------------------------------------- no chord text yet
