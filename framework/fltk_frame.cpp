@@ -84,7 +84,7 @@ void FrameWidget::buildMenu(const MenuResource& menu) {
                 continue;
             }
             void* id = reinterpret_cast<void*>(static_cast<std::intptr_t>(item.command));
-            menuItems_.push_back({item.text, 0, menuCb, id, 0, 0, 0, 0, 0});
+            menuItems_.push_back({item.text, item.shortcut, menuCb, id, 0, 0, 0, 0, 0});
         }
         menuItems_.push_back({nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0});
     }

@@ -9,9 +9,13 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
+#include "cli/play.h"
+#include "cli/render.h"
 #include "conversion/band.h"
+#include "conversion/file_replace.h"
 #include "conversion/tones.h"
 #include "conversion/trv_conv.h"
 #include "framework/dialog.h"
@@ -76,15 +80,36 @@ constexpr TResponse<TMyWindow> kResponses[] = {
     {MsgKind::Command, CM_FILESAVEAS, &TMyWindow::CMFileSaveAs},
     {MsgKind::Command, CM_HELP,       &TMyWindow::CMHelp},
     {MsgKind::Command, CM_ABOUT,      &TMyWindow::CMAbout},
+    {MsgKind::Command, CM_PLAY,       &TMyWindow::CMPlay},
+    {MsgKind::Command, CM_STOP,       &TMyWindow::CMStop},
     {MsgKind::Child,   ID_TEMPO,      &TMyWindow::HandleCtrlTempoMsg},
     {MsgKind::Child,   ID_MODULE,     &TMyWindow::HandleCtrlModuleMsg},
 };
 // clang-format on
 
+constexpr double kPlayingTick = 0.1; // seconds between two updates of the bar shown
+
+const char* envOr(const char* name, const char* otherwise) {
+    const char* v = getenv(name);
+    return v && *v ? v : otherwise;
+}
+
 } // namespace
 
+struct TMyWindow::soundState {
+    cli::playSession             session;
+    std::thread                  loader;
+    std::string                  loadError;
+    std::unique_ptr<fileReplace> played; // unnamed; read by the player as it starts
+    // The session is in use by the loader until it is joined.
+    void ready() {
+        if (loader.joinable()) loader.join();
+    }
+    ~soundState() { ready(); }
+};
+
 TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
-    : TWindow(parent, title), startText_(chordText ? chordText : "") {
+    : TWindow(parent, title), startText_(chordText ? chordText : ""), sound_(std::make_unique<soundState>()) {
     Attr.X = 20;
     Attr.Y = 20;
     Attr.W = PlaceX + kColumnStep * static_cast<int>(band().size()) + 30;
@@ -118,6 +143,7 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     StaticExp = add<TStatic>(ID_Exp, "Express", 20, kRowY[4], 90, 20);
     StaticRev = add<TStatic>(ID_Rev, "Reverb", 20, kRowY[5], 90, 20);
     StaticChr = add<TStatic>(ID_Chr, "Chorus", 20, kRowY[6], 90, 20);
+    StaticPlaying = add<TStatic>(ID_PLAYING, "", 20, kRowY[6] + 30, 400, 20, SS_NOPREFIX);
 
     for (size_t k = 0; k < Columns.size(); ++k) {
         TColumn&  c = Columns[k];
@@ -146,7 +172,7 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     copyName(testScr.smfName, SMFName);
 }
 
-TMyWindow::~TMyWindow() = default;
+TMyWindow::~TMyWindow() { Stop(); }
 
 bool TMyWindow::Dispatch(TMessage& msg) {
     return respond(*this, kResponses, msg) || HandleColumnMsg(msg) || TWindow::Dispatch(msg);
@@ -154,6 +180,14 @@ bool TMyWindow::Dispatch(TMessage& msg) {
 
 void TMyWindow::SetupWindow() {
     TWindow::SetupWindow();
+
+    // Loading the SoundFont is the slow part of playing: done once, now,
+    // so that Play sounds at once.
+    sound_->loader = std::thread([s = sound_.get()] {
+        std::string why;
+        const std::string font = cli::findSoundFont("", envOr("TRV_SOUNDFONT", ""), why);
+        if (font.empty() || !s->session.load(font, why)) s->loadError = why;
+    });
 
     CtrlTempo->SetRange(kTempoMin, kTempoMax);
     CtrlTempo->SetPosition(120);
@@ -189,7 +223,9 @@ void TMyWindow::SetupWindow() {
 }
 
 bool TMyWindow::CanClose() {
-    return MessageBox("Do you want to exit?", "TRV_CONV for Windows", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const bool yes = MessageBox("Do you want to exit?", "TRV_CONV for Windows", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (yes) Stop();
+    return yes;
 }
 
 // ---------------------------------------------------------------- handlers
@@ -305,6 +341,62 @@ void TMyWindow::CMAbout(TMessage&) {
                "Chord shapes written down from well-worn fingerboards.\n"
                "For everyone who practises a tune until it swings.",
                "About TRV_CONV", MB_OK | MB_ICONINFORMATION);
+}
+
+void TMyWindow::CMPlay(TMessage&) { Play(); }
+
+void TMyWindow::CMStop(TMessage&) { Stop(); }
+
+void TMyWindow::Play() {
+    Stop();
+    sound_->ready();
+    if (!sound_->loadError.empty()) {
+        MessageBox(("CANNOT PLAY: " + sound_->loadError).c_str(), "SOUND ERROR", kFileError);
+        return;
+    }
+    FILE* text = openForTest(TextName);
+    if (!text) {
+        MessageBox("CANNOT OPEN THE TEXT FILE", "FILE ERROR", kFileError);
+        return;
+    }
+    std::fclose(text);
+    trvScript scr = testScr;
+    copyName(scr.textName, TextName);
+    copyName(scr.smfName, "-");
+    sound_->played = std::make_unique<fileReplace>();
+    conversionExtras files;
+    files.output = sound_->played.get();
+    std::string why;
+    if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file") ||
+        convertByScript(&scr, files) != convOk) {
+        MessageBox("CANNOT CONVERT THE TEXT FILE", "FILE ERROR", kFileError);
+        return;
+    }
+    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", ""), false, why)) {
+        MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
+        return;
+    }
+    StaticPlaying->SetText(("Playing " + cli::positionText(sound_->session.where())).c_str());
+    StartTimer(kPlayingTick);
+}
+
+void TMyWindow::Stop() {
+    StopTimer();
+    sound_->ready();
+    sound_->session.stop();
+    sound_->played.reset();
+    StaticPlaying->SetText("");
+}
+
+bool TMyWindow::Playing() { return sound_->session.playing(); }
+
+void TMyWindow::Timer() {
+    if (!sound_->session.playing()) {
+        Stop();
+        return;
+    }
+    StaticPlaying->SetText(("Playing " + cli::positionText(sound_->session.where())).c_str());
+    StartTimer(kPlayingTick);
 }
 
 // ---------------------------------------------------------------- application

@@ -2,6 +2,7 @@
 // point of the desktop program.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ enum : int {
 
     ID_CH2 = 172, ID_CH3, ID_CH4, ID_CH5,
     ID_Sty = 180, ID_Pc, ID_Vol, ID_Pan, ID_Exp, ID_Rev, ID_Chr,
+    ID_PLAYING = 190,
 };
 
 // The window in which the user sets every value of one conversion. testScr
@@ -86,6 +88,18 @@ public:
     void CMFileSaveAs(TMessage& msg);
     void CMHelp(TMessage& msg);
     void CMAbout(TMessage& msg);
+    void CMPlay(TMessage& msg);
+    void CMStop(TMessage& msg);
+
+    // Plays what SMF Save would write with the current settings, through
+    // the sound card ($TRV_AUDIO_DRIVER names FluidSynth's driver), while
+    // the window goes on; the bar playing is shown below the grid.
+    virtual void Play();
+    virtual void Stop();
+    bool Playing();
+    // While playing: the display follows the music, and the end stops it.
+    void Timer() override;
+    TStatic* StaticPlaying;
 
     void HandleCtrlTempoMsg(TMessage& msg);
     void HandleCtrlModuleMsg(TMessage& msg);
@@ -96,6 +110,10 @@ public:
 
 private:
     std::string startText_; // the chord text the program was started with
+    // The synthesizer, its SoundFont loaded in the background when the
+    // window is set up, and the file playing.
+    struct soundState;
+    std::unique_ptr<soundState> sound_;
 
     // The selected entry of list, read as every list handler reads it: only
     // on a selection change, and only if it fits the 20-character buffer.

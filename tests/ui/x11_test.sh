@@ -121,7 +121,9 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 # In a sanitizer build, fontconfig's caches are not the program's leaks.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-(cd "$work" && TRV_WINDOW_TRACE="$trace" exec "$prog") >"$work/program.log" 2>&1 &
+# FluidSynth's file driver stands in for a sound card: it writes what it
+# plays to fluidsynth.wav in the program's folder, in real time.
+(cd "$work" && TRV_WINDOW_TRACE="$trace" TRV_AUDIO_DRIVER=file exec "$prog") >"$work/program.log" 2>&1 &
 prog_pid=$!
 
 main='^TRV_CONV\.EXE  for Windows ver 3\.2$'
@@ -166,6 +168,27 @@ within 5 gone '^Choose Text$' || fail "Escape did not cancel Choose Text"
 printf '$4/4\n|C |G |D7 |G !\n|C . . . |F |C G |C |\n' > "$work/tune.rag"
 save_matches_record "$work/tune.rag" "$work/out.mid"
 import -window root "$screens/main-window.png"
+
+# ---------------------------------------------------------------- play and stop
+
+# F5 plays the text chosen; the sound goes on while the window answers the
+# keyboard; Escape stops it without closing anything.
+sound="$work/fluidsynth.wav"
+size_of() { stat -c %s "$sound" 2>/dev/null || echo 0; }
+growing() { local a; a=$(size_of); sleep 0.3; [ "$(size_of)" -gt "$a" ]; }
+still() { local a; a=$(size_of); sleep 0.3; [ "$(size_of)" -eq "$a" ]; }
+focus "$main"
+keys F5
+within 5 test -s "$sound" || fail "F5 did not play"
+within 5 growing || fail "the sound did not go on after F5"
+keys alt+f Escape
+within 3 growing || fail "the sound stopped when the menu was used"
+import -window root "$screens/playing.png"
+focus "$main"
+keys Escape
+within 3 still || fail "Escape did not stop the sound"
+running || fail "the program ended on Escape"
+shown "$main" || fail "Escape closed the main window"
 
 # ---------------------------------------------------------------- odd chord texts
 
