@@ -412,6 +412,15 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->check(CLI::Range(-100, 100).description(""))
         ->type_name("BPM")
         ->group(practice);
+    app.add_option("--count-in", req.practice.countIn,
+                   "Click every beat of BARS bars (0 to 4) on the percussion channel before the band starts")
+        ->check(CLI::Range(0, kMaxCountIn).description(""))
+        ->type_name("BARS")
+        ->group(practice);
+    app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, 0 to 127 (default 100)")
+        ->check(CLI::Range(0, 127).description(""))
+        ->type_name("0..127")
+        ->group(practice);
 
     const std::string listings = "Listings (print and exit)";
     app.add_flag("--list-styles", req.listStyles, "List every instrument's picking styles")->group(listings);

@@ -9,8 +9,9 @@
 // bytes. Practice bytes, in order: which record values win over the head
 // lines (bit 0 all of them, bit 1 the tempo, bit 2 the guitar's style, bit 3
 // the banjo's volume), the transposition, the four capos, the muted and the
-// soloed parts (bits 0 to 3), the times through and the speed step, each
-// folded into its range. Fields an input is too short for keep the window's
+// soloed parts (bits 0 to 3), the times through, the speed step and the
+// count-in's bars (its volume the byte's upper seven bits), each folded into
+// its range. Fields an input is too short for keep the window's
 // initial values, and practice settings stay off.
 
 #include "fuzz/conversion_check.h"
@@ -85,6 +86,9 @@ void readPractice(Bytes& in, practiceSettings& p) {
     p.times = folded(b, 1, 4);
     if (!in.take(b)) return;
     p.tempoStep = folded(b, -100, 100);
+    if (!in.take(b)) return;
+    p.countIn = folded(b, 0, kMaxCountIn);
+    p.countInVolume = b >> 1;
 }
 
 // Every style the band can reach plays a pattern that advances its track:
@@ -141,18 +145,21 @@ std::vector<uint8_t> contents(const std::string& path) {
     return bytes;
 }
 
-std::string checkFile(const trvScript& scr, const std::vector<uint8_t>& bytes) {
+// The band's five tracks, then the count-in's on the percussion channel.
+std::string checkFile(const trvScript& scr, const practiceSettings& p, const std::vector<uint8_t>& bytes) {
     smftest::File f;
     std::string error;
     if (!smftest::parse(bytes, f, error)) return "invalid file: " + error;
-    if (f.format != 1 || f.trackCount != 5 || f.tracks.size() != 5 || f.division != 120)
-        return "not a format-1 file of five tracks at 120 ticks";
-    for (int t = 0; t < 5; ++t) {
+    const size_t tracks = 5 + static_cast<size_t>(p.extraTracks());
+    if (f.format != 1 || f.trackCount != tracks || f.tracks.size() != tracks || f.division != 120)
+        return "not a format-1 file of " + std::to_string(tracks) + " tracks at 120 ticks";
+    for (size_t t = 0; t < tracks; ++t) {
         const std::string track = "track " + std::to_string(t + 1) + ": ";
         if (std::string e = badSysEx(f.tracks[t]); !e.empty()) return track + e;
         if (std::string e = smftest::unreleasedNotes(f.tracks[t]); !e.empty()) return track + "left sounding " + e;
+        const int channel = t < 5 ? static_cast<int>(t) + 1 : kCountInChannel;
         if (t > 0)
-            if (std::string e = foreignChannel(f.tracks[t], t + 1); !e.empty()) return track + e;
+            if (std::string e = foreignChannel(f.tracks[t], channel); !e.empty()) return track + e;
     }
     if (everyStyleAdvances(scr))
         for (int t = 1; t < 5; ++t)
@@ -187,7 +194,7 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     if (result != convOk) return std::string("conversion failed: ") + convResultText(result);
     if (entries(dir) != 2) return "a temporary file was left behind";
     const std::vector<uint8_t> bytes = contents(out);
-    std::string fault = checkFile(scr, bytes);
+    std::string fault = checkFile(scr, extras.practice, bytes);
     if (file) *file = bytes;
     remove(text.c_str());
     remove(out.c_str());
