@@ -374,13 +374,19 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     tapeTickUp = tapeTickUpSC;
     app.setWriteFailed(false);
     app.chdFilePtr = text.stream();
+    errno = 0;
     const int walked = app.smfSave();
+    // A write that failed left its reason; the stream's rest tried again
+    // says it too.
+    int error = errno;
     app.chdFilePtr = nullptr;
     bool written = !ferror(app.smfFilePtr) && !app.hasWriteFailed();
-    // A failed write says why when the stream tries its rest again.
     errno = 0;
-    written = fflush(app.smfFilePtr) == 0 && written;
-    const std::string writeError = errno ? strerror(errno) : "";
+    if (fflush(app.smfFilePtr) != 0) {
+        written = false;
+        error = errno ? errno : error;
+    }
+    const std::string writeError = !written && error ? strerror(error) : "";
     app.smfFilePtr = nullptr;
     if (walked == walkNoText) return convNoText;
     if (walked == walkPatternFailed) return convPatternFailed;
