@@ -42,6 +42,10 @@ void listStyles(std::ostream& out) {
             out << "\n";
         }
     }
+    // The bass plays only when asked for: no style is its default.
+    const bandMember& bass = uprightBass();
+    out << bass.name << " (--" << bass.name << ", off unless given)\n";
+    for (const styleEntry& s : bass.styles) out << "  " << s.label << "\n";
 }
 
 void listTones(std::ostream& out, int module) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +24,7 @@
 
 TrevantConvApp TrevantConv;
 int16_t fullMeasureTicks = 480;
-trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker;
+trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker, bassPicker;
 
 namespace {
 
@@ -66,6 +67,7 @@ void freshState() {
     };
     fresh(Dummy);
     for (const bandMember& m : band()) fresh(*m.role);
+    fresh(*uprightBass().role);
     stepSigma = 0;
     keySig0 = keySig1 = 0;
     resetSetUp();
@@ -229,7 +231,10 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // Track 1: metre, tempo, key and set-up; tempo and metre changes.
     start.restore();
     tempoShift = 0;
-    // The clicks' volume is their channel's in the set-up.
+    // The bass's tone is a practice setting; the clicks' volume is their
+    // channel's in the set-up.
+    if (practice.bass >= 0)
+        SMsetUp.Setter[uprightBass().channel - 1].PChange[1] = static_cast<uint8_t>(practice.bassProgram & 0x7F);
     if (practice.countIn > 0)
         SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
             static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
@@ -294,6 +299,45 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         if (feel) feelEnd();
     }
 
+    // The upright bass, when asked for: a track after the band's. Each chord
+    // is played once the next one is read, so that a walking line can lead
+    // into its root; the last leads into nothing.
+    if (practice.bass >= 0) {
+        const bandMember& bass = uprightBass();
+        start.restore();
+        setBassArr(practice.bass);
+        MTrkHeadSave();
+        leadInBeyondOne();
+        if (feel) feelBegin(practice, kBassPart + 1, static_cast<uint32_t>(leadIn), bandEnd);
+        const bool plays = practice.plays(kBassPart);
+        struct heldChord {
+            int kind = 0, ticks = 0;
+            char name[16] = {};
+        } held;
+        auto playHeld = [&](int nextRoot) {
+            if (held.kind == 0) return 0;
+            bassLeadsTo = nextRoot;
+            const int kind = std::exchange(held.kind, 0);
+            if (!plays) return memoUnderstandMuted(bass.inst, kind, held.ticks);
+            if (kind == kindBrush) return static_cast<int>(bass.role->easyBassBrush(held.name, held.ticks));
+            return playKind(bass.inst, kind, held.name, held.ticks);
+        };
+        auto bassChord = [&](int kind, char* name, int ticks) {
+            char moved[16];
+            if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved);
+            const int played = playHeld(kind == kindRest ? -1 : readRoot(name).pitch);
+            held.kind = kind;
+            held.ticks = ticks;
+            snprintf(held.name, sizeof held.name, "%s", name);
+            return played;
+        };
+        if (eachLine(nullptr, [&] { return chordsOfLine(cRead, cStr, bassChord); }, [&](int) { start.restore(); }) ==
+                kPatternFailed ||
+            playHeld(-1) == kPatternFailed)
+            return walkPatternFailed;
+        MTrkEOTSave();
+        if (feel) feelEnd();
+    }
     if (practice.countIn > 0) countInSave(practice.countIn, start.measure);
 
     // A read error partway (a folder, a failing disk) must not pass for the
@@ -304,6 +348,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
 void SoftWareInitializer() {
     Dummy.tuning(SINGER);
     for (const bandMember& m : band()) m.role->tuning(m.inst);
+    uprightBass().role->tuning(uprightBass().inst);
 }
 
 namespace {
