@@ -20,6 +20,7 @@
 #include "cli/play.h"
 #include "cli/names.h"
 #include "cli/render.h"
+#include "cli/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
@@ -184,7 +185,9 @@ int playForUser(const request& req, const std::string& input, const std::string&
     {
         playSession session;
         std::string why;
-        if (!session.load(req.soundfont, why) || !session.play(midi, req.audioDriver, req.loop, why)) {
+        roll music;
+        if (!readRoll(midi, music, why) || !session.load(req.soundfont, why, programsSounding(music)) ||
+            !session.play(midi, req.audioDriver, req.loop, why)) {
             err << "trv_conv: " << input << ": " << why << "\n";
             status = 1;
         }
