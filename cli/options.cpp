@@ -267,10 +267,10 @@ Ctrl-C, also when playing).
 
 Every output replaces its file whole or not at all, and never the chord
 text, the SoundFont or another output: it is written to a temporary file
-(without a name where the system allows) and put in place only when whole. Stopped by SIGINT,
-SIGTERM, SIGHUP or SIGPIPE, the program leaves the older files as they were
-and no temporary file. What holds after SIGKILL or a power loss: see HOW
-FILES ARE WRITTEN in trv_conv(1).
+(without a name where the system allows) and put in place only when whole.
+Stopped by SIGINT, SIGTERM, SIGHUP or SIGPIPE, the program leaves the older
+files as they were and no temporary file. What holds after SIGKILL or a
+power loss: see HOW FILES ARE WRITTEN in trv_conv(1).
 
 Environment: TRV_SOUNDFONT, the SoundFont --wav, --audio and --play use
 without --soundfont.
