@@ -142,6 +142,10 @@ _trv_conv()
                 _trv_conv_instrument_value "$1" ""
                 return
                 ;;
+            INSTRUMENT)
+                COMPREPLY=($(compgen -W "$(_trv_conv_instruments "$1")" -- "$cur"))
+                return
+                ;;
             *)
                 # A number or a name the program has no list of.
                 return
