@@ -417,6 +417,17 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->check(CLI::Range(0, kMaxCountIn).description(""))
         ->type_name("BARS")
         ->group(practice);
+    app.add_option("--swing", req.practice.swing,
+                   "Swing the eighth notes: the off-beat eighth at PERCENT of the quarter note, 50 (straight) to 75")
+        ->check(CLI::Range(kMinSwing, kMaxSwing).description(""))
+        ->type_name("PERCENT")
+        ->group(practice);
+    app.add_flag("--humanize", req.practice.humanize,
+                 "Move every note a few ticks and change its velocity a little, at random")
+        ->group(practice);
+    app.add_option("--seed", req.practice.seed, "Seed of --humanize: the same seed gives the same file (default 0)")
+        ->type_name("N")
+        ->group(practice);
     app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, 0 to 127 (default 100)")
         ->check(CLI::Range(0, 127).description(""))
         ->type_name("0..127")

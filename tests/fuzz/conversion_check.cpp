@@ -10,8 +10,9 @@
 // lines (bit 0 all of them, bit 1 the tempo, bit 2 the guitar's style, bit 3
 // the banjo's volume), the transposition, the four capos, the muted and the
 // soloed parts (bits 0 to 3), the times through, the speed step and the
-// count-in's bars (its volume the byte's upper seven bits), each folded into
-// its range. Fields an input is too short for keep the window's
+// count-in's bars (its volume the byte's upper seven bits), the swing, and
+// the humanising (bit 0; the seed the upper seven bits), each folded into its
+// range. Fields an input is too short for keep the window's
 // initial values, and practice settings stay off.
 
 #include "fuzz/conversion_check.h"
@@ -95,6 +96,11 @@ void readPractice(Bytes& in, practiceSettings& p) {
     if (!in.take(b)) return;
     p.countIn = folded(b, 0, kMaxCountIn);
     p.countInVolume = b >> 1;
+    if (!in.take(b)) return;
+    p.swing = folded(b, kMinSwing, kMaxSwing);
+    if (!in.take(b)) return;
+    p.humanize = b & 1;
+    p.seed = b >> 1;
 }
 
 // Every style the band can reach plays a pattern that advances its track:
