@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 
 #include "cli/options.h"
 #include "cli/run.h"
@@ -44,11 +45,17 @@ int withStandardOutputClosed(int status) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+// Memory running out anywhere is a failure with a message, never an abort;
+// the outputs' temporary files go as the stack unwinds.
+int main(int argc, char** argv) try {
     removeTemporariesOnSignals();
     std::vector<std::string> args(argv + 1, argv + argc);
     cli::request req;
     const int parsed = cli::parseCommandLine(args, req, std::cout, std::cerr, getenv("TRV_SOUNDFONT"));
     if (parsed != cli::kProceed) return withStandardOutputClosed(parsed);
     return withStandardOutputClosed(cli::runRequest(req, std::cout, std::cerr, isatty(STDERR_FILENO) != 0));
+} catch (const std::bad_alloc&) {
+    // Through stdio: a stream may need memory it cannot have.
+    fputs("trv_conv: out of memory\n", stderr);
+    return 1;
 }

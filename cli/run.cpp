@@ -15,11 +15,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/chord_walk.h"
+#include "cli/fingerings.h"
+#include "cli/listeners.h"
 #include "cli/play.h"
 #include "cli/names.h"
 #include "cli/render.h"
-#include "cli/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
@@ -64,15 +64,24 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Text written whole to path through the core's one replace.
-bool writeWhole(const std::string& path, const std::string& text, bool force, std::string& why) {
+// The picture written whole to path through the core's one replace.
+bool writePicture(const std::string& path, pianoRollListener& picture, const std::string& title, bool force,
+                  std::string& why) {
     fileReplace file;
     if (!file.open(path, {force})) {
         why = file.why();
         return false;
     }
     FILE* f = file.stream();
-    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || !file.commit()) {
+    if (!f) {
+        why = "cannot write the file";
+        return false;
+    }
+    if (!picture.write(f, title)) {
+        why = picture.why();
+        return false;
+    }
+    if (!file.commit()) {
         why = file.why().empty() ? "cannot write the file" : file.why();
         return false;
     }
@@ -130,33 +139,6 @@ std::pair<std::string, std::string> outputProblem(const request& req, const std:
     return {};
 }
 
-// Standard input read to its end into an unnamed file, which every reader
-// of the chord text then reads from its start. -1 with why.
-int standardInputCopy(std::string& why) {
-    const int copy = anonymousFile();
-    if (copy < 0) {
-        why = std::string("cannot make a temporary file: ") + strerror(errno);
-        return -1;
-    }
-    static char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = strerror(errno);
-            close(copy);
-            return -1;
-        }
-        if (n == 0) break;
-        if (!descriptorSink(copy)(buffer, size_t(n))) {
-            why = std::string("cannot copy it: ") + strerror(errno);
-            close(copy);
-            return -1;
-        }
-    }
-    return copy;
-}
-
 volatile sig_atomic_t interrupted = 0;
 
 void noteInterrupt(int) { interrupted = 1; }
@@ -212,24 +194,13 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
 
     // The chord text: a named one must be a regular file, opened without
-    // waiting (as the conversion opens it), in every mode; standard input is
-    // read to its end first, and nothing is written unless all of it was.
+    // waiting (as the conversion opens it), in every mode. Standard input is
+    // read by the conversion to its end before the output is opened, so
+    // nothing is written unless all of it was.
     std::string why;
-    std::string textPath = input; // what the readers by name open
     struct stat stdinFile{};
     const bool stdinIsFile = fromStdin && fstat(STDIN_FILENO, &stdinFile) == 0 && S_ISREG(stdinFile.st_mode);
-    int stdinCopy = -1;
-    struct closer {
-        int& fd;
-        ~closer() {
-            if (fd >= 0) close(fd);
-        }
-    } closeCopy{stdinCopy};
-    if (fromStdin) {
-        stdinCopy = standardInputCopy(why);
-        if (stdinCopy < 0) return fail(inputName, "cannot read the chord text: " + why);
-        textPath = "/proc/self/fd/" + std::to_string(stdinCopy);
-    } else {
+    if (!fromStdin) {
         const int fd = openRegularFile(input.c_str(), why);
         if (fd < 0) return fail(input, std::string(convResultText(convNoText)) + ": " + why);
         close(fd);
@@ -257,14 +228,27 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     // unnamed temporary one and copied out when complete. A file only
     // played is made the same way and copied nowhere.
     fileReplace toStream;
-    if (!midi.empty()) {
-        conversionExtras files;
-        files.force = req.force;
-        files.practice = req.practice;
-        if (fromStdin) {
-            lseek(stdinCopy, 0, SEEK_SET);
-            files.textFd = stdinCopy;
+    // The fingerings and the picture listen to the walk that writes the file
+    // (or, for the fingerings alone, to the walk without one).
+    std::optional<fingeringListener> fingerings;
+    std::optional<pianoRollListener> picture;
+    listenerSet heard;
+    if (req.fingerings) heard.add(&fingerings.emplace());
+    if (!req.svg.empty()) heard.add(&picture.emplace());
+    conversionExtras files;
+    files.force = req.force;
+    files.practice = req.practice;
+    files.listener = heard.any();
+    if (fromStdin) files.textFd = STDIN_FILENO;
+    strcpy(scr.textName, fromStdin ? "-" : input.c_str());
+    if (midi.empty()) {
+        const int result = walkByScript(&scr, files);
+        if (result != convOk) {
+            std::string what = convResultText(result);
+            if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            return fail(inputName, what);
         }
+    } else {
         if (midi == "-") {
             const streamSink nowhere = [](const char*, size_t) { return true; };
             if (!toStream.openStream(playedOnly ? nowhere : sinkOf(out), playedOnly ? "the played file" : "standard output"))
@@ -272,7 +256,6 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             files.output = &toStream;
         }
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
-        strcpy(scr.textName, fromStdin ? "-" : input.c_str());
         strcpy(scr.smfName, midi.c_str());
         const int result = convertByScript(&scr, files);
         if (result != convOk) {
@@ -289,20 +272,12 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (midi == "-") midi = toStream.path();
     }
 
-    std::vector<walkedChord> chords;
-    if ((req.fingerings || !req.svg.empty()) && !walkChords(textPath, scr, chords))
-        return fail(inputName, convResultText(convNoText));
-    if (req.fingerings) {
+    if (fingerings) {
         if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
-        out << fingeringText(chords);
+        if (!fingerings->write(out)) return fail(inputName, "cannot keep the fingerings: " + fingerings->why());
     }
-    if (!req.svg.empty()) {
-        roll r;
-        if (!readRoll(midi, r, why)) return fail(midi, why);
-        std::string title = fromStdin ? inputName : baseName(input);
-        if (!writeWhole(req.svg, pianoRollSvg(r, chords, title), req.force, why))
-            return fail(req.svg, "cannot write the picture: " + why);
-    }
+    if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
+        return fail(req.svg, "cannot write the picture: " + why);
     for (const auto& [to, format] : {std::pair{req.wav, soundFormat::wav},
                                      std::pair{req.audio, soundFormatFor(req.audio).value_or(soundFormat::wav)}}) {
         if (to.empty()) continue;

@@ -93,6 +93,7 @@ bool readTrack(const std::vector<uint8_t>& bytes, size_t from, size_t to, int tr
         const int channel = (status & 0x0F) + 1;
         uint8_t second = 0;
         if (kind != 0xC0 && kind != 0xD0 && !r.byte(second)) return false;
+        if (kind == 0xC0) out.programs.emplace_back(channel, first);
         const bool on = kind == 0x90 && second > 0;
         const bool off = kind == 0x80 || (kind == 0x90 && second == 0);
         const std::pair<int, int> key{channel, first};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -32,6 +33,7 @@ struct roll {
     std::vector<rollNote>    notes;          // in the order they end
     std::vector<metre>       metres;         // in tick order; at least one, at tick 0
     std::vector<tempoChange> tempos;         // in tick order; at least one, at tick 0
+    std::vector<std::pair<int, int>> programs; // channel (1 to 16) and program of every program change
     int64_t                  endTick = 0;    // the latest end of any track
 };
 

@@ -231,7 +231,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     tempoShift = 0;
     // The clicks' volume is their channel's in the set-up.
     if (practice.countIn > 0)
-        SMsetUp.Setter[kCountInChannel - 1].Volume[2] = static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
+        SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
+            static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
     MTrkHeadCondSave();
     // A count-in of more than one bar adds its bars to the lead-in's one.
     const int16_t leadIn = static_cast<int16_t>(practice.leadInBars() * fullMeasureTicks);
@@ -239,6 +240,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         if (leadIn > fullMeasureTicks) tapeTickUp(static_cast<int16_t>(leadIn - fullMeasureTicks));
     };
     leadInBeyondOne();
+    const bool feel = practice.changesFeel();
+    if (feel) feelBegin(practice, 0, static_cast<uint32_t>(leadIn), UINT32_MAX);
     auto conductorLine = [&] {
         metaRead(cStr);
         return chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); });
@@ -256,6 +259,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     };
     if (eachLine(listener, conductorLine, conductorRestart) == kPatternFailed) return walkPatternFailed;
     MTrkEOTSave();
+    // The band's tracks end where the conductor's does, however they are swung.
+    const uint32_t bandEnd = feel ? swungTick(feelEnd(), practice.swing) : UINT32_MAX;
     tempoShift = 0;
 
     // A track for each part of the band, in the table's order.
@@ -267,6 +272,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         start.restore();
         MTrkHeadSave();
         leadInBeyondOne();
+        if (feel) feelBegin(practice, static_cast<int>(part) + 1, static_cast<uint32_t>(leadIn), bandEnd);
         partHeard heard{this->listener, static_cast<int>(part), &member, &text, &cRead,
                         static_cast<uint32_t>(leadIn), practice.transpose}; // after the lead-in
         member.role->voicings = 0;
@@ -285,6 +291,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         };
         if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
         MTrkEOTSave();
+        if (feel) feelEnd();
     }
 
     if (practice.countIn > 0) countInSave(practice.countIn, start.measure);

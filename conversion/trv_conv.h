@@ -54,6 +54,7 @@ public:
     conversionListener* listener = nullptr; // who watches the running conversion, if anyone
     practiceSettings practice;             // the running conversion's, from its extras
     int tempoShift = 0;                    // added to every tempo of the time through being written
+    feelState feel;                        // the swing and humanising of the track being written
 
     unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
     void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }

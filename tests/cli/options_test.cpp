@@ -169,7 +169,7 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     EXPECT_FALSE(none.req.practice.wins.any());
 
     parsed p = parse({"--transpose", "-3", "--capo", "banjo=2,mandolin=7", "--mute", "fiddle", "--solo",
-                      "Banjo,guitar", "--times", "3", "--tempo-step", "10", "--count-in", "2", "--count-in-volume", "70", "--tempo", "90", "--guitar", "Carter",
+                      "Banjo,guitar", "--times", "3", "--tempo-step", "10", "--count-in", "2", "--count-in-volume", "70", "--swing", "60", "--humanize", "--seed", "42", "--tempo", "90", "--guitar", "Carter",
                       "--tone", "fiddle=40", "--volume", "banjo=90", "tune.rag"});
     ASSERT_EQ(p.status, cli::kProceed) << p.err;
     const practiceSettings& got = p.req.practice;
@@ -181,6 +181,9 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     EXPECT_EQ(got.tempoStep, 10);
     EXPECT_EQ(got.countIn, 2);
     EXPECT_EQ(got.countInVolume, 70);
+    EXPECT_EQ(got.swing, 60);
+    EXPECT_TRUE(got.humanize);
+    EXPECT_EQ(got.seed, 42u);
     EXPECT_TRUE(got.wins.tempo);
     EXPECT_FALSE(got.wins.module);
     EXPECT_EQ(got.wins.style, (std::array<bool, 4>{false, true, false, false}));
@@ -229,6 +232,8 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--times", "0", "x.rag"}, "1 to 99"},
         {{"--tempo-step", "-101", "x.rag"}, "-100 to 100"},
         {{"--count-in", "5", "x.rag"}, "0 to 4"},
+        {{"--swing", "76", "x.rag"}, "50 to 75"},
+        {{"--seed", "-1", "x.rag"}, "--seed"},
         {{"--count-in-volume", "128", "x.rag"}, "0 to 127"},
         {{}, "no chord text given"},
     };
@@ -272,7 +277,7 @@ TEST(Options, HelpAndVersionPrintAndStop) {
                                "--expression", "--reverb", "--chorus", "--bank", "--list-styles", "--list-tones",
                                "--audio", "--render-threads", "--play", "--loop", "--audio-driver",
                                "--transpose", "--capo", "--mute", "--solo", "--times", "--tempo-step",
-                               "--count-in", "--count-in-volume"})
+                               "--count-in", "--count-in-volume", "--swing", "--humanize", "--seed"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const std::string& line : [&] {
              std::vector<std::string> lines;

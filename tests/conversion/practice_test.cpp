@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -262,6 +264,69 @@ TEST(Practice, ACountInClicksEveryBeatInATrackOfItsOwnBeforeTheBand) {
             if (e.bytes == std::vector<uint8_t>{0xB9, 7, static_cast<uint8_t>(c.volume)}) volumeSet = true;
         EXPECT_TRUE(volumeSet);
     }
+}
+
+TEST(Practice, SwingMapsEveryQuarterPiecewiseLinearly) {
+    struct tcase {
+        uint32_t tick;
+        int percent;
+        uint32_t swung;
+    } cases[] = {
+        {60, 50, 60}, {61, 50, 61}, {60, 75, 90}, {30, 75, 45}, {90, 75, 105}, {119, 75, 120}, {120, 75, 120},
+        {0, 75, 0},   {60, 67, 80}, {60, 66, 79}, {181, 66, 200}, {540, 60, 552},
+    };
+    for (const tcase& c : cases) EXPECT_EQ(swungTick(c.tick, c.percent), c.swung) << c.tick << " at " << c.percent;
+
+    // In a file, every event of the band moves as the mapping says and
+    // nothing else changes; an unclosed bar keeps the tracks' ends together.
+    const std::string tune = "$*GUITAR:Carter\n|G/C |G.C,D!|\n$*TRV:Tempo=90\n|D7 |G,\n";
+    const smftest::File plain = parsed(convert(tune));
+    practiceSettings p;
+    p.swing = 66;
+    const smftest::File swung = parsed(convertWith(tune, p));
+    for (int t = 0; t < 5; ++t) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(swung.tracks[t].events.size(), plain.tracks[t].events.size());
+        for (size_t i = 0; i < plain.tracks[t].events.size(); ++i) {
+            EXPECT_EQ(swung.tracks[t].events[i].bytes, plain.tracks[t].events[i].bytes);
+            EXPECT_EQ(swung.tracks[t].events[i].tick, swungTick(plain.tracks[t].events[i].tick, 66));
+        }
+        EXPECT_EQ(swung.tracks[t].endTick, swung.tracks[0].endTick);
+    }
+}
+
+TEST(Practice, HumanisingMovesNotesALittleTheSameWayForTheSameSeed) {
+    const std::string tune = "$*GUITAR:Carter\n|G/C |G.C,D!|R   |D7  |\n|A   |E7  |\n";
+    practiceSettings p;
+    p.humanize = true;
+    p.seed = 7;
+    const Bytes once = convertWith(tune, p);
+    EXPECT_EQ(convertWith(tune, p), once);
+    practiceSettings other = p;
+    other.seed = 8;
+    EXPECT_NE(convertWith(tune, other), once);
+
+    const smftest::File plain = parsed(convert(tune));
+    const smftest::File human = parsed(once);
+    int moved = 0;
+    for (int t = 1; t < 5; ++t) {
+        SCOPED_TRACE(t);
+        const std::vector<note> a = notesOf(plain.tracks[t]), b = notesOf(human.tracks[t]);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(b[i].key, a[i].key);
+            EXPECT_LE(std::abs(int(b[i].tick) - int(a[i].tick)), 3);
+            EXPECT_LE(std::abs(int(b[i].velocity) - int(a[i].velocity)), 10);
+            EXPECT_EQ(b[i].velocity == 0, a[i].velocity == 0);
+            if (i > 0) {
+                EXPECT_GE(b[i].tick, b[i - 1].tick) << "a note moved before the one it follows";
+            }
+            moved += b[i].tick != a[i].tick;
+        }
+        EXPECT_TRUE(smftest::unreleasedNotes(human.tracks[t]).empty());
+        EXPECT_EQ(human.tracks[t].endTick, plain.tracks[t].endTick);
+    }
+    EXPECT_GT(moved, 10);
 }
 
 TEST(Practice, RepeatsAndEndingsPlayAsTheWrittenOutChart) {
