@@ -275,8 +275,15 @@ Names of styles, modules and tones are matched without regard to case and
 blanks: --guitar "carter 4" and --guitar Carter4 are the same.
 
 Exit status: 0 success, 1 a conversion, rendering or playing failed (the
-message names the file), 2 bad usage, 130 playing stopped by Ctrl-C. No
-partly written file is ever left behind.
+message names the file), 2 bad usage, 128 + N ended by signal N (130 for
+Ctrl-C, also when playing).
+
+Every output replaces its file whole or not at all, and never the chord
+text, the SoundFont or another output: it is written to a temporary file
+(without a name where the system allows) and put in place only when whole.
+Stopped by SIGINT, SIGTERM, SIGHUP or SIGPIPE, the program leaves the older
+files as they were and no temporary file. What holds after SIGKILL or a
+power loss: see HOW FILES ARE WRITTEN in trv_conv(1).
 
 Environment: TRV_SOUNDFONT, the SoundFont --wav, --audio and --play use
 without --soundfont.
@@ -302,7 +309,9 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     formatter->column_width(34);
     app.formatter(formatter);
 
-    app.add_option("CHORD_TEXT", req.inputs, "Chord texts to convert (.rag); each gives a .mid beside it")
+    app.add_option("CHORD_TEXT", req.inputs,
+                   "Chord texts to convert (.rag); each gives a .mid beside it. - reads one from standard input, "
+                   "whole before anything is written (its MIDI file to standard output without -o)")
         ->type_name("");
     const std::string outputs = "Output";
     app.add_option("-o,--output", req.output,
