@@ -15,6 +15,7 @@
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
 #include "conversion/trv_conv.h"
+#include "conversion/warning_list.h"
 
 namespace cli {
 
@@ -104,7 +105,20 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
         strcpy(scr.textName, input.c_str());
         strcpy(scr.smfName, midi.c_str());
+        // Nobody listens under --quiet alone: the walk then does no checking at all.
+        warningList warnings;
+        warnings.refuseOnWarning = req.strict;
+        if (!req.quiet || req.strict) files.listener = &warnings;
         const int result = convertByScript(&scr, files);
+        if (!req.quiet) {
+            for (const warningList::entry& w : warnings.kept) err << warningLine(input, w) << "\n";
+            if (warnings.count > warnings.kept.size())
+                err << "trv_conv: " << input << ": " << warnings.count - warnings.kept.size()
+                    << " more warnings not shown\n";
+        }
+        if (result == convWithheld)
+            return fail(input, std::to_string(warnings.count) + (warnings.count == 1 ? " warning" : " warnings") +
+                                   " and --strict: no file written");
         if (result != convOk) {
             const bool aboutInput = result == convNoText || result == convPatternFailed;
             std::string what = convResultText(result);

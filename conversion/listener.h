@@ -64,4 +64,7 @@ public:
     virtual void chord(const chordPlayed&) {}
     virtual void event(const eventWritten&) {}
     virtual void warning(const chartWarning&) {}
+    // Asked once the whole file is written, before it is put in place: false
+    // discards it (the command line's --strict, after warnings).
+    virtual bool keepOutput() { return true; }
 };

@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "conversion/band.h"
+#include "conversion/chart_checks.h"
 #include "conversion/chord_text.h"
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
@@ -114,6 +116,7 @@ const char* convResultText(int result) {
     case convSameFile: return "the output file is the chord text itself";
     case convPatternFailed: return "a picking pattern failed";
     case convOutputProtected: return "the output file is write-protected";
+    case convWithheld: return "the chart has warnings, so no file was written";
     default: return "unknown failure";
     }
 }
@@ -150,16 +153,24 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     }
     const passStart start = passStart::now();
 
-    // Track 1: metre, tempo, key and set-up; tempo and metre changes.
+    // Track 1: metre, tempo, key and set-up; tempo and metre changes. This
+    // pass alone checks the chart, when anyone listens, so every place is
+    // reported once.
+    std::optional<chartChecks> checks;
+    if (listener) checks.emplace(*listener);
+    cRead.checks = checks ? &*checks : nullptr;
     start.restore();
     MTrkHeadCondSave();
     text.rewind();
     while (text.next(cStr)) {
+        if (checks) checks->startPiece(text.lineNumber(), text.pieceColumn(), cStr);
         metaRead(cStr);
         if (chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); }) ==
             -1)
             return 2;
     }
+    if (checks) checks->finish();
+    cRead.checks = nullptr;
     MTrkEOTSave();
 
     // A track for each part of the band, in the table's order.
@@ -292,7 +303,9 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
     fileReplace own;
     fileReplace& out = extras.output ? *extras.output : own;
     if (const int r = openOutput(app, extras, text, out); r != convOk) return commit(r, out);
-    return commit(walk(app, text), out);
+    int walked = walk(app, text);
+    if (walked == convOk && extras.listener && !extras.listener->keepOutput()) walked = convWithheld;
+    return commit(walked, out);
 }
 
 void a_main() {

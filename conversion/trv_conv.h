@@ -10,6 +10,8 @@
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
+class chartChecks;
+
 // What a conversion ends with. convertByScript returns one of these.
 enum convResult : int {
     convOk = 0,            // all five tracks written and the file in place
@@ -19,6 +21,7 @@ enum convResult : int {
     convSameFile = 4,      // the output path names the chord text itself
     convPatternFailed = 5, // a pattern reported failure
     convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
+    convWithheld = 7,      // the listener declined the file (keepOutput); nothing was put in place
 };
 
 // Human-readable sentence for a result, for the front ends.
@@ -100,6 +103,7 @@ public:
     int16_t chordTicks; // duration of the chord just handed over
     char    chordStr[8]; // its name, zero-terminated
     int16_t chordAt;     // where its name began in the line piece scanned
+    chartChecks* checks = nullptr; // told of every name and mark, in the pass that checks the chart
 };
 
 // The scanner's shared position: next character of the line, ticks left in

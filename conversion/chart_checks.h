@@ -1,0 +1,76 @@
+// chart_checks.h -- what the reader drops or guesses at, told to the
+// conversion's listener as warnings with their places. The walk hands the
+// checks every line piece of one pass and the scanner every name and mark it
+// reads there, so a chart is checked in the walk that converts it, once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "conversion/listener.h"
+
+class chartChecks;
+
+// Checks one settings or comment line (a line starting with '$'), line from 1:
+// a metre line, a "$*" line that matches no key, a value out of range.
+void checkSettingsLine(const char* str, chartChecks& checks, int line);
+
+class chartChecks {
+public:
+    explicit chartChecks(conversionListener& l) : listener(l) {}
+
+    // Before the scanner reads a line piece: line from 1, column of its first
+    // character from 0. Ends the piece before and checks a settings line.
+    void startPiece(int line, int column, const char* piece);
+    // After the last piece of the text.
+    void finish();
+
+    // The scanner read a name from piece[at] up to piece[end] (end - at is at
+    // most seven).
+    // wordEnd is where the run of name characters ends: past end when the
+    // name was cut at seven.
+    void nameRead(const char* piece, int at, int end, int wordEnd);
+    // The scanner met mark c at piece[at]; ticks is what it hands over for the
+    // chord before it (for a bar line, all the bar had left), rest what the
+    // bar has left after it, named whether a name was there to hand over.
+    void markRead(char c, int at, int ticks, int rest, const char* name);
+
+    // A warning at column (from 1) of the current line.
+    void warn(int column, std::string text);
+    // Before the first line that starts with a bar line.
+    bool inHead() const { return head; }
+
+private:
+    void endLine();
+    void hold(int column, std::string text);
+    void lastRootFrom(const std::string& name);
+    std::string played(const std::string& name) const;
+
+    conversionListener& listener;
+    bool head = true;
+    int  line = 0;
+    int  column = 0;               // of the current piece
+    bool chordLine = false;        // the current line is no settings line
+    // The name read and not yet handed over by a mark, and where it began.
+    std::string pending;
+    int  pendingColumn = 0;
+    bool pendingCut = false;       // it is a cut-off part of a longer name
+    int  cutParts = 0;             // further parts of a cut name still to come
+    int  lastRoot = 0;             // the root the chords before set; C at the start
+    bool barOverfilled = false;    // the bar in progress was reported over-filled
+    // The current line, which is reported when it ends: a line with chords
+    // and no mark at all is reported once as a whole.
+    struct heldWarning {
+        chartPlace  at;
+        std::string text;
+        bool        aboutCut = false; // told even when the line's chords are reported as a whole
+    };
+    std::vector<heldWarning> lineWarnings;
+    std::vector<std::string> namesOnLine;
+    int  firstNameColumn = 0;
+    bool marksOnLine = false;
+    bool barLinesOnPiece = false;
+    bool continuation = false;     // the current piece goes on a line cut by the reader
+    int  cutColumn = 0;            // where the reader cut it
+    bool cutReported = false;
+};
