@@ -51,13 +51,20 @@ std::string chartChecks::played(const std::string& name) const {
     return rootName + chordRow(type)->typeName;
 }
 
-void chartChecks::lastRootFrom(const std::string& name) {
-    if (isRest(name)) return;
-    const int pitch = readRoot(name.c_str()).pitch;
-    if (pitch >= 0) lastRoot = pitch;
+const chartChecks::knownName& chartChecks::knownChord(const char* name, size_t length) {
+    uint64_t key = 0;
+    memcpy(&key, name, sizeof key);
+    if (length < sizeof key) key &= (uint64_t(1) << (8 * length)) - 1;
+    knownName& slot = knownNames[(key * 0x9E3779B97F4A7C15ULL) >> 56];
+    if (slot.key == key && key != 0) return slot;
+    const nameRoot root = readRoot(name);
+    slot.key = key;
+    slot.root = static_cast<int8_t>(name[0] == 'R' ? -1 : root.pitch);
+    slot.known = root.pitch >= 0 && readChordType(root.type) != kUnknownChordType;
+    return slot;
 }
 
-void chartChecks::startPiece(int lineNumber, int pieceColumn, const char* piece) {
+void chartChecks::startAnyPiece(int lineNumber, int pieceColumn, const char* piece) {
     barLinesOnPiece = false;
     cutParts = 0;
     if (pieceColumn > 0 && lineNumber == line) {
@@ -72,13 +79,13 @@ void chartChecks::startPiece(int lineNumber, int pieceColumn, const char* piece)
             hold(cutColumn, lead + ": the rest of it is read as chords");
             lineWarnings.back().aboutCut = true;
             chordLine = true;
-        } else if (!pending.empty()) {
+        } else if (pending[0] != 0) {
             hold(cutColumn, lead + ": the chord " + quoted(pending) +
                                 " before the cut is never played, and its bar is lost");
             lineWarnings.back().aboutCut = true;
             cutReported = true;
         }
-        pending.clear();
+        pending[0] = 0;
         return;
     }
     if (line > 0) endLine();
@@ -97,7 +104,11 @@ void chartChecks::finish() {
 }
 
 void chartChecks::endLine() {
-    if (!pending.empty())
+    if (pending[0] == 0 && lineWarnings.empty() && marksOnLine) {
+        marksOnLine = false;
+        return;
+    }
+    if (pending[0] != 0)
         hold(pendingColumn, "the chord " + quoted(pending) +
                                 " after the last bar line of the line is never played; close its bar with '|'");
     if (!namesOnLine.empty() && !marksOnLine) {
@@ -116,17 +127,31 @@ void chartChecks::endLine() {
     lineWarnings.clear();
     namesOnLine.clear();
     marksOnLine = false;
-    pending.clear();
+    pending[0] = 0;
     pendingCut = false;
 }
 
-void chartChecks::nameRead(const char* piece, int at, int end, int wordEnd) {
+void chartChecks::nameRead(const char* piece, int at, int end, int wordEnd, const char* handed) {
+    const knownName& known = knownChord(handed, size_t(end - at));
+    // The usual name: a known chord, closed by a mark before the next.
+    if (pending[0] == 0 && cutParts == 0 && marksOnLine && wordEnd == end && handed[0] != 'N' && known.known) {
+        memcpy(pending, handed, sizeof pending);
+        pendingRoot = known.root;
+        pendingColumn = column + at + 1;
+        pendingCut = false;
+        return;
+    }
+    const int handedRoot = known.root;
     const std::string name(piece + at, piece + end);
     const int nameColumn = column + at + 1;
-    if (namesOnLine.empty()) firstNameColumn = nameColumn;
-    namesOnLine.push_back(name);
+    // Kept only while the line has no mark: then they are its report.
+    if (!marksOnLine) {
+        if (namesOnLine.empty()) firstNameColumn = nameColumn;
+        namesOnLine.push_back(name);
+    }
     auto becomePending = [&](bool cut) {
-        pending = name;
+        memcpy(pending, handed, sizeof pending);
+        pendingRoot = handedRoot;
         pendingColumn = nameColumn;
         pendingCut = cut;
     };
@@ -136,10 +161,10 @@ void chartChecks::nameRead(const char* piece, int at, int end, int wordEnd) {
         becomePending(true);
         return;
     }
-    if (!pending.empty() && !pendingCut)
+    if (pending[0] != 0 && !pendingCut)
         hold(pendingColumn, "the chord " + quoted(pending) + " is replaced by " + quoted(name) +
                                 " before any mark, so it is never played; for two chords in a bar write '|" +
-                                pending + " / " + name + " |'");
+                                std::string(pending) + " / " + name + " |'");
     if ((name == "N" && piece[end] == '.' && piece[end + 1] == 'C') || name == "NC") {
         hold(nameColumn, "'N.C.' is read as chord names, not as no chord; a name beginning with R is a rest: "
                          "write 'R'");
@@ -174,8 +199,9 @@ void chartChecks::nameRead(const char* piece, int at, int end, int wordEnd) {
                              played(name));
 }
 
-void chartChecks::markRead(char c, int at, int ticks, int rest, const char* name) {
+void chartChecks::anyMarkRead(char c, int at, int ticks, int rest, const char* name) {
     marksOnLine = true;
+    namesOnLine.clear();
     const bool barLine = c == '|' || c == '!';
     const int markColumn = column + at + 1;
     if (barLine && name[0] == 0) {
@@ -188,7 +214,7 @@ void chartChecks::markRead(char c, int at, int ticks, int rest, const char* name
     }
     if (barLine) barLinesOnPiece = true;
     const bool handed = !barLine || name[0] != 0;
-    const bool noLength = ticks < 0 || (ticks == 0 && !pending.empty());
+    const bool noLength = ticks < 0 || (ticks == 0 && pending[0] != 0);
     if (handed && !barOverfilled && (noLength || rest < 0)) {
         barOverfilled = true;
         const std::string lead = "the bar is over-filled: its marks ask for more than the " +
@@ -197,7 +223,8 @@ void chartChecks::markRead(char c, int at, int ticks, int rest, const char* name
                                           : ", so it lasts longer than its metre"));
     }
     if (barLine) barOverfilled = false;
-    if (handed) lastRootFrom(name);
-    pending.clear();
+    // A name handed over again keeps the root it set the first time.
+    if (handed && pending[0] != 0 && pendingRoot >= 0) lastRoot = pendingRoot;
+    pending[0] = 0;
     pendingCut = false;
 }

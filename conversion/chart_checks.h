@@ -4,6 +4,8 @@
 // reads there, so a chart is checked in the walk that converts it, once.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,20 @@ public:
 
     // Before the scanner reads a line piece: line from 1, column of its first
     // character from 0. Ends the piece before and checks a settings line.
-    void startPiece(int line, int column, const char* piece);
+    void startPiece(int lineNumber, int pieceColumn, const char* piece) {
+        // The usual line, whole, after one that left nothing to report.
+        if (pieceColumn == 0 && pending[0] == 0 && lineWarnings.empty() && namesOnLine.empty()) {
+            line = lineNumber;
+            column = 0;
+            continuation = cutReported = pendingCut = marksOnLine = barLinesOnPiece = false;
+            cutParts = 0;
+            chordLine = piece[0] != '$';
+            if (piece[0] == '|') head = false;
+            if (!chordLine) checkSettingsLine(piece, *this, line);
+            return;
+        }
+        startAnyPiece(lineNumber, pieceColumn, piece);
+    }
     // After the last piece of the text.
     void finish();
 
@@ -29,11 +44,28 @@ public:
     // most seven).
     // wordEnd is where the run of name characters ends: past end when the
     // name was cut at seven.
-    void nameRead(const char* piece, int at, int end, int wordEnd);
+    // name is the name as handed over: zero-terminated, in eight bytes.
+    void nameRead(const char* piece, int at, int end, int wordEnd, const char* name);
     // The scanner met mark c at piece[at]; ticks is what it hands over for the
     // chord before it (for a bar line, all the bar had left), rest what the
     // bar has left after it, named whether a name was there to hand over.
-    void markRead(char c, int at, int ticks, int rest, const char* name);
+    void markRead(char c, int at, int ticks, int rest, const char* name) {
+        // The usual mark: it hands over a named chord, with time, in a bar
+        // that holds it.
+        if (name[0] != 0 && ticks > 0 && rest >= 0) {
+            marksOnLine = true;
+            namesOnLine.clear();
+            if (c == '|' || c == '!') {
+                barLinesOnPiece = true;
+                barOverfilled = false;
+            }
+            if (pending[0] != 0 && pendingRoot >= 0) lastRoot = pendingRoot;
+            pending[0] = 0;
+            pendingCut = false;
+            return;
+        }
+        anyMarkRead(c, at, ticks, rest, name);
+    }
 
     // A warning at column (from 1) of the current line.
     void warn(int column, std::string text);
@@ -41,10 +73,21 @@ public:
     bool inHead() const { return head; }
 
 private:
+    void startAnyPiece(int lineNumber, int pieceColumn, const char* piece);
+    void anyMarkRead(char c, int at, int ticks, int rest, const char* name);
     void endLine();
     void hold(int column, std::string text);
-    void lastRootFrom(const std::string& name);
     std::string played(const std::string& name) const;
+
+    // Whether a name is a root and a known type, remembered by its bytes:
+    // a tune names a few chords thousands of times.
+    struct knownName {
+        uint64_t key = 0;
+        bool     known = false;
+        int8_t   root = -1;
+    };
+    const knownName& knownChord(const char* name, size_t length);
+    std::array<knownName, 256> knownNames{};
 
     conversionListener& listener;
     bool head = true;
@@ -52,7 +95,8 @@ private:
     int  column = 0;               // of the current piece
     bool chordLine = false;        // the current line is no settings line
     // The name read and not yet handed over by a mark, and where it began.
-    std::string pending;
+    char pending[8] = {};          // empty: none
+    int  pendingRoot = -1;         // its root, -1 for none
     int  pendingColumn = 0;
     bool pendingCut = false;       // it is a cut-off part of a longer name
     int  cutParts = 0;             // further parts of a cut name still to come

@@ -218,8 +218,7 @@ void checkUnknownKey(const std::string& text, chartChecks& checks) {
 } // namespace
 
 void checkSettingsLine(const char* str, chartChecks& checks, int line) {
-    std::string text(str);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (str[1] != '*' && !isdigit(static_cast<unsigned char>(str[1]))) return; // a comment
     // A metre line: "$" and a number over a number.
     int beats = 0, unit = 0;
     if (str[0] == '$' && isdigit(static_cast<unsigned char>(str[1])) && sscanf(str, "$%d/%d", &beats, &unit) == 2) {
@@ -235,9 +234,12 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
         return;
     }
     if (!isSettingsLine(str)) return;
+    // Most settings lines are right: those cost what reading them costs.
     bool style = false;
     forStyleLine(str, [&style](const styleLine&) { style = true; });
     if (style) return;
+    std::string text(str);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     int v = 0;
     if (matchNumber(str, "$*TRV:Tempo=", v)) {
         const int column = static_cast<int>(strlen("$*TRV:Tempo=")) + 1;
@@ -274,6 +276,7 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
     }
     for (const bandMember& m : band())
         for (const channelKey& k : kChannelKeys) {
+            if (strncmp(str, "$*CH", 4) != 0) break;
             char key[24];
             snprintf(key, sizeof key, "$*CH%d:%s=", m.channel, k.name);
             if (!matchNumber(str, key, v)) continue;
@@ -542,7 +545,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     if (r.checks) {
         int wordEnd = pos;
         while (kindOf(cStr[wordEnd]) == nameChar) ++wordEnd;
-        r.checks->nameRead(cStr, r.chordAt, pos, wordEnd);
+        r.checks->nameRead(cStr, r.chordAt, pos, wordEnd, r.chordStr);
     }
     return -1;
 }
