@@ -104,14 +104,15 @@ struct mixerOption {
     const char* flag;
     const char* what;
     uint8_t (trvScript::*array)[16];
+    channelValue value; // the chart's channel line it wins over
 };
 
 const mixerOption kMixer[] = {
-    {"--volume", "Volume (controller 7), 0 to 127", &trvScript::Vol},
-    {"--pan", "Pan (controller 10): 0 left, 64 centre, 127 right", &trvScript::Pan},
-    {"--expression", "Expression (controller 11), 0 to 127", &trvScript::Exp},
-    {"--reverb", "Reverb send (controller 91), 0 to 127", &trvScript::Rev},
-    {"--chorus", "Chorus send (controller 93), 0 to 127", &trvScript::Chr},
+    {"--volume", "Volume (controller 7), 0 to 127", &trvScript::Vol, valueVolume},
+    {"--pan", "Pan (controller 10): 0 left, 64 centre, 127 right", &trvScript::Pan, valuePan},
+    {"--expression", "Expression (controller 11), 0 to 127", &trvScript::Exp, valueExpression},
+    {"--reverb", "Reverb send (controller 91), 0 to 127", &trvScript::Rev, valueReverb},
+    {"--chorus", "Chorus send (controller 93), 0 to 127", &trvScript::Chr, valueChorus},
 };
 
 // Everything the options said, before it goes into the record in a fixed
@@ -121,7 +122,29 @@ struct given {
     std::vector<std::string>              tones;
     std::vector<std::vector<std::string>> mixer = std::vector<std::vector<std::string>>(std::size(kMixer));
     std::vector<std::string>              banks;
+    std::vector<std::string>              capos, mutes, solos;
 };
+
+// The part index of an instrument named in a practice option.
+int partNamed(const std::string& option, const std::string& name) {
+    const bandMember* m = memberNamed(name);
+    if (!m) throw CLI::ValidationError(option, inQuotes(name) + " is not an instrument; choose " + memberChoices());
+    return static_cast<int>(m - band().data());
+}
+
+void applyPractice(const given& g, request& req) {
+    practiceSettings& p = req.practice;
+    for (const std::string& item : g.capos) {
+        assignment a = splitAssignment("--capo", item);
+        int fret = -1;
+        auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), fret);
+        if (ec != std::errc() || end != a.value.data() + a.value.size() || fret < 0 || fret > kMaxCapo)
+            throw CLI::ValidationError("--capo", inQuotes(a.value) + " is not a fret from 0 to 7");
+        for (const bandMember* m : a.members) p.capo[static_cast<size_t>(m - band().data())] = fret;
+    }
+    for (const std::string& name : g.mutes) p.mute[static_cast<size_t>(partNamed("--mute", name))] = true;
+    for (const std::string& name : g.solos) p.solo[static_cast<size_t>(partNamed("--solo", name))] = true;
+}
 
 void applyGiven(const given& g, request& req) {
     trvScript& scr = req.scr;
@@ -141,14 +164,20 @@ void applyGiven(const given& g, request& req) {
             if (!like.empty()) msg += " (perhaps: " + joined(like) + ")";
             throw CLI::ValidationError("--tone", msg);
         }
-        for (const bandMember* m : a.members) scr.PChg[m->channel - 1] = static_cast<uint8_t>(*program);
+        for (const bandMember* m : a.members) {
+            scr.PChg[m->channel - 1] = static_cast<uint8_t>(*program);
+            req.practice.wins.channel[static_cast<size_t>(m->channel - 1)] |= valueProgram;
+        }
     }
     for (size_t k = 0; k < std::size(kMixer); ++k)
         for (const std::string& item : g.mixer[k]) {
             assignment a = splitAssignment(kMixer[k].flag, item);
             std::optional<int> v = dataByte(a.value);
             if (!v) throw CLI::ValidationError(kMixer[k].flag, inQuotes(a.value) + " is not a value from 0 to 127");
-            for (const bandMember* m : a.members) (scr.*kMixer[k].array)[m->channel - 1] = static_cast<uint8_t>(*v);
+            for (const bandMember* m : a.members) {
+                (scr.*kMixer[k].array)[m->channel - 1] = static_cast<uint8_t>(*v);
+                req.practice.wins.channel[static_cast<size_t>(m->channel - 1)] |= kMixer[k].value;
+            }
         }
     for (const std::string& item : g.banks) {
         assignment a = splitAssignment("--bank", item);
@@ -207,7 +236,8 @@ settings: GS module, tempo 120, banjo "Trv Role", guitar "3 Finger",
 mandolin and fiddle "Beat", the GS tones Banjo, Nylon-str.Gtr, Steel-str.Gtr
 and Fiddle, volume 100, pan 64, expression 100, reverb and chorus 20.
 Settings lines at the head of the chord text ($*TRV:Tempo=100,
-$*GUITAR:Carter, ...) override the options, as they override the window.
+$*GUITAR:Carter, ...) apply where no option sets the same thing: an option
+given wins over the chart's line.
 
 INSTRUMENT is banjo, guitar, mandolin or fiddle; a value without
 INSTRUMENT= sets all four. Repeat an option or separate items by commas:
@@ -215,13 +245,19 @@ INSTRUMENT= sets all four. Repeat an option or separate items by commas:
 Names of styles, modules and tones are matched without regard to case and
 blanks: --guitar "carter 4" and --guitar Carter4 are the same.
 
-Exit status: 0 success, 1 a conversion or rendering failed (the message
-names the file), 2 bad usage. No partly written file is ever left behind.
+Exit status: 0 success, 1 a conversion, rendering or playing failed (the
+message names the file), 2 bad usage, 130 playing stopped by Ctrl-C. No
+partly written file is ever left behind.
 
+<<<<<<< HEAD
 Environment: TRV_SOUNDFONT, the SoundFont --wav uses without --soundfont.
 Warnings name the place in the chart, as compilers do:
   tune.rag:12:7: warning: unknown chord type 'xq' in 'Cxq'; played as C major
 The chord text's format, and every warning, is described in trv_chart(5).
+=======
+Environment: TRV_SOUNDFONT, the SoundFont --wav, --audio and --play use
+without --soundfont.
+>>>>>>> main
 See trv_conv(1) for more.)";
 
 } // namespace
@@ -251,14 +287,36 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                    "Write the MIDI file to FILE (one chord text only); - writes it to standard output")
         ->type_name("FILE")
         ->group(outputs);
-    app.add_option("--wav", req.wav, "Also render the music to a WAV file with FluidSynth")
+    app.add_option("--wav", req.wav, "Also render the music to a WAV file with FluidSynth; - writes it to standard output")
         ->type_name("FILE")
+        ->group(outputs);
+    app.add_option("--audio", req.audio,
+                   "Also render the music to FILE in the format its extension names: .wav, .flac, .ogg or .mp3; - "
+                   "writes a WAV to standard output")
+        ->type_name("FILE")
+        ->group(outputs);
+    app.add_option("--render-threads", req.renderThreads,
+                   "Synthesizers rendering --wav and --audio in parallel, 1 to 256 (default: one a core)")
+        ->check(CLI::Range(1, 256).description(""))
+        ->type_name("N")
         ->group(outputs);
     std::string soundfont;
     app.add_option("--soundfont", soundfont,
-                   "General MIDI SoundFont for --wav; default $TRV_SOUNDFONT, then " + standardSoundFont())
+                   "General MIDI SoundFont for --wav, --audio and --play; default $TRV_SOUNDFONT, then " +
+                       standardSoundFont())
         ->type_name("PATH")
         ->group(outputs);
+    const std::string playing = "Playing";
+    app.add_flag("--play", req.play,
+                 "Play the music through the sound card, showing the bar and the time; Ctrl-C stops; writes no "
+                 "MIDI file unless -o is given")
+        ->group(playing);
+    app.add_flag("--loop", req.loop, "With --play: play it again and again until stopped")->group(playing);
+    app.add_option("--audio-driver", req.audioDriver,
+                   "With --play: FluidSynth's audio driver, e.g. pipewire, pulseaudio, alsa or file (default: the "
+                   "machine's)")
+        ->type_name("NAME")
+        ->group(playing);
     app.add_option("--svg", req.svg, "Also draw the four parts as a piano roll into an SVG picture")
         ->type_name("FILE")
         ->group(outputs);
@@ -283,19 +341,20 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->transform(moduleChoice())
         ->type_name("MODULE")
         ->group(settings);
-    app.add_option("--tempo", req.scr.tempo, "Quarter notes per minute, 20 to 240 (default 120)")
+    CLI::Option* tempo = app.add_option("--tempo", req.scr.tempo, "Quarter notes per minute, 20 to 240 (default 120)")
         ->check(CLI::Range(20, 240).description(""))
         ->type_name("BPM")
         ->group(settings);
+    std::vector<CLI::Option*> styleOptions;
     for (const bandMember& m : band()) {
         std::vector<std::string> labels;
         for (const std::string& l : labelsOf(m)) labels.push_back(glued(l));
         std::string help = std::string("Picking style of the ") + m.name + ": " + joined(labels) + " (default " +
                            glued(m.styles[initial.*m.style].label) + ")";
-        app.add_option(std::string("--") + m.name, req.scr.*m.style, help)
-            ->transform(styleChoice(m))
-            ->type_name("STYLE")
-            ->group(settings);
+        styleOptions.push_back(app.add_option(std::string("--") + m.name, req.scr.*m.style, help)
+                                   ->transform(styleChoice(m))
+                                   ->type_name("STYLE")
+                                   ->group(settings));
     }
     app.add_option("--tone", g.tones,
                    "Tone (program) of an instrument: a name of the module's tone table (see --list-tones) or a "
@@ -317,6 +376,41 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->type_name("INSTRUMENT=MSB:LSB")
         ->group(settings);
 
+    const std::string practice = "Practice";
+    app.add_option("--transpose", req.practice.transpose,
+                   "Play the tune N semitones higher (lower when negative), -11 to 11; the instruments fret the "
+                   "new key's shapes")
+        ->check(CLI::Range(-kMaxTranspose, kMaxTranspose).description(""))
+        ->type_name("N")
+        ->group(practice);
+    app.add_option("--capo", g.capos,
+                   "Put a capo on an instrument, fret 0 to 7: it plays the shapes of the chord that much lower, "
+                   "sounding the written chord")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->type_name("INSTRUMENT=FRET")
+        ->group(practice);
+    app.add_option("--mute", g.mutes, "Leave an instrument out: its track stays, without notes")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->type_name("INSTRUMENT")
+        ->group(practice);
+    app.add_option("--solo", g.solos, "Play only the instruments named (and not muted)")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->type_name("INSTRUMENT")
+        ->group(practice);
+    app.add_option("--times", req.practice.times, "Play the whole chart N times, 1 to 99 (default 1)")
+        ->check(CLI::Range(1, kMaxTimes).description(""))
+        ->type_name("N")
+        ->group(practice);
+    app.add_option("--tempo-step", req.practice.tempoStep,
+                   "With --times: each time through BPM quarter notes a minute faster (slower when negative), "
+                   "-100 to 100")
+        ->check(CLI::Range(-100, 100).description(""))
+        ->type_name("BPM")
+        ->group(practice);
+
     const std::string listings = "Listings (print and exit)";
     app.add_flag("--list-styles", req.listStyles, "List every instrument's picking styles")->group(listings);
     std::string toneModule;
@@ -331,6 +425,11 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     try {
         app.parse(reversed);
         applyGiven(g, req);
+        applyPractice(g, req);
+        // What the command line says wins over the chart's head lines.
+        req.practice.wins.module = g.module >= 0;
+        req.practice.wins.tempo = tempo->count() > 0;
+        for (size_t i = 0; i < styleOptions.size(); ++i) req.practice.wins.style[i] = styleOptions[i]->count() > 0;
         if (listTones->count() > 0) {
             if (toneModule.empty()) req.listTones = req.scr.module;
             else if (std::optional<int> m = moduleNamed(toneModule)) req.listTones = *m;
@@ -347,13 +446,25 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         };
         if (!req.output.empty()) oneInputOnly("-o", " (without -o each gets a .mid beside it)");
         if (!req.wav.empty()) oneInputOnly("--wav", "");
+        if (!req.audio.empty()) oneInputOnly("--audio", "");
+        if (req.play) oneInputOnly("--play", "");
+        if (!req.play && req.loop) throw CLI::ValidationError("--loop", "is for --play; give --play too");
+        if (!req.play && !req.audioDriver.empty())
+            throw CLI::ValidationError("--audio-driver", "is for --play; give --play too");
+        if (!req.audio.empty() && !soundFormatFor(req.audio))
+            throw CLI::ValidationError("--audio", inQuotes(req.audio) +
+                                                      " names no sound format; end it in .wav, .flac, .ogg or .mp3");
         if (!req.svg.empty()) oneInputOnly("--svg", "");
         if (req.output == "-" && req.fingerings)
             throw CLI::ValidationError("--fingerings", "and -o - both write to standard output; choose one");
-        if (!req.wav.empty()) {
+        const int toStdout = (req.output == "-") + (req.wav == "-") + (req.audio == "-") + req.fingerings;
+        if (toStdout > 1)
+            throw CLI::ValidationError("-", "names standard output for more than one output; give one of them a file");
+        if (!req.wav.empty() || !req.audio.empty() || req.play) {
             std::string why;
             req.soundfont = findSoundFont(soundfont, envSoundfont ? envSoundfont : "", why);
-            if (req.soundfont.empty()) throw CLI::ValidationError("--wav", why);
+            if (req.soundfont.empty())
+                throw CLI::ValidationError(!req.wav.empty() ? "--wav" : !req.audio.empty() ? "--audio" : "--play", why);
         }
     } catch (const CLI::CallForHelp&) {
         out << app.help();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/practice.h"
 #include "conversion/trv_def.h"
 
 namespace cli {
@@ -14,8 +15,13 @@ struct request {
     trvScript                scr;           // the window's record, as the options changed it
     std::vector<std::string> inputs;        // chord texts
     std::string              output;        // -o; "-" is standard output; empty: beside each input
-    std::string              wav;           // --wav; empty: no rendering
-    std::string              soundfont;     // the SoundFont --wav renders with
+    std::string              wav;           // --wav; empty: no rendering; "-" is standard output
+    std::string              audio;         // --audio, any sound format; as wav
+    int                      renderThreads = 0; // synthesizers rendering at once; 0: one a core
+    bool                     play = false;  // --play through the sound card
+    bool                     loop = false;
+    std::string              audioDriver;   // FluidSynth's driver for --play; empty: its default
+    std::string              soundfont;     // the SoundFont --wav, --audio and --play use
     std::string              svg;           // --svg; empty: no picture
     bool                     fingerings = false;
     bool                     force = false;  // --force: replace write-protected outputs
@@ -23,9 +29,12 @@ struct request {
     bool                     strict = false; // --strict: a warning fails the conversion, and no file is written
     bool                     listStyles = false;
     int                      listTones = -1; // module whose tones to list; -1: none
+    practiceSettings         practice;      // what the practice options and the options given ask beyond the record
 
     // Only fingerings were asked for: no MIDI file is written.
-    bool fingeringsOnly() const { return fingerings && output.empty() && wav.empty() && svg.empty(); }
+    bool fingeringsOnly() const {
+        return fingerings && output.empty() && wav.empty() && audio.empty() && svg.empty() && !play;
+    }
 };
 
 // What the caller does after parsing.

@@ -1,133 +1,315 @@
-// render.cpp -- FluidSynth's player and file renderer, driven block by block
-// so the time source is the rendered samples and never a clock.
+// render.cpp -- the rendering: FluidSynth's player on several synthesizers
+// in parallel, mixed in floating point and converted once.
 //
-// The library is opened only when a WAV is asked for: linked in, it and its
-// sixty-odd dependencies would be loaded by every conversion, tripling the
-// start-up of a short one. The header still gives the types.
+// Every synthesizer runs the whole file on its own player, so all of them
+// keep the same time, and gets every controller and program change, but
+// sounds only its share of the keys. All notes of one key stay on one
+// synthesizer, so a retriggered note behaves as in one; and as
+// voices, reverb and chorus add up linearly, the sum sounds as one
+// synthesizer playing everything. The time source is the rendered samples
+// and never a clock.
 
 #include "cli/render.h"
 
-#include <dlfcn.h>
-#include <fluidsynth.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-#include "conversion/file_replace.h"
+#include "cli/fluid_api.h"
+#include "cli/smf_notes.h"
 
 namespace cli {
 
 namespace {
 
-#define TRV_FLUID_FUNCTIONS(X)                                                                     \
-    X(fluid_set_log_function)                                                                      \
-    X(new_fluid_settings)                                                                          \
-    X(delete_fluid_settings)                                                                       \
-    X(fluid_settings_setstr)                                                                       \
-    X(fluid_settings_setnum)                                                                       \
-    X(fluid_settings_setint)                                                                       \
-    X(fluid_settings_getint)                                                                       \
-    X(new_fluid_synth)                                                                             \
-    X(delete_fluid_synth)                                                                          \
-    X(fluid_synth_sfload)                                                                          \
-    X(fluid_synth_handle_midi_event)                                                               \
-    X(fluid_midi_event_get_type)                                                                   \
-    X(fluid_midi_event_get_channel)                                                                \
-    X(new_fluid_player)                                                                            \
-    X(delete_fluid_player)                                                                         \
-    X(fluid_player_add)                                                                            \
-    X(fluid_player_set_playback_callback)                                                          \
-    X(fluid_player_play)                                                                           \
-    X(fluid_player_get_status)                                                                     \
-    X(fluid_player_get_total_ticks)                                                                \
-    X(fluid_player_get_current_tick)                                                               \
-    X(new_fluid_file_renderer)                                                                     \
-    X(delete_fluid_file_renderer)                                                                  \
-    X(fluid_file_renderer_process_block)
+constexpr int kBlock = 64;          // FluidSynth's own block: events take effect at its edges
+constexpr size_t kChunk = 16384;    // frames each synthesizer renders between two mixes
+constexpr double kHoldSeconds = 0.1; // quiet this long after the last loud sample ends the sound
+constexpr int kBarWidth = 30;
 
-struct fluidApi {
-#define TRV_FLUID_POINTER(name) decltype(&::name) name = nullptr;
-    TRV_FLUID_FUNCTIONS(TRV_FLUID_POINTER)
-#undef TRV_FLUID_POINTER
+using keyTable = std::array<uint8_t, 128>; // key: the synthesizer that sounds it on every channel
+
+// Shares the keys out so that each synthesizer sounds about as much: the
+// heaviest keys first, each to the least loaded. A key goes to one
+// synthesizer on all channels at once: FluidSynth's voices of one key on
+// different channels affect one another.
+keyTable shareKeys(const roll& r, int synths) {
+    std::array<std::pair<int64_t, int>, 128> weight;
+    for (int k = 0; k < 128; ++k) weight[k] = {0, k};
+    // A note costs its length plus about half a beat of release.
+    for (const rollNote& n : r.notes) weight[n.key & 127].first += n.end - n.start + r.division / 2;
+    std::stable_sort(weight.begin(), weight.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int64_t> load(synths, 0);
+    keyTable owner{};
+    for (const auto& [w, key] : weight) {
+        const int least = int(std::min_element(load.begin(), load.end()) - load.begin());
+        owner[key] = uint8_t(least);
+        load[least] += w;
+    }
+    return owner;
+}
+
+int keysUsed(const roll& r) {
+    std::array<bool, 128> used{};
+    for (const rollNote& n : r.notes) used[n.key & 127] = true;
+    return int(std::count(used.begin(), used.end(), true));
+}
+
+struct voiceWorker {
+    int             index = 0;
+    const keyTable* owner = nullptr;
+    uint16_t        channels = 0xFFFF;
+    fluidOwned<fluid_settings_t> settings;
+    fluidOwned<fluid_synth_t>    synth;
+    fluidOwned<fluid_player_t>   player;
+    std::vector<float> buffer = std::vector<float>(kChunk * 2);
+    std::string        error;
+    int64_t            tick = 0;      // the player's position after the latest chunk
+    int64_t            reachedAt = -1; // the first frame at which the player had passed lastEnd
+    bool               done = false;  // the player has played the whole file
 };
 
-// Set once a library has been opened with every function found; the
-// library then stays loaded for the life of the process.
-const fluidApi* fl = nullptr;
+// The player's events, filtered: notes of other synthesizers' keys and of
+// silenced channels never reach this one; everything else does.
+int route(void* data, fluid_midi_event_t* event) {
+    auto* w = static_cast<voiceWorker*>(data);
+    const int type = fl->fluid_midi_event_get_type(event);
+    const int channel = fl->fluid_midi_event_get_channel(event);
+    if (type == 0x80 || type == 0x90 || type == 0xA0) {
+        if (type == 0x90 && !(w->channels & (1u << channel))) return FLUID_OK;
+        if ((*w->owner)[fl->fluid_midi_event_get_key(event) & 127] != w->index) return FLUID_OK;
+    }
+    return fl->fluid_synth_handle_midi_event(w->synth.get(), event);
+}
 
-bool loadFluid(const std::string& library, std::string& why) {
-    static fluidApi api;
-    static std::string loadedFrom;
-    if (fl && loadedFrom == library) return true;
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* err = dlerror();
-        why = "cannot load FluidSynth to render the WAV (Debian's package is libfluidsynth3): " +
-              std::string(err ? err : library + " not found");
+bool startWorker(voiceWorker& w, const renderJob& job) {
+    w.settings = bandSettings();
+    if (w.settings) w.synth.reset(fl->new_fluid_synth(w.settings.get()));
+    if (!w.synth) {
+        w.error = "cannot start the synthesizer: " + lastFluidError();
         return false;
     }
-    fluidApi found;
-    const char* missing = nullptr;
-#define TRV_FLUID_LOOKUP(name)                                                                     \
-    found.name = reinterpret_cast<decltype(found.name)>(dlsym(handle, #name));                    \
-    if (!found.name && !missing) missing = #name;
-    TRV_FLUID_FUNCTIONS(TRV_FLUID_LOOKUP)
-#undef TRV_FLUID_LOOKUP
-    if (missing) {
-        dlclose(handle);
-        why = "cannot load FluidSynth to render the WAV: " + library + " has no " + missing +
-              " (FluidSynth 2 is needed)";
+    if (fl->fluid_synth_sfload(w.synth.get(), job.soundfont.c_str(), 1) == FLUID_FAILED) {
+        w.error = "cannot load the SoundFont " + job.soundfont;
         return false;
     }
-    api = found;
-    loadedFrom = library;
-    fl = &api;
+    w.player.reset(fl->new_fluid_player(w.synth.get()));
+    if (!w.player || fl->fluid_player_add(w.player.get(), job.midi.c_str()) != FLUID_OK) {
+        w.error = "cannot read the MIDI file " + job.midi;
+        return false;
+    }
+    fl->fluid_player_set_playback_callback(w.player.get(), route, &w);
+    if (fl->fluid_player_play(w.player.get()) != FLUID_OK) {
+        w.error = "cannot play the MIDI file " + job.midi;
+        return false;
+    }
     return true;
 }
 
-constexpr double kSampleRate = 44100;
-constexpr double kTailSeconds = 2.0; // lets the last notes and the reverb die away
-constexpr double kGain = 0.4;        // twice FluidSynth's default: a full band peaks near -8 dBFS
-constexpr int kBarWidth = 40;
-
-// FluidSynth's own messages: errors kept for our one message, the rest dropped.
-std::string lastFluidError;
-
-void keepError(int, const char* message, void*) { lastFluidError = message; }
-void dropMessage(int, const char*, void*) {}
-
-struct muting {
-    fluid_synth_t* synth;
-    uint16_t       channels;
-};
-
-// Note-ons of silenced channels never reach the synth; everything else does.
-int playOrMute(void* data, fluid_midi_event_t* event) {
-    auto* m = static_cast<muting*>(data);
-    const int type = fl->fluid_midi_event_get_type(event);
-    const int channel = fl->fluid_midi_event_get_channel(event);
-    if (type == 0x90 && !(m->channels & (1u << channel))) return FLUID_OK;
-    return fl->fluid_synth_handle_midi_event(m->synth, event);
+void renderChunk(voiceWorker& w, int64_t firstFrame, int64_t lastEnd) {
+    for (size_t at = 0; at < kChunk; at += kBlock) {
+        float* out = w.buffer.data() + 2 * at;
+        fl->fluid_synth_write_float(w.synth.get(), kBlock, out, 0, 2, out, 1, 2);
+        w.tick = fl->fluid_player_get_current_tick(w.player.get());
+        if (w.reachedAt < 0 && w.tick >= lastEnd) w.reachedAt = firstFrame + int64_t(at);
+    }
+    w.done = fl->fluid_player_get_status(w.player.get()) != FLUID_PLAYER_PLAYING;
 }
 
-void drawBar(double fraction) {
-    const int done = static_cast<int>(fraction * kBarWidth + 0.5);
-    std::string bar(done, '#');
-    bar.resize(kBarWidth, '.');
-    fprintf(stderr, "\rrendering [%s] %3d%%", bar.c_str(), static_cast<int>(fraction * 100 + 0.5));
-    fflush(stderr);
-}
+// The workers and the mixer take turns: all workers render one chunk, then
+// the mixer adds them up while they wait for the next round.
+class rounds {
+public:
+    explicit rounds(int workers) : workers_(workers) {}
 
-struct fluidDeleter {
-    void operator()(fluid_settings_t* p) const { fl->delete_fluid_settings(p); }
-    void operator()(fluid_synth_t* p) const { fl->delete_fluid_synth(p); }
-    void operator()(fluid_player_t* p) const { fl->delete_fluid_player(p); }
-    void operator()(fluid_file_renderer_t* p) const { fl->delete_fluid_file_renderer(p); }
+    // The mixer: starts a round and waits until every worker has finished it.
+    void run() {
+        std::unique_lock<std::mutex> lock(m_);
+        pending_ = workers_;
+        ++round_;
+        cv_.notify_all();
+        cv_.wait(lock, [this] { return pending_ == 0; });
+    }
+    void stop() {
+        std::lock_guard<std::mutex> lock(m_);
+        stop_ = true;
+        cv_.notify_all();
+    }
+    // A worker: waits for a round after seen; false when told to stop.
+    bool next(uint64_t& seen) {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [&] { return stop_ || round_ > seen; });
+        seen = round_;
+        return !stop_;
+    }
+    void finished() {
+        std::lock_guard<std::mutex> lock(m_);
+        if (--pending_ == 0) cv_.notify_all();
+    }
+
+private:
+    std::mutex              m_;
+    std::condition_variable cv_;
+    int                     workers_;
+    int                     pending_ = 0;
+    uint64_t                round_ = 0;
+    bool                    stop_ = false;
 };
-template <typename T>
-using owned = std::unique_ptr<T, fluidDeleter>;
+
+// Drawn only once a render has taken half a second, and then ten times a second.
+class progressBar {
+public:
+    explicit progressBar(bool wanted) : wanted_(wanted), start_(now()) {}
+    void show(double fraction) {
+        if (!wanted_) return;
+        const double elapsed = now() - start_;
+        if (elapsed < 0.5 || elapsed - drawnAt_ < 0.1) return;
+        drawnAt_ = elapsed;
+        shown_ = true;
+        const int done = int(fraction * kBarWidth + 0.5);
+        std::string bar(done, '#');
+        bar.resize(kBarWidth, '.');
+        const std::string left = fraction > 0.01 ? clockText(elapsed / fraction - elapsed) : "?";
+        fprintf(stderr, "\rrendering [%s] %3d%%  %s elapsed, %s left ", bar.c_str(), int(fraction * 100 + 0.5),
+                clockText(elapsed).c_str(), left.c_str());
+        fflush(stderr);
+    }
+    void end() {
+        if (!shown_) return;
+        drawnAt_ = -1;
+        show(1.0);
+        fputc('\n', stderr);
+    }
+
+private:
+    static double now() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    bool   wanted_;
+    double start_;
+    double drawnAt_ = -1;
+    bool   shown_ = false;
+};
+
+// The mixed sound on its way to the sink: written as it comes, but the end,
+// once known, is cut where the release has died away and faded.
+class tailCutter {
+public:
+    explicit tailCutter(soundSink& sink) : sink_(sink) {}
+
+    // Adds frames from the mixer; musicEnd is the frame the last note ends
+    // at, once known (else -1). True once the end is found and written.
+    bool add(const std::vector<float>& mixed, int64_t musicEnd, bool& failed) {
+        const int64_t first = pendingStart_ + int64_t(pending_.size() / 2);
+        pending_.insert(pending_.end(), mixed.begin(), mixed.end());
+        for (size_t i = 0; i < mixed.size(); ++i)
+            if (std::fabs(mixed[i]) >= kQuietLevel) lastLoud_ = first + int64_t(i / 2);
+        const int64_t rendered = first + int64_t(mixed.size() / 2);
+        const int64_t fade = frames(kFadeSeconds);
+        if (musicEnd < 0) return flushUntil(rendered - fade - kBlock, failed);
+        const int64_t quietFrom = std::max(musicEnd, lastLoud_ + 1);
+        const int64_t cap = musicEnd + frames(kMaxTailSeconds);
+        int64_t end = -1;
+        if (quietFrom >= cap && rendered >= cap) end = cap;
+        else if (quietFrom < cap && rendered >= quietFrom + frames(kHoldSeconds)) end = quietFrom;
+        if (end < 0) return flushUntil(musicEnd - fade, failed);
+        pending_.resize(size_t(end - pendingStart_) * 2);
+        const int64_t fadeFrom = std::max(pendingStart_, end - fade);
+        for (int64_t f = fadeFrom; f < end; ++f) {
+            const float gain = float(end - f) / float(fade + 1);
+            for (int c = 0; c < 2; ++c) pending_[size_t(f - pendingStart_) * 2 + c] *= gain;
+        }
+        return flushUntil(end, failed), true;
+    }
+
+private:
+    static int64_t frames(double seconds) { return int64_t(seconds * kSampleRate); }
+
+    bool flushUntil(int64_t frame, bool& failed) {
+        const int64_t n = std::min<int64_t>(frame - pendingStart_, int64_t(pending_.size() / 2));
+        if (n <= 0) return false;
+        if (!sink_.write(pending_.data(), size_t(n))) failed = true;
+        pending_.erase(pending_.begin(), pending_.begin() + n * 2);
+        pendingStart_ += n;
+        return false;
+    }
+
+    soundSink&         sink_;
+    std::vector<float> pending_;
+    int64_t            pendingStart_ = 0;
+    int64_t            lastLoud_ = -1;
+};
+
+bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& why) {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int synths = std::clamp(job.threads > 0 ? job.threads : cores, 1, std::max(1, keysUsed(r)));
+    const keyTable owner = shareKeys(r, synths);
+    const int64_t lastEnd = lastNoteEnd(r);
+
+    std::vector<voiceWorker> workers(synths);
+    rounds turns(synths);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < synths; ++i) {
+        voiceWorker& w = workers[i];
+        w.index = i;
+        w.owner = &owner;
+        w.channels = job.channels;
+        threads.emplace_back([&w, &job, &turns, lastEnd] {
+            uint64_t seen = 0;
+            if (!turns.next(seen)) return;
+            const bool started = startWorker(w, job);
+            turns.finished();
+            int64_t frame = 0;
+            while (started && turns.next(seen)) {
+                renderChunk(w, frame, lastEnd);
+                frame += kChunk;
+                turns.finished();
+            }
+        });
+    }
+    auto joinAll = [&] {
+        turns.stop();
+        for (std::thread& t : threads) t.join();
+    };
+
+    turns.run(); // every synthesizer loads in its own thread
+    for (const voiceWorker& w : workers)
+        if (!w.error.empty()) {
+            why = w.error;
+            joinAll();
+            return false;
+        }
+
+    progressBar bar(job.progress);
+    tailCutter cutter(sink);
+    std::vector<float> mixed(kChunk * 2);
+    bool failed = false;
+    int64_t musicEnd = -1;
+    for (int64_t frame = 0;; frame += kChunk) {
+        turns.run();
+        std::copy(workers[0].buffer.begin(), workers[0].buffer.end(), mixed.begin());
+        for (int i = 1; i < synths; ++i)
+            for (size_t s = 0; s < mixed.size(); ++s) mixed[s] += workers[i].buffer[s];
+        if (musicEnd < 0 && workers[0].reachedAt >= 0) musicEnd = workers[0].reachedAt;
+        if (musicEnd < 0 && workers[0].done) musicEnd = frame + int64_t(kChunk);
+        if (cutter.add(mixed, musicEnd, failed) || failed) break;
+        bar.show(lastEnd > 0 ? std::min(1.0, double(workers[0].tick) / double(lastEnd)) : 1.0);
+    }
+    joinAll();
+    bar.end();
+    if (failed) why = "cannot write the sound file";
+    return !failed;
+}
 
 bool readable(const std::string& path) {
     FILE* f = fopen(path.c_str(), "rb");
@@ -147,71 +329,36 @@ bool looksLikeSoundFont(const std::string& path) {
            (memcmp(head + 8, "sfbk", 4) == 0 || memcmp(head + 8, "DLS ", 4) == 0);
 }
 
-bool render(const renderJob& job, const std::string& to, std::string& why) {
-    owned<fluid_settings_t> settings(fl->new_fluid_settings());
-    fl->fluid_settings_setstr(settings.get(), "audio.file.name", to.c_str());
-    fl->fluid_settings_setstr(settings.get(), "audio.file.type", "wav");
-    fl->fluid_settings_setstr(settings.get(), "audio.file.format", "s16");
-    fl->fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
-    fl->fluid_settings_setnum(settings.get(), "synth.sample-rate", kSampleRate);
-    fl->fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
-    fl->fluid_settings_setnum(settings.get(), "synth.gain", kGain);
-
-    owned<fluid_synth_t> synth(fl->new_fluid_synth(settings.get()));
-    if (!synth) {
-        why = "cannot start the synthesizer: " + lastFluidError;
+// Every sound file is written here, through the one whole-file replace:
+// under a temporary name, put in place (or copied to the stream) only when
+// complete. A WAV's header is settled at its end, so standard output too
+// gets the file only then.
+bool writeSoundFile(const renderJob& job, std::string& why,
+                    const std::function<bool(soundSink&, std::string&)>& produce) {
+    fileReplace file;
+    const bool opened = job.out == "-" ? file.openStream(job.toStream) : file.open(job.out, {job.force});
+    if (!opened) {
+        why = "cannot create the sound file: " + file.why();
+        if (file.refusedWriteProtected()) why += "; --force replaces it";
         return false;
     }
-    if (fl->fluid_synth_sfload(synth.get(), job.soundfont.c_str(), 1) == FLUID_FAILED) {
-        why = "cannot load the SoundFont " + job.soundfont;
+    std::unique_ptr<soundSink> sink = openSoundSink(file.path(), job.format, why);
+    if (!sink || !produce(*sink, why)) return false;
+    if (!sink->finish() || !file.commit()) {
+        why = "cannot write the sound file" + (file.why().empty() ? std::string() : ": " + file.why());
         return false;
     }
-    owned<fluid_player_t> player(fl->new_fluid_player(synth.get()));
-    if (!player || fl->fluid_player_add(player.get(), job.midi.c_str()) != FLUID_OK) {
-        why = "cannot read the MIDI file " + job.midi;
-        return false;
-    }
-    muting mute{synth.get(), job.channels};
-    fl->fluid_player_set_playback_callback(player.get(), playOrMute, &mute);
-
-    owned<fluid_file_renderer_t> renderer(fl->new_fluid_file_renderer(synth.get()));
-    if (!renderer) {
-        why = "cannot write the WAV file: " + lastFluidError;
-        return false;
-    }
-    int period = 64;
-    fl->fluid_settings_getint(settings.get(), "audio.period-size", &period);
-
-    if (fl->fluid_player_play(player.get()) != FLUID_OK) {
-        why = "cannot play the MIDI file " + job.midi;
-        return false;
-    }
-    int blocks = 0;
-    while (fl->fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING) {
-        if (fl->fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) {
-            why = "cannot write the WAV file";
-            return false;
-        }
-        if (job.progress && ++blocks % 512 == 0) {
-            const int total = fl->fluid_player_get_total_ticks(player.get());
-            if (total > 0) drawBar(std::min(1.0, double(fl->fluid_player_get_current_tick(player.get())) / total));
-        }
-    }
-    for (int i = 0; i < kTailSeconds * kSampleRate / period; ++i)
-        if (fl->fluid_file_renderer_process_block(renderer.get()) != FLUID_OK) {
-            why = "cannot write the WAV file";
-            return false;
-        }
-    if (job.progress) {
-        drawBar(1.0);
-        fputc('\n', stderr);
-    }
-    // The file is complete only once the renderer has closed it.
-    renderer.reset();
     return true;
 }
 
 } // namespace
+
+std::string clockText(double seconds) {
+    const long s = std::lround(std::max(0.0, seconds));
+    char text[32];
+    snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+    return text;
+}
 
 std::string standardSoundFont() { return "/usr/share/sounds/sf2/FluidR3_GM.sf2"; }
 
@@ -244,26 +391,11 @@ std::string findSoundFont(const std::string& option, const std::string& env, std
     return path;
 }
 
-bool renderWav(const renderJob& job, std::string& why) {
+bool renderSound(const renderJob& job, std::string& why) {
     if (!loadFluid(job.library, why)) return false;
-    fl->fluid_set_log_function(FLUID_PANIC, keepError, nullptr);
-    fl->fluid_set_log_function(FLUID_ERR, keepError, nullptr);
-    fl->fluid_set_log_function(FLUID_WARN, dropMessage, nullptr);
-    fl->fluid_set_log_function(FLUID_INFO, dropMessage, nullptr);
-    fl->fluid_set_log_function(FLUID_DBG, dropMessage, nullptr);
-    lastFluidError.clear();
-
-    fileReplace wav;
-    if (!wav.open(job.wav, {job.force})) {
-        why = "cannot create the WAV file: " + wav.why();
-        return false;
-    }
-    if (!render(job, wav.path(), why)) return false;
-    if (!wav.commit()) {
-        why = "cannot write the WAV file: " + wav.why();
-        return false;
-    }
-    return true;
+    roll r;
+    if (!readRoll(job.midi, r, why)) return false;
+    return writeSoundFile(job, why, [&](soundSink& sink, std::string& err) { return render(job, r, sink, err); });
 }
 
 } // namespace cli

@@ -1,8 +1,12 @@
-// render.h -- playing a converted file through FluidSynth into a WAV file.
+// render.h -- a converted file played through FluidSynth into a sound file,
+// on several synthesizers at once.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "cli/sound_file.h"
+#include "conversion/file_replace.h"
 
 namespace cli {
 
@@ -16,16 +20,29 @@ std::string findSoundFont(const std::string& option, const std::string& env, std
 
 struct renderJob {
     std::string midi;                 // the file to play
-    std::string wav;                  // where the WAV goes
+    std::string out;                  // where the sound goes; "-" is toStream
+    streamSink  toStream;             // takes the whole file when out is "-"
+    soundFormat format = soundFormat::wav;
     std::string soundfont;
     uint16_t    channels = 0xFFFF;    // bit c - 1 set: MIDI channel c sounds
+    int         threads = 0;          // synthesizers in parallel; 0: one a core
     bool        progress = false;     // draw a progress bar on stderr
-    bool        force = false;        // replace a write-protected WAV file
+    bool        force = false;        // replace a write-protected file
     std::string library = "libfluidsynth.so.3"; // opened on the first rendering
 };
 
-// Renders job.midi at 44.1 kHz, 16-bit stereo, plus the ringing after the
-// last note. The WAV appears whole or not at all. False with why on failure.
-bool renderWav(const renderJob& job, std::string& why);
+// Renders job.midi at 44.1 kHz in 16-bit stereo (or the compressed format's
+// own), ending once the last note's release has died away. The file appears
+// whole or not at all. False with why on failure.
+bool renderSound(const renderJob& job, std::string& why);
+
+// Minutes and seconds, as 4:05.
+std::string clockText(double seconds);
+
+// When the sound ends: the last note's release dies below -80 dBFS, or
+// two seconds after the note ends at the latest.
+constexpr float kQuietLevel = 1e-4f;
+constexpr double kMaxTailSeconds = 2.0;
+constexpr double kFadeSeconds = 0.005;
 
 } // namespace cli

@@ -2,13 +2,16 @@
 
 #include "cli/run.h"
 
+#include <csignal>
 #include <cstring>
+#include <thread>
 #include <iomanip>
 #include <optional>
 #include <ostream>
 #include <sstream>
 
 #include "cli/chord_walk.h"
+#include "cli/play.h"
 #include "cli/names.h"
 #include "cli/render.h"
 #include "cli/smf_notes.h"
@@ -79,6 +82,49 @@ streamSink sinkOf(std::ostream& out) {
     };
 }
 
+volatile sig_atomic_t interrupted = 0;
+
+void noteInterrupt(int) { interrupted = 1; }
+
+// Plays midi until it ends or Ctrl-C; on a terminal the bar and the time
+// are shown in place. 0, 1 with a message, or 130 when stopped by Ctrl-C.
+int playForUser(const request& req, const std::string& input, const std::string& midi, std::ostream& err,
+                bool onTerminal) {
+    struct sigaction catcher = {}, oldInt = {}, oldTerm = {};
+    catcher.sa_handler = noteInterrupt;
+    sigemptyset(&catcher.sa_mask);
+    interrupted = 0;
+    sigaction(SIGINT, &catcher, &oldInt);
+    sigaction(SIGTERM, &catcher, &oldTerm);
+    int status = 0;
+    {
+        playSession session;
+        std::string why;
+        if (!session.load(req.soundfont, why) || !session.play(midi, req.audioDriver, req.loop, why)) {
+            err << "trv_conv: " << input << ": " << why << "\n";
+            status = 1;
+        }
+        std::string shown;
+        while (status == 0 && !interrupted && session.playing()) {
+            if (onTerminal) {
+                std::string line = "playing " + positionText(session.where());
+                if (line != shown) {
+                    err << "\r" << line << std::string(shown.size() > line.size() ? shown.size() - line.size() : 0, ' ')
+                        << std::flush;
+                    shown = line;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        session.stop();
+        if (!shown.empty()) err << "\n";
+    }
+    const int signal = interrupted ? SIGINT : 0;
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    return status == 0 && signal ? 128 + signal : status;
+}
+
 // One chord text: converted, then printed, drawn and rendered as asked.
 int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
     auto fail = [&err](const std::string& file, const std::string& what) {
@@ -89,14 +135,19 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
 
     // Standard output cannot be replaced whole: the file is made in an
-    // unnamed temporary one and copied out when complete.
+    // unnamed temporary one and copied out when complete. A file only
+    // played is made the same way and copied nowhere.
     fileReplace toStream;
+    const bool playedOnly = req.play && req.output.empty();
     std::string midi;
     if (!req.fingeringsOnly()) {
         conversionExtras files;
         files.force = req.force;
-        if (req.output == "-") {
-            if (!toStream.openStream(sinkOf(out))) return fail("standard output", toStream.why());
+        files.practice = req.practice;
+        if (req.output == "-" || playedOnly) {
+            const streamSink nowhere = [](const char*, size_t) { return true; };
+            if (!toStream.openStream(playedOnly ? nowhere : sinkOf(out), playedOnly ? "the played file" : "standard output"))
+                return fail(playedOnly ? input : "standard output", toStream.why());
             files.output = &toStream;
             midi = "-";
         } else {
@@ -129,8 +180,8 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (req.output == "-") {
             out.flush();
             if (!out) return fail("standard output", "cannot write the MIDI file");
-            midi = toStream.path();
         }
+        if (req.output == "-" || playedOnly) midi = toStream.path();
     }
 
     std::vector<walkedChord> chords;
@@ -148,16 +199,22 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (!writeWhole(req.svg, pianoRollSvg(r, chords, title), req.force, why))
             return fail(req.svg, "cannot write the picture: " + why);
     }
-    if (!req.wav.empty()) {
+    for (const auto& [to, format] : {std::pair{req.wav, soundFormat::wav},
+                                     std::pair{req.audio, soundFormatFor(req.audio).value_or(soundFormat::wav)}}) {
+        if (to.empty()) continue;
         renderJob job;
         job.midi = midi;
-        job.wav = req.wav;
+        job.out = to;
+        job.format = format;
+        if (to == "-") job.toStream = sinkOf(out);
         job.soundfont = req.soundfont;
+        job.threads = req.renderThreads;
         job.progress = progressBar;
         job.force = req.force;
         std::string why;
-        if (!renderWav(job, why)) return fail(req.wav, why);
+        if (!renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
     }
+    if (req.play) return playForUser(req, input, midi, err, progressBar);
     return 0;
 }
 
@@ -179,8 +236,11 @@ int runRequest(const request& req, std::ostream& out, std::ostream& err, bool pr
         return 0;
     }
     int status = 0;
-    for (const std::string& input : req.inputs)
-        if (runOne(req, input, out, err, progressBar) != 0) status = 1;
+    for (const std::string& input : req.inputs) {
+        const int one = runOne(req, input, out, err, progressBar);
+        if (one > 128) return one; // stopped by a signal: the rest is not wanted
+        if (one != 0) status = 1;
+    }
     return status;
 }
 

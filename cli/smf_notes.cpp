@@ -71,6 +71,8 @@ bool readTrack(const std::vector<uint8_t>& bytes, size_t from, size_t to, int tr
                 const int measure = data[0] * out.division * 4 / (1 << std::min<int>(data[1], 6));
                 if (measure > 0) out.metres.push_back({now, measure});
             }
+            if (type == 0x51 && len == 3)
+                out.tempos.push_back({now, uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2]});
             if (type == 0x2F) break;
             continue;
         }
@@ -149,7 +151,36 @@ bool readRoll(const std::string& path, roll& out, std::string& why) {
     std::stable_sort(out.metres.begin(), out.metres.end(),
                      [](const metre& a, const metre& b) { return a.tick < b.tick; });
     if (out.metres.empty() || out.metres.front().tick > 0) out.metres.insert(out.metres.begin(), {0, 4 * division});
+    std::stable_sort(out.tempos.begin(), out.tempos.end(),
+                     [](const tempoChange& a, const tempoChange& b) { return a.tick < b.tick; });
+    if (out.tempos.empty() || out.tempos.front().tick > 0) out.tempos.insert(out.tempos.begin(), {0, 500000});
     return true;
+}
+
+double secondsAt(const roll& r, int64_t tick) {
+    double us = 0;
+    for (size_t i = 0; i < r.tempos.size() && r.tempos[i].tick < tick; ++i) {
+        const int64_t until = i + 1 < r.tempos.size() ? std::min(tick, r.tempos[i + 1].tick) : tick;
+        us += double(until - r.tempos[i].tick) * r.tempos[i].usPerQuarter / r.division;
+    }
+    return us / 1e6;
+}
+
+int64_t barAt(const roll& r, int64_t tick) {
+    int64_t bar = 1;
+    for (size_t i = 0; i < r.metres.size() && r.metres[i].tick <= tick; ++i) {
+        const int64_t until = i + 1 < r.metres.size() ? std::min(tick, r.metres[i + 1].tick) : tick;
+        // A metre change within a bar starts a new one.
+        const int64_t span = until - r.metres[i].tick;
+        bar += span / r.metres[i].measure + (i + 1 < r.metres.size() && until == r.metres[i + 1].tick && span % r.metres[i].measure ? 1 : 0);
+    }
+    return bar;
+}
+
+int64_t lastNoteEnd(const roll& r) {
+    int64_t end = 0;
+    for (const rollNote& n : r.notes) end = std::max(end, n.end);
+    return end;
 }
 
 } // namespace cli

@@ -21,12 +21,28 @@ struct metre {
     int     measure;
 };
 
-struct roll {
-    int                   division = 120; // ticks per quarter note
-    std::vector<rollNote> notes;          // in the order they end
-    std::vector<metre>    metres;         // in tick order; at least one, at tick 0
-    int64_t               endTick = 0;    // the latest end of any track
+// A tempo taking effect: from tick on, quarter notes of usPerQuarter each.
+struct tempoChange {
+    int64_t  tick;
+    uint32_t usPerQuarter;
 };
+
+struct roll {
+    int                      division = 120; // ticks per quarter note
+    std::vector<rollNote>    notes;          // in the order they end
+    std::vector<metre>       metres;         // in tick order; at least one, at tick 0
+    std::vector<tempoChange> tempos;         // in tick order; at least one, at tick 0
+    int64_t                  endTick = 0;    // the latest end of any track
+};
+
+// Seconds from the start of the file to tick.
+double secondsAt(const roll& r, int64_t tick);
+
+// The bar (1 for the first) that tick falls in.
+int64_t barAt(const roll& r, int64_t tick);
+
+// The latest end of any note; 0 without notes.
+int64_t lastNoteEnd(const roll& r);
 
 // Reads the file at path. False, with why set, when it is not a file of
 // tick-based tracks that this reader can follow.

@@ -14,16 +14,20 @@ trevantRole* roleOf(int inst) {
 
 } // namespace
 
+pattern patternOf(int inst) {
+    const bandMember* part = memberOf(inst);
+    if (!part) return nullptr;
+    const int number = (TrevantConv.*part->getStyle)();
+    if (number < 0 || number >= static_cast<int>(part->styles.size())) return nullptr;
+    return part->styles[number].play;
+}
+
 int memoUnderstand(int inst, char* chordName, int Tick) {
     if (inst == SINGER) return Dummy.easyRest(chordName, Tick);
-    const bandMember* part = memberOf(inst);
-    if (!part) return 0;
-    const int number = (TrevantConv.*part->getStyle)();
     // A style without a pattern plays nothing and lets no time pass.
-    if (number < 0 || number >= static_cast<int>(part->styles.size())) return 0;
-    const pattern play = part->styles[number].play;
+    const pattern play = patternOf(inst);
     if (!play) return 0;
-    return (part->role->*play)(chordName, Tick);
+    return (memberOf(inst)->role->*play)(chordName, Tick);
 }
 
 int memoUnderstandBrush(int inst, char* chordName, int Tick) {

@@ -446,6 +446,9 @@ void metaRead(char* str) {
     int v;
     if (matchNumber(str, "$*TRV:Tempo=", v)) {
         TrevantConv.setTempo(std::clamp(v, 20, 240));
+        // The speed trainer's step for this time through.
+        if (TrevantConv.tempoShift != 0)
+            TrevantConv.setTempo(std::clamp(TrevantConv.getTempo() + TrevantConv.tempoShift, 20, 240));
         metaTempoRec(static_cast<int16_t>(TrevantConv.getTempo()));
     }
     if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) metaTSigRec(static_cast<int16_t>(v));
@@ -505,11 +508,11 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     if (kind == lineEnd) {
         pos = 0;
         memset(r.chordStr, 0, sizeof r.chordStr);
-        return 0;
+        return scanLineEnd;
     }
     if (kind == blank) {
         ++pos;
-        return -1;
+        return scanNothingYet;
     }
     const bool isRest = r.chordStr[0] == 'R';
     if (kind == barLine) {
@@ -517,9 +520,9 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         rest = fullMeasureTicks;
         if (r.checks) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
-        if (r.chordStr[0] == 0) return -1;
-        if (isRest) return 3;
-        return c == '|' ? 1 : 2;
+        if (r.chordStr[0] == 0) return scanNothingYet;
+        if (isRest) return kindRest;
+        return c == '|' ? kindChord : kindBrush;
     }
     if (kind == split) {
         if (c == '/') {
@@ -534,7 +537,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         }
         if (r.checks) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
-        return isRest ? 3 : 1;
+        return isRest ? kindRest : kindChord;
     }
     int n = 0;
     r.chordAt = pos;
@@ -542,12 +545,16 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         r.chordStr[n++] = cStr[pos++];
     } while (n < 7 && kindOf(cStr[pos]) == nameChar);
     r.chordStr[n] = 0;
+<<<<<<< HEAD
     if (r.checks) {
         int wordEnd = pos;
         while (kindOf(cStr[wordEnd]) == nameChar) ++wordEnd;
         r.checks->nameRead(cStr, r.chordAt, pos, wordEnd, r.chordStr);
     }
     return -1;
+=======
+    return scanNothingYet;
+>>>>>>> main
 }
 
 } // namespace
@@ -563,7 +570,7 @@ int ChordReader::parsChord(char* cStr) { return scan(*this, cStr, nCnt, restTick
 
 int ChordReader::nextChord(char* cStr) {
     int code;
-    while ((code = scan(*this, cStr, nCnt, restTicks)) == -1) {}
+    while ((code = scan(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
     return code;
 }
 

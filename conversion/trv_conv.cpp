@@ -91,18 +91,71 @@ void takeChannels(const trvScript& scr) {
     }
 }
 
-// Feeds every chord of the line cStr to play(code, chord); stops with the
-// first -1 a pattern returns.
+// Feeds every chord of the line cStr to play(kind, chord); stops with the
+// first failure a pattern returns.
 template <typename Play>
 int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     for (;;) {
         int check = cRead.nextChord(cStr);
-        if (check == 0) return 0;
+        if (check == scanLineEnd) return 0;
         // An over-filled bar leaves a negative remainder; its chord is played
         // as a chord of no length so no delta wraps.
         int ticks = std::max<int>(cRead.chordTicks, 0);
-        if (play(check, cRead.chordStr, ticks) == -1) return -1;
+        if (play(check, cRead.chordStr, ticks) == kPatternFailed) return kPatternFailed;
     }
+}
+
+// Hands a chord of the kind the scanner found to the dispatch.
+int playKind(int inst, int kind, char* name, int ticks) {
+    switch (kind) {
+    case kindChord: return memoUnderstand(inst, name, ticks);
+    case kindBrush: return memoUnderstandBrush(inst, name, ticks);
+    default: return memoUnderstandRest(inst, ticks);
+    }
+}
+
+// One part's pass as a listener hears it.
+struct partHeard {
+    conversionListener* listener; // nullptr: nobody listens
+    int part;
+    const bandMember* member;
+    const chordLines* text;
+    const ChordReader* cRead;
+    uint32_t now; // where the next chord starts
+    int transpose; // semitones between the chart's names and the ones that sound
+};
+
+// Tells the listener what the part played for the chord just handed over:
+// what the pattern fretted, if it voiced the chord at all (the role counts
+// its voicings since it was last told). Out of line: the walk without a
+// listener pays a test per chord, nothing more.
+[[gnu::noinline]] void tellChord(partHeard& h, int kind, int ticks) {
+    trevantRole& role = *h.member->role;
+    chordPlayed c;
+    c.part = h.part;
+    c.inst = h.member->inst;
+    c.start = h.now;
+    c.ticks = ticks;
+    char sounding[16];
+    c.name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding)
+                              : h.cRead->chordStr;
+    c.kind = kind;
+    c.style = (TrevantConv.*h.member->getStyle)(); // no pattern changes a style
+    c.sounds = role.voicings != 0;
+    if (c.sounds) {
+        c.root = role.rNote;
+        c.type = role.nType;
+        c.strings = std::clamp<int>(role.stringNumber, 0, 12);
+        for (int s = 0; s < c.strings; ++s) {
+            c.fret[s] = static_cast<int8_t>(role.mString[s].PlayFret);
+            c.note[s] = static_cast<int8_t>(role.mString[s].PlayNote);
+        }
+    }
+    for (int s = c.strings; s < 12; ++s) c.fret[s] = c.note[s] = -1;
+    c.at = {h.text->lineNumber(), h.text->pieceColumn() + h.cRead->chordAt + 1};
+    role.voicings = 0;
+    h.now += static_cast<uint32_t>(ticks);
+    h.listener->chord(c);
 }
 
 } // namespace
@@ -139,7 +192,7 @@ int TrevantConvApp::smfSave() {
 }
 
 int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
-    if (!songFPtr) return 1;
+    if (!songFPtr) return walkNoText;
     ChordReader cRead;
     char cStr[kLineChars + 1];
     chordLines text(songFPtr);
@@ -147,20 +200,49 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
 
     // Pre-scan: the head lines, up to the first bar line, set up the file.
     resetScanner();
-    while (text.next(cStr) && cStr[0] != '|') {
-        scrRead(cStr);
-        setUpRead(cStr);
+    // A key line leaves its mark, so that only a key the chart names moves
+    // with a transposition.
+    constexpr int8_t kNoKeyLine = INT8_MIN;
+    keySig0 = kNoKeyLine;
+    {
+        passLines head(text, practice.wins, nullptr);
+        while (head.next(cStr) && cStr[0] != '|') {
+            scrRead(cStr);
+            setUpRead(cStr);
+        }
     }
+    if (keySig0 == kNoKeyLine) keySig0 = 0;
+    else if (practice.transpose != 0) keySig0 = static_cast<int8_t>(transposedKey(keySig0, practice.transpose));
     const passStart start = passStart::now();
 
+<<<<<<< HEAD
     // Track 1: metre, tempo, key and set-up; tempo and metre changes. This
     // pass alone checks the chart, when anyone listens, so every place is
     // reported once.
     std::optional<chartChecks> checks;
     if (listener) checks.emplace(*listener);
     cRead.checks = checks ? &*checks : nullptr;
+=======
+    // Every pass plays the same lines the same number of times, each time
+    // through from the settings the pre-scan reached; restart(time) before
+    // each time after the first.
+    auto eachLine = [&](conversionListener* warn, auto line, auto restart) {
+        for (int time = 0; time < practice.times; ++time) {
+            if (time > 0) restart(time);
+            text.rewind();
+            passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
+            while (lines.next(cStr))
+                if (line() == kPatternFailed) return kPatternFailed;
+        }
+        return 0;
+    };
+
+    // Track 1: metre, tempo, key and set-up; tempo and metre changes.
+>>>>>>> main
     start.restore();
+    tempoShift = 0;
     MTrkHeadCondSave();
+<<<<<<< HEAD
     text.rewind();
     while (text.next(cStr)) {
         if (checks) checks->startPiece(text.lineNumber(), text.pieceColumn(), cStr);
@@ -171,31 +253,58 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     }
     if (checks) checks->finish();
     cRead.checks = nullptr;
+=======
+    auto conductorLine = [&] {
+        metaRead(cStr);
+        return chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); });
+    };
+    // A new time through starts in the chart's first metre and at its first
+    // tempo, plus the speed step.
+    auto conductorRestart = [&](int time) {
+        const int16_t measure = fullMeasureTicks;
+        const int tempo = getTempo();
+        start.restore();
+        tempoShift = time * practice.tempoStep;
+        if (tempoShift != 0) setTempo(std::clamp(start.tempo + tempoShift, 20, 240));
+        if (fullMeasureTicks != measure) metaTSigRec(static_cast<int16_t>(fullMeasureTicks / kTicksPerQuarter));
+        if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
+    };
+    if (eachLine(listener, conductorLine, conductorRestart) == kPatternFailed) return walkPatternFailed;
+>>>>>>> main
     MTrkEOTSave();
+    tempoShift = 0;
 
     // A track for each part of the band, in the table's order.
-    for (const bandMember& member : band()) {
+    for (size_t part = 0; part < band().size(); ++part) {
+        const bandMember& member = band()[part];
         const int inst = member.inst;
+        const bool plays = practice.plays(static_cast<int>(part));
+        const int shift = practice.shift(static_cast<int>(part));
         start.restore();
         MTrkHeadSave();
-        text.rewind();
-        while (text.next(cStr)) {
+        partHeard heard{this->listener, static_cast<int>(part), &member, &text, &cRead,
+                        static_cast<uint32_t>(fullMeasureTicks), practice.transpose}; // after the lead-in
+        member.role->voicings = 0;
+        // A part plays the chart's names moved by the transposition less its
+        // capo; a muted part rests.
+        char moved[16];
+        auto play = [inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
+            if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
+            const int played = plays ? playKind(inst, kind, name, ticks) : memoUnderstandMuted(inst, kind, ticks);
+            if (heard.listener) tellChord(heard, kind, ticks);
+            return played;
+        };
+        auto partLine = [&] {
             scrRead(cStr);
-            auto play = [inst](int code, char* name, int ticks) {
-                switch (code) {
-                case 1: return memoUnderstand(inst, name, ticks);
-                case 2: return memoUnderstandBrush(inst, name, ticks);
-                default: return memoUnderstandRest(inst, ticks);
-                }
-            };
-            if (chordsOfLine(cRead, cStr, play) == -1) return 2;
-        }
+            return chordsOfLine(cRead, cStr, play);
+        };
+        if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
         MTrkEOTSave();
     }
 
     // A read error partway (a folder, a failing disk) must not pass for the
     // end of the text.
-    return ferror(songFPtr) != 0 ? 1 : 0;
+    return ferror(songFPtr) != 0 ? walkNoText : walkDone;
 }
 
 void SoftWareInitializer() {
@@ -222,6 +331,8 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     copyName(app.smf1FileName, sizeof app.smf1FileName, scr.smfName, sizeof scr.smfName);
     freshState();
     SoftWareInitializer();
+    app.practice = extras.practice;
+    putCapos(app.practice);
     if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd) : text.take(app.chordFileName)))
         return failWith(convNoText, text.why());
     getBeat(text.stream());
@@ -230,6 +341,15 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     for (const bandMember& m : band()) (app.*m.setStyle)(scr.*m.style);
     takeChannels(scr);
     return convOk;
+}
+
+// The notes go to the file past the stream in the writer's blocks; the
+// stream carries the heads, the set-up and the meta events, for which a page
+// is plenty (a larger buffer only grows the memory of long tunes, whose
+// conductor track is all tempo and metre changes).
+void pageBuffered(FILE* f) {
+    static char buffer[1 << 12];
+    setvbuf(f, buffer, _IOFBF, sizeof buffer);
 }
 
 // Step 2: the output, a temporary file put in place only when complete;
@@ -246,20 +366,17 @@ int openOutput(TrevantConvApp& app, const conversionExtras& extras, const textSn
             return failWith(out.refusedWriteProtected() ? convOutputProtected : convNoOutput, out.why());
     }
     if (out.replaces(text.source())) return convSameFile;
-    // The notes go to the file past the stream in the writer's blocks; the
-    // stream carries the heads, the set-up and the meta events, for which a
-    // page is plenty (a larger buffer only grows the memory of long tunes,
-    // whose conductor track is all tempo and metre changes).
     app.smfFilePtr = out.stream();
     if (!app.smfFilePtr) return failWith(convNoOutput, strerror(errno));
-    static char buffer[1 << 12];
-    setvbuf(app.smfFilePtr, buffer, _IOFBF, sizeof buffer);
+    pageBuffered(app.smfFilePtr);
     return convOk;
 }
 
 // Step 3: the walk, from the copy of the chord text into the output.
 int walk(TrevantConvApp& app, const textSnapshot& text) {
-    tapeEventRec = tapeEventRecSC;
+    // A listener of every event hears them through the hook; the writer's
+    // own hooks otherwise, which let the figures write past them.
+    tapeEventRec = app.eventListener ? tapeEventRecHeard : tapeEventRecSC;
     tapeTickUp = tapeTickUpSC;
     app.setWriteFailed(false);
     app.chdFilePtr = text.stream();
@@ -271,8 +388,8 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     written = fflush(app.smfFilePtr) == 0 && written;
     const std::string writeError = errno ? strerror(errno) : "";
     app.smfFilePtr = nullptr;
-    if (walked == 1) return convNoText;
-    if (walked == 2) return convPatternFailed;
+    if (walked == walkNoText) return convNoText;
+    if (walked == walkPatternFailed) return convPatternFailed;
     if (!written) return failWith(convWriteFailed, writeError);
     return convOk;
 }
@@ -290,13 +407,18 @@ const char* convResultDetail() { return lastDetail.c_str(); }
 
 int convertByScript(trvScript* scr) { return convertByScript(scr, conversionExtras{}); }
 
+// Whatever happens, the listener is the caller's only for this call.
+struct listening {
+    explicit listening(conversionListener* l) {
+        TrevantConv.listener = l;
+        TrevantConv.eventListener = l && l->wantsEvents() ? l : nullptr;
+    }
+    ~listening() { TrevantConv.listener = TrevantConv.eventListener = nullptr; }
+};
+
 int convertByScript(trvScript* scr, const conversionExtras& extras) {
     TrevantConvApp& app = TrevantConv;
-    // Whatever happens, the listener is the caller's only for this call.
-    struct listening {
-        explicit listening(conversionListener* l) { TrevantConv.listener = l; }
-        ~listening() { TrevantConv.listener = nullptr; }
-    } watch(extras.listener);
+    listening watch(extras.listener);
     lastDetail.clear();
     textSnapshot text;
     if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
@@ -306,6 +428,23 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
     int walked = walk(app, text);
     if (walked == convOk && extras.listener && !extras.listener->keepOutput()) walked = convWithheld;
     return commit(walked, out);
+}
+
+int walkByScript(trvScript* scr, const conversionExtras& extras) {
+    TrevantConvApp& app = TrevantConv;
+    listening watch(extras.listener);
+    lastDetail.clear();
+    textSnapshot text;
+    if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
+    // The writer runs as for a file, into the null device: the walk is the
+    // same one, and costs no disk.
+    app.smfFilePtr = fopen("/dev/null", "wb");
+    if (!app.smfFilePtr) return failWith(convNoOutput, strerror(errno));
+    FILE* nowhere = app.smfFilePtr;
+    pageBuffered(nowhere);
+    const int walked = walk(app, text);
+    fclose(nowhere);
+    return walked;
 }
 
 void a_main() {

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "conversion/band.h"
 #include "conversion/file_replace.h"
 #include "conversion/listener.h"
+#include "conversion/practice.h"
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
@@ -23,6 +25,16 @@ enum convResult : int {
     convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
     convWithheld = 7,      // the listener declined the file (keepOutput); nothing was put in place
 };
+
+// What the walk ends with.
+enum walkResult : int {
+    walkDone = 0,          // all five tracks written
+    walkNoText = 1,        // the chord text cannot be opened or read
+    walkPatternFailed = 2, // a pattern reported failure
+};
+
+// What a pattern returns for a chord it could not play.
+constexpr int kPatternFailed = -1;
 
 // Human-readable sentence for a result, for the front ends.
 const char* convResultText(int result);
@@ -43,6 +55,8 @@ public:
     FILE* chdFilePtr;          // the chord text's private copy while a conversion runs
     FILE* scrFilePtr;          // never opened
     conversionListener* listener = nullptr; // who watches the running conversion, if anyone
+    practiceSettings practice;             // the running conversion's, from its extras
+    int tempoShift = 0;                    // added to every tempo of the time through being written
 
     unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
     void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }
@@ -69,9 +83,15 @@ public:
     // Writes the header chunk and runs the walk over chdFilePtr; returns the
     // walk's result.
     int smfSave();
-    // The walk: reads the chord text six times and writes the five tracks.
-    // 0 all written, 1 chord text cannot be read, 2 a pattern failed.
+    // The walk: reads the chord text six times and writes the five tracks;
+    // a walkResult.
     int chordSmfSaver(FILE* songFPtr);
+
+    // Where the writer stands, kept while a listener hears the events: the
+    // track (0 the conductor track) and the tick of the last event written.
+    int      eventTrack = -1;
+    uint32_t eventTick = 0;
+    conversionListener* eventListener = nullptr; // the listener, when it wants events
 
 private:
     uint32_t MtrkLength;
@@ -85,15 +105,21 @@ private:
     int16_t  metaTempo;
 };
 
+// What the scanner hands over besides the chordKind of a chord it ends.
+enum scanCode : int {
+    scanLineEnd = 0,     // the line is done
+    scanNothingYet = -1, // a character read, no chord ended
+};
+
 // Splits a chord line into chords with names and durations in ticks.
 class ChordReader {
 public:
     ChordReader();
 
-    // Scans cStr from the shared position: 0 end of line, -1 nothing yet,
-    // 1 a chord, 2 a chord to brush, 3 a rest.
+    // Scans cStr from the shared position: a scanCode, or the chordKind of
+    // the chord just ended (kindChord, kindBrush, kindRest).
     int parsChord(char* cStr);
-    // parsChord until it hands over a chord or ends the line: 0, 1, 2 or 3.
+    // parsChord until it hands over a chord or ends the line.
     int nextChord(char* cStr);
     // As parsChord, with a position of its own; nothing calls it.
     int parsMeta(char* cStr);
@@ -126,6 +152,7 @@ struct conversionExtras {
     int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
     fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
     bool         force = false;    // scr->smfName may replace a file the user may not write
+    practiceSettings practice{};   // all off: the record's file
 };
 
 // Entry points. convertByScript: apply the record, open the output, walk,
@@ -133,6 +160,9 @@ struct conversionExtras {
 // chord text is read from a private copy, so every track sees the same text.
 int convertByScript(trvScript* scr);
 int convertByScript(trvScript* scr, const conversionExtras& extras);
+// The walk of a conversion with no file written, for a listener alone:
+// smfName is not read. The same results as convertByScript.
+int walkByScript(trvScript* scr, const conversionExtras& extras);
 void a_main();
 void SoftWareInitializer();
 
@@ -145,6 +175,8 @@ void metaRead(char* str);
 void setUpRead(char* str);
 
 // Dispatch of one chord to the pattern of part inst.
+// The pattern the current style of part inst plays; nullptr for none.
+pattern patternOf(int inst);
 int memoUnderstand(int inst, char* chordName, int Tick);
 int memoUnderstandBrush(int inst, char* chordName, int Tick);
 int memoUnderstandRest(int inst, int Tick);

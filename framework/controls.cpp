@@ -139,6 +139,22 @@ void TListBox::scrollToSelection() {
     if (sel_ >= top_ + visibleRows_) top_ = sel_ - visibleRows_ + 1;
 }
 
+void TListBox::userScroll(ScrollAction action, int pos) {
+    int top = top_;
+    switch (action) {
+    case ScrollAction::LineUp: --top; break;
+    case ScrollAction::LineDown: ++top; break;
+    case ScrollAction::PageUp: top -= visibleRows_; break;
+    case ScrollAction::PageDown: top += visibleRows_; break;
+    case ScrollAction::ThumbTrack:
+    case ScrollAction::ThumbPosition: top = pos; break;
+    case ScrollAction::Top: top = 0; break;
+    case ScrollAction::Bottom: top = GetCount(); break;
+    }
+    setTopIndex(top);
+    if (visibleRows_ == 1 && top_ != sel_ && top_ < GetCount()) userSelect(top_);
+}
+
 void TListBox::userSelect(int index) {
     if (SetSelIndex(index) < 0) return;
     if (style() & LBS_NOTIFY) notify(LBN_SELCHANGE);

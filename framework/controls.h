@@ -77,6 +77,8 @@ public:
 
 // A list of text entries with at most one selected. With LBS_SORT the
 // entries are kept in alphabetical order (case ignored).
+enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, ThumbTrack, ThumbPosition, Top, Bottom };
+
 class TListBox : public TControl {
 public:
     TListBox(TWindow* parent, int id, int x, int y, int w, int h,
@@ -114,6 +116,11 @@ public:
     // How many entries the widget shows at once; keeps the selection in view.
     void setVisibleRows(int rows);
 
+    // The user moved the list's scroll bar. A list showing one entry at a
+    // time then selects the entry it comes to, as a spin box does, so the
+    // entry shown is always the one chosen.
+    void userScroll(ScrollAction action, int pos);
+
     void makeWidget(int originX, int originY) override;
 
 private:
@@ -124,8 +131,6 @@ private:
     int                      top_ = 0;
     int                      visibleRows_ = 1;
 };
-
-enum class ScrollAction { LineUp, LineDown, PageUp, PageDown, ThumbTrack, ThumbPosition, Top, Bottom };
 
 // A scroll bar with a position inside its range. The user's actions move
 // it; only the end of each action is reported to the window.

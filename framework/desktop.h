@@ -62,6 +62,10 @@ public:
     virtual void waitForEvents() = 0;
     // Average character width (x) and height (y) of the dialog font.
     virtual TPoint dialogBaseUnits() = 0;
+    // Calls fn(data) once from the message loop after seconds; a desktop
+    // without a screen has no clock and never does (tests call instead).
+    virtual void addTimeout(double seconds, void (*fn)(void*), void* data) { (void)seconds, (void)fn, (void)data; }
+    virtual void removeTimeout(void (*fn)(void*), void* data) { (void)fn, (void)data; }
 };
 
 // The desktop in use; the FLTK one unless a test installed another.

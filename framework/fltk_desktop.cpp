@@ -166,6 +166,9 @@ public:
 
     void waitForEvents() override { Fl::wait(); }
 
+    void addTimeout(double seconds, void (*fn)(void*), void* data) override { Fl::add_timeout(seconds, fn, data); }
+    void removeTimeout(void (*fn)(void*), void* data) override { Fl::remove_timeout(fn, data); }
+
     TPoint dialogBaseUnits() override {
         if (units_.x == 0) {
             fl_open_display();

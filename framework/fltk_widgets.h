@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <FL/Enumerations.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Item.H>
 
@@ -14,6 +15,9 @@ class Fl_Menu_Bar;
 class TControl;
 class TWindow;
 struct MenuResource;
+
+// The font of every widget's text.
+constexpr Fl_Font kFont = FL_HELVETICA;
 
 class FrameWidget : public Fl_Double_Window {
 public:

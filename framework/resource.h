@@ -33,9 +33,16 @@ enum : unsigned {
     SS_NOPREFIX    = 0x40000, // static text shows '&' as it is
 };
 
+// Keys a menu item may answer to anywhere in its window (X key symbols).
+enum : int {
+    KEY_ESCAPE = 0xff1b,
+    KEY_F5     = 0xffc2,
+};
+
 struct MenuItemResource {
     const char* text;  // nullptr: separator
     int         command;
+    int         shortcut = 0; // a KEY_ value; 0: none
 };
 
 struct MenuPopupResource {

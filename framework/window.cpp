@@ -30,9 +30,21 @@ int frameThickness(unsigned style) {
 TWindow::TWindow(TWindow* parent, const char* title) : Parent(parent), title_(title ? title : "") {}
 
 TWindow::~TWindow() {
+    StopTimer();
     children_.clear();
     shutDown();
 }
+
+namespace {
+void timerFired(void* window) { static_cast<TWindow*>(window)->Timer(); }
+} // namespace
+
+void TWindow::StartTimer(double seconds) {
+    StopTimer();
+    desktop().addTimeout(seconds, timerFired, this);
+}
+
+void TWindow::StopTimer() { desktop().removeTimeout(timerFired, this); }
 
 void TWindow::SetCaption(const char* title) {
     title_ = title ? title : "";

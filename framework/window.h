@@ -127,6 +127,12 @@ public:
     // Whether Escape closes the window as the frame's close would.
     virtual bool closesOnEscape() const { return false; }
 
+    // Runs Timer() once, from the message loop, after seconds (again to go
+    // on); a pending one is replaced. Nothing runs after the window is gone.
+    void StartTimer(double seconds);
+    void StopTimer();
+    virtual void Timer() {}
+
 protected:
     // Hides the window and its child windows and drops their frames.
     void shutDown();

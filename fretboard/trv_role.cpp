@@ -194,6 +194,7 @@ rememberedVoicing& voicingSlot(uint64_t key, instrument kind)
 
 int16_t trevantRole::voiceChord(char* chordPtr)
 {
+    ++voicings;
     const uint64_t key = chordPtr != nullptr ? nameKey(chordPtr) : 0;
     rememberedVoicing* slot = key != 0 ? &voicingSlot(key, instrumentName) : nullptr;
     if (slot && slot->name == key && slot->kind == instrumentName) {

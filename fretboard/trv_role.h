@@ -67,6 +67,10 @@ inline constexpr chordTable addedChordTBL[kAllChordTypes - kFirstAddedType] = {
 
 // The row of a chord type, or nullptr for kUnknownChordType and anything
 // outside 0..24.
+constexpr bool hasChordRow(int type)
+{
+    return (type >= 0 && type < kChordTypes) || (type >= kFirstAddedType && type < kAllChordTypes);
+}
 constexpr const chordTable* chordRow(int type)
 {
     if (type >= 0 && type < kChordTypes) return &chordTBL[type];
@@ -79,8 +83,10 @@ constexpr const chordTable* chordRow(int type)
 // a colour and no foreign note.
 constexpr bool isChordTone(int root, int type, int pc)
 {
+    // Asked of the type, not of the row's address: the sanitizers make a
+    // compare of an address with null no constant expression.
+    if (!hasChordRow(type)) return false;
     const chordTable* row = chordRow(type);
-    if (!row) return false;
     const int interval = ((pc - root) % 12 + 12) % 12;
     for (int16_t n : row->usedNotes)
         if (n == interval) return true;
@@ -174,4 +180,7 @@ public:
     int16_t    bass2nd;        // alternate bass string
     int16_t    bass3rd;        // third bass string; no pattern reads it
     line       mString[12];    // the strings; 0 is the first (highest course)
+    // Chords voiced since the walk last looked: how it learns whether a
+    // pattern fretted the chord it was handed, without a rule of its own.
+    uint32_t   voicings = 0;
 };

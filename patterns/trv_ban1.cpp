@@ -1,35 +1,11 @@
 // trv_ban1.cpp -- the banjo's picking styles: back-up, two rolls, two
 // old-time figures and two chop rhythms, on the five-string banjo only.
 
-#include <initializer_list>
-
 #include "patterns/fs_form.h"
 
 using namespace fig;
 
 namespace {
-
-// A cell placed at a start tick of a longer figure.
-struct Placed {
-    const Figure* cell;
-    int16_t at;
-};
-
-// Cells played one after another, each shifted to its start, ending at
-// length. Where one cell ends and the next begins at the same tick, the
-// earlier cell's rows come first, so its note offs precede the next strokes.
-constexpr Figure chain(std::initializer_list<Placed> parts, int16_t length) {
-    Figure out;
-    for (const Placed& p : parts)
-        for (const Row& r : *p.cell) {
-            if (r.event == End) continue;
-            Row moved = r;
-            moved.at = static_cast<int16_t>(r.at + p.at);
-            out.push(moved);
-        }
-    out.push({length, End, {}, 0});
-    return out;
-}
 
 // The same figure at half its length: every tick halved.
 constexpr Figure halved(const Figure& f) {
@@ -49,7 +25,6 @@ constexpr Figure kPinch120 = {   // at, event, strings, velocity
     {120, End},
 };
 constexpr Figure kPinch60 = cutAt(kPinch120, 60);
-static_assert(wellFormed(kPinch120, 120) && wellFormed(kPinch60, 60));
 
 // ---- Back Up: a bass note on the fourth string, the higher strings answer.
 
@@ -84,9 +59,9 @@ constexpr Figure kBackUp480 = {
     {480, Off, {S2},       0},
     {480, End},
 };
-static_assert(wellFormed(kBackUp240, 240) && wellFormed(kBackUp360, 360) && wellFormed(kBackUp480, 480));
 
 constexpr Style kBackUp = {BANJO5G, {&kPinch60, &kPinch120, &kBackUp240, &kBackUp360, &kBackUp480}};
+static_assert(wellFormed(kBackUp));
 
 // ---- Trv Role: single notes, each released where the next is struck.
 
@@ -109,9 +84,9 @@ constexpr Figure kRole480 = {
 };
 constexpr Figure kRole240 = cutAt(kRole480, 240);
 constexpr Figure kRole360 = cutAt(kRole480, 360);
-static_assert(wellFormed(kRole480, 480) && wellFormed(kRole240, 240) && wellFormed(kRole360, 360));
 
 constexpr Style kRole = {BANJO5G, {&kPinch60, &kPinch120, &kRole240, &kRole360, &kRole480}};
+static_assert(wellFormed(kRole));
 
 // ---- Trv Role 4: the roll in 30-tick notes.
 
@@ -187,10 +162,9 @@ constexpr Figure kRole4_480 = {
     {480, End},
 };
 constexpr Figure kRole4_240 = cutAt(kRole4_480, 240);
-static_assert(wellFormed(kRole4_120, 120) && wellFormed(kRole4_240, 240) && wellFormed(kRole4_360, 360) &&
-              wellFormed(kRole4_480, 480));
 
 constexpr Style kRole4 = {BANJO5G, {&kPinch60, &kRole4_120, &kRole4_240, &kRole4_360, &kRole4_480}};
+static_assert(wellFormed(kRole4));
 
 // ---- Old Time: a single note, a brush down the four long strings, and a
 // closing note on the short fifth string. The 120-tick chord is the brush and
@@ -217,17 +191,16 @@ constexpr Figure kOldTimeSingleS1 = {
 };
 
 // The 240-tick figure: single note on the beat, brush and fifth string after.
-constexpr Figure kOldTimeOnS2 = chain({{&kOldTimeSingleS2, 0}, {&kOldTime120, 120}}, 240);
-constexpr Figure kOldTimeOnS1 = chain({{&kOldTimeSingleS1, 0}, {&kOldTime120, 120}}, 240);
+constexpr Figure kOldTimeOnS2 = placed({{&kOldTimeSingleS2, 0}, {&kOldTime120, 120}}, 240);
+constexpr Figure kOldTimeOnS1 = placed({{&kOldTimeSingleS1, 0}, {&kOldTime120, 120}}, 240);
 
 constexpr Figure kOldTime60 = cutAt(kOldTime120, 60);
-constexpr Figure kOldTime360 = chain({{&kOldTimeOnS2, 0}, {&kOldTime120, 240}}, 360);
-constexpr Figure kOldTime480 = chain({{&kOldTimeOnS2, 0}, {&kOldTimeOnS1, 240}}, 480);
+constexpr Figure kOldTime360 = placed({{&kOldTimeOnS2, 0}, {&kOldTime120, 240}}, 360);
+constexpr Figure kOldTime480 = placed({{&kOldTimeOnS2, 0}, {&kOldTimeOnS1, 240}}, 480);
 constexpr Figure kOldTime240 = cutAt(kOldTime480, 240);
-static_assert(wellFormed(kOldTime60, 60) && wellFormed(kOldTime120, 120) && wellFormed(kOldTime240, 240) &&
-              wellFormed(kOldTime360, 360) && wellFormed(kOldTime480, 480));
 
 constexpr Style kOldTime = {BANJO5G, {&kOldTime60, &kOldTime120, &kOldTime240, &kOldTime360, &kOldTime480}};
+static_assert(wellFormed(kOldTime));
 
 // ---- Old Time 4: Old Time's figure at half its length, the single note
 // alternating s2, s1 from figure to figure.
@@ -236,15 +209,14 @@ constexpr Figure kOldTime4_60 = halved(kOldTime120);
 constexpr Figure kOldTime4OnS2 = halved(kOldTimeOnS2);
 constexpr Figure kOldTime4OnS1 = halved(kOldTimeOnS1);
 constexpr Figure kOldTime4_480 =
-    chain({{&kOldTime4OnS2, 0}, {&kOldTime4OnS1, 120}, {&kOldTime4OnS2, 240}, {&kOldTime4OnS1, 360}}, 480);
+    placed({{&kOldTime4OnS2, 0}, {&kOldTime4OnS1, 120}, {&kOldTime4OnS2, 240}, {&kOldTime4OnS1, 360}}, 480);
 constexpr Figure kOldTime4_120 = cutAt(kOldTime4_480, 120);
 constexpr Figure kOldTime4_240 = cutAt(kOldTime4_480, 240);
 constexpr Figure kOldTime4_360 = cutAt(kOldTime4_480, 360);
-static_assert(wellFormed(kOldTime4_60, 60) && wellFormed(kOldTime4_120, 120) && wellFormed(kOldTime4_240, 240) &&
-              wellFormed(kOldTime4_360, 360) && wellFormed(kOldTime4_480, 480));
 
 constexpr Style kOldTime4 = {BANJO5G,
                              {&kOldTime4_60, &kOldTime4_120, &kOldTime4_240, &kOldTime4_360, &kOldTime4_480}};
+static_assert(wellFormed(kOldTime4));
 
 // ---- Jig and Slow Back: a short chop of the four long strings.
 
@@ -258,21 +230,19 @@ constexpr Figure kJig60 = cutAt(kJig480, 60);
 constexpr Figure kJig120 = cutAt(kJig480, 120);
 constexpr Figure kJig240 = cutAt(kJig480, 240);
 constexpr Figure kJig360 = cutAt(kJig480, 360);
-static_assert(wellFormed(kJig60, 60) && wellFormed(kJig120, 120) && wellFormed(kJig240, 240) &&
-              wellFormed(kJig360, 360) && wellFormed(kJig480, 480));
 
 constexpr Style kBanjoJig = {BANJO5G, {&kJig60, &kJig120, &kJig240, &kJig360, &kJig480}};
+static_assert(wellFormed(kBanjoJig));
 
 constexpr Figure kSlowBack480 = repeatCell(kChop, std::array<int16_t, 3>{0, 180, 360}, 480);
 constexpr Figure kSlowBack360 = repeatCell(kChop, std::array<int16_t, 3>{0, 180, 240}, 360);
 constexpr Figure kSlowBack60 = cutAt(kSlowBack480, 60);
 constexpr Figure kSlowBack120 = cutAt(kSlowBack480, 120);
 constexpr Figure kSlowBack240 = cutAt(kSlowBack480, 240);
-static_assert(wellFormed(kSlowBack60, 60) && wellFormed(kSlowBack120, 120) && wellFormed(kSlowBack240, 240) &&
-              wellFormed(kSlowBack360, 360) && wellFormed(kSlowBack480, 480));
 
 constexpr Style kSlowBack = {BANJO5G,
                              {&kSlowBack60, &kSlowBack120, &kSlowBack240, &kSlowBack360, &kSlowBack480}};
+static_assert(wellFormed(kSlowBack));
 
 } // namespace
 

@@ -4,79 +4,13 @@
 // Each style is its figures as timeline rows (at, event, strings, velocity).
 // A case that is a longer case cut short is made by cutAt; a figure that
 // repeats a cell, or is a run of strokes, is laid out from the cell or the
-// strokes by the builders below.
-
-#include <algorithm>
+// strokes by the builders of fs_form.h.
 
 #include "patterns/fs_form.h"
 
 using namespace fig;
 
 namespace {
-
-// Different cells one after another on the timeline of a chord.
-struct Placed {
-    const Figure* cell;
-    int16_t start;
-};
-
-constexpr Figure layOut(std::initializer_list<Placed> cells, int16_t length) {
-    Figure out;
-    for (const Placed& p : cells) place(out, *p.cell, p.start);
-    out.push({length, End, {}, 0});
-    return out;
-}
-
-// A stroke across the strings: the i-th string named is struck at
-// at + offsets[i] with velocities[i]; all are released together at off,
-// first string first.
-struct Stroke {
-    int16_t at;
-    Strings strings;
-    std::array<int16_t, 6> offsets;
-    std::array<uint8_t, 6> velocities;
-    int16_t off;
-};
-
-constexpr std::array<int16_t, 6> spaced(int16_t ticks) {
-    std::array<int16_t, 6> offsets{};
-    for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = static_cast<int16_t>(i * ticks);
-    return offsets;
-}
-
-constexpr std::array<uint8_t, 6> all(uint8_t velocity) {
-    std::array<uint8_t, 6> velocities{};
-    velocities.fill(velocity);
-    return velocities;
-}
-
-constexpr Figure strokes(std::initializer_list<Stroke> list, int16_t length) {
-    Figure out;
-    for (const Stroke& s : list) {
-        Figure cell;
-        for (int i = 0; i < s.strings.count; ++i)
-            cell.push({s.offsets[i], On, {s.strings.list[i]}, s.velocities[i]});
-        Strings released = s.strings;
-        std::sort(released.list.begin(), released.list.begin() + released.count);
-        cell.push({static_cast<int16_t>(s.off - s.at), Off, released, 0});
-        place(out, cell, s.at);
-    }
-    out.push({length, End, {}, 0});
-    return out;
-}
-
-// A string is struck again only after its note off.
-constexpr bool restrikesReleased(const Figure& f) {
-    Sounding sounding;
-    for (const Row& r : f)
-        for (int i = 0; i < r.what.count; ++i) {
-            if (r.event == On && sounding.has(r.what.list[i])) return false;
-            sounding.apply({r.at, r.event, {r.what.list[i]}, r.velocity});
-        }
-    return true;
-}
-
-constexpr bool rulesHold(const Figure& f, int16_t length) { return wellFormed(f, length) && restrikesReleased(f); }
 
 // ---------------------------------------------------------------- Carter
 constexpr Figure kCarter120 = {   // at, event, strings, velocity
@@ -110,9 +44,8 @@ constexpr Figure kCarter480 = {
     {480, End},
 };
 
-static_assert(rulesHold(kCarter60, 60) && rulesHold(kCarter120, 120) && rulesHold(kCarter240, 240) &&
-              rulesHold(kCarter360, 360) && rulesHold(kCarter480, 480));
 constexpr Style kCarter = {GUITAR6, {&kCarter60, &kCarter120, &kCarter240, &kCarter360, &kCarter480}};
+static_assert(wellFormed(kCarter));
 
 // ---------------------------------------------------------------- Carter 4
 // Bass, stroke, alternate bass, stroke: an eighth note each.
@@ -131,9 +64,8 @@ constexpr Figure kCarter4_360 = cutAt(kCarter4_480, 360);
 constexpr Figure kCarter4_240 = cutAt(kCarter4_480, 240);
 constexpr Figure kCarter4_120 = cutAt(kCarter4_480, 120);
 
-static_assert(rulesHold(kCarter4_120, 120) && rulesHold(kCarter4_240, 240) && rulesHold(kCarter4_360, 360) &&
-              rulesHold(kCarter4_480, 480));
 constexpr Style kCarter4 = {GUITAR6, {&kCarter60, &kCarter4_120, &kCarter4_240, &kCarter4_360, &kCarter4_480}};
+static_assert(wellFormed(kCarter4));
 
 // ---------------------------------------------------------------- 3 Finger
 constexpr Figure kThreeFinger120 = {
@@ -163,11 +95,9 @@ constexpr Figure kThreeFinger480 = {
 constexpr Figure kThreeFinger360 = cutAt(kThreeFinger480, 360);
 constexpr Figure kThreeFinger240 = cutAt(kThreeFinger480, 240);
 
-static_assert(rulesHold(kThreeFinger60, 60) && rulesHold(kThreeFinger120, 120) &&
-              rulesHold(kThreeFinger240, 240) && rulesHold(kThreeFinger360, 360) &&
-              rulesHold(kThreeFinger480, 480));
 constexpr Style kThreeFinger = {
     GUITAR6, {&kThreeFinger60, &kThreeFinger120, &kThreeFinger240, &kThreeFinger360, &kThreeFinger480}};
+static_assert(wellFormed(kThreeFinger));
 
 // ---------------------------------------------------------------- 3 Finger 4
 constexpr Figure kThreeFinger4_120 = {
@@ -202,16 +132,15 @@ constexpr Figure kThreeFinger4Run = {
     { 90, On,  {S1}, 64},
     {120, Off, {S1},  0},
 };
-constexpr Figure kThreeFinger4_480 = layOut(
+constexpr Figure kThreeFinger4_480 = placed(
     {{&kThreeFinger4Bass, 0}, {&kThreeFinger4Run, 120}, {&kThreeFinger4Bass, 240}, {&kThreeFinger4Run, 360}}, 480);
 constexpr Figure kThreeFinger4_360 =
-    layOut({{&kThreeFinger4Bass, 0}, {&kThreeFinger4Run, 120}, {&kThreeFinger4Run, 240}}, 360);
+    placed({{&kThreeFinger4Bass, 0}, {&kThreeFinger4Run, 120}, {&kThreeFinger4Run, 240}}, 360);
 constexpr Figure kThreeFinger4_240 = cutAt(kThreeFinger4_480, 240);
 
-static_assert(rulesHold(kThreeFinger4_120, 120) && rulesHold(kThreeFinger4_240, 240) &&
-              rulesHold(kThreeFinger4_360, 360) && rulesHold(kThreeFinger4_480, 480));
 constexpr Style kThreeFinger4 = {
     GUITAR6, {&kThreeFinger60, &kThreeFinger4_120, &kThreeFinger4_240, &kThreeFinger4_360, &kThreeFinger4_480}};
+static_assert(wellFormed(kThreeFinger4));
 
 // ---------------------------------------------------------------- Arpeggio
 constexpr Figure kArpeggio120 = {
@@ -263,9 +192,8 @@ constexpr Figure kArpeggio480 = {
     {480, End},
 };
 
-static_assert(rulesHold(kArpeggio60, 60) && rulesHold(kArpeggio120, 120) && rulesHold(kArpeggio240, 240) &&
-              rulesHold(kArpeggio360, 360) && rulesHold(kArpeggio480, 480));
 constexpr Style kArpeggio = {GUITAR6, {&kArpeggio60, &kArpeggio120, &kArpeggio240, &kArpeggio360, &kArpeggio480}};
+static_assert(wellFormed(kArpeggio));
 
 // ---------------------------------------------------------------- Tripple
 constexpr Figure kTriplet120 = {
@@ -323,17 +251,16 @@ constexpr Figure kTriplet480 = {
 constexpr Figure kTriplet240 = cutAt(kTriplet480, 240);
 
 // Case 60 is the pair s1, s0 of the arpeggio.
-static_assert(rulesHold(kTriplet120, 120) && rulesHold(kTriplet240, 240) && rulesHold(kTriplet360, 360) &&
-              rulesHold(kTriplet480, 480));
 constexpr Style kTriplet = {GUITAR6, {&kArpeggio60, &kTriplet120, &kTriplet240, &kTriplet360, &kTriplet480}};
+static_assert(wellFormed(kTriplet));
 
 // ---------------------------------------------------------------- Stroke
 constexpr Strings kAllDown = {S5, S4, S3, S2, S1, S0};
 constexpr Strings kBass = {S5, S4, S3};
 constexpr Strings kTrebleUp = {S3, S2, S1, S0};
 constexpr Strings kTrebleDown = {S0, S1, S2, S3};
-constexpr std::array<uint8_t, 6> kAllDownVelocities = {32, 48, 68, 80, 68, 48};
-constexpr std::array<uint8_t, 6> kBassVelocities = {32, 64, 69};
+constexpr std::array<uint8_t, kVoices> kAllDownVelocities = {32, 48, 68, 80, 68, 48};
+constexpr std::array<uint8_t, kVoices> kBassVelocities = {32, 64, 69};
 
 constexpr Figure kStroke60 = strokes({
     // at, strings, offsets, velocities, released at
@@ -367,15 +294,14 @@ constexpr Figure kStroke480 = strokes({
     {420, kTrebleDown,  spaced(4), all(53),         460},
 }, 480);
 
-static_assert(rulesHold(kStroke60, 60) && rulesHold(kStroke120, 120) && rulesHold(kStroke240, 240) &&
-              rulesHold(kStroke360, 360) && rulesHold(kStroke480, 480));
 constexpr Style kStroke = {GUITAR6, {&kStroke60, &kStroke120, &kStroke240, &kStroke360, &kStroke480}};
+static_assert(wellFormed(kStroke));
 
 // ---------------------------------------------------------------- Slow Stroke
 // Treble strings first, then the bass strings from the sixth up.
 constexpr Strings kSlow = {S0, S1, S2, S5, S4, S3};
-constexpr std::array<uint8_t, 6> kSlowVelocities = {80, 80, 80, 32, 64, 69};
-constexpr std::array<int16_t, 6> kSlowWide = {0, 2, 4, 6, 9, 13};
+constexpr std::array<uint8_t, kVoices> kSlowVelocities = {80, 80, 80, 32, 64, 69};
+constexpr std::array<int16_t, kVoices> kSlowWide = {0, 2, 4, 6, 9, 13};
 
 constexpr Figure kSlowStroke360 = strokes({
     {  0, kSlow, kSlowWide, kSlowVelocities, 120},
@@ -391,8 +317,8 @@ constexpr Figure kSlowStroke480 = strokes({
     {360, kSlow, spaced(2), kSlowVelocities, 420},
 }, 480);
 
-static_assert(rulesHold(kSlowStroke240, 240) && rulesHold(kSlowStroke360, 360) && rulesHold(kSlowStroke480, 480));
 constexpr Style kSlowStroke = {GUITAR6, {&kStroke60, &kStroke120, &kSlowStroke240, &kSlowStroke360, &kSlowStroke480}};
+static_assert(wellFormed(kSlowStroke));
 
 // ---------------------------------------------------------------- Bossa Nova
 constexpr Figure kBossaNova60 = {
@@ -462,10 +388,9 @@ constexpr Figure kBossaNova480 = {
     {480, End},
 };
 
-static_assert(rulesHold(kBossaNova60, 60) && rulesHold(kBossaNova120, 120) && rulesHold(kBossaNova240, 240) &&
-              rulesHold(kBossaNova360, 360) && rulesHold(kBossaNova480, 480));
 constexpr Style kBossaNova = {
     GUITAR6, {&kBossaNova60, &kBossaNova120, &kBossaNova240, &kBossaNova360, &kBossaNova480}};
+static_assert(wellFormed(kBossaNova));
 
 } // namespace
 

@@ -9,69 +9,29 @@ namespace {
 using namespace fig;
 
 // ---------------------------------------------------------------------------
-// Builders shared by the styles of this module.
-
-// Whether every case of a style has a figure that ends at its length and
-// releases all it strikes.
-constexpr bool playsEveryCase(const Style& style) {
-    for (std::size_t i = 0; i < kCases.size(); ++i)
-        if (!style.cases[i] || !wellFormed(*style.cases[i], kCases[i])) return false;
-    return true;
-}
-
-// The start of every quarter note of a chord of N quarters.
-template <std::size_t N>
-constexpr std::array<int16_t, N> quarterStarts() {
-    std::array<int16_t, N> starts{};
-    for (std::size_t i = 0; i < N; ++i) starts[i] = static_cast<int16_t>(i * 120);
-    return starts;
-}
+// Builders of this module's styles.
 
 // A cell played on each quarter note of a chord of N quarters.
 template <std::size_t N>
 constexpr Figure onQuarters(const Figure& cell) {
-    return repeatCell(cell, quarterStarts<N>(), static_cast<int16_t>(N * 120));
+    return repeatCell(cell, everyTicks<N>(120), static_cast<int16_t>(N * 120));
 }
 
-// Rows without an end, closed at length.
-constexpr Figure endingAt(Figure rows, int16_t length) {
-    rows.push({length, End, {}, 0});
-    return rows;
-}
-
-// Strings struck one after another, spacing ticks apart, from tick at.
-constexpr void sweep(Figure& f, const Strings& order, int16_t at, int16_t spacing, uint8_t velocity) {
-    for (int i = 0; i < order.count; ++i)
-        f.push({static_cast<int16_t>(at + i * spacing), On, {order.list[i]}, velocity});
-}
-
-// A six-string stroke: down from the sixth string to the first, up the other
-// way. Released by one row from the first string to the sixth, whichever the
-// direction.
+// A six-string stroke, spacing ticks between two strings: down from the
+// sixth string to the first, up the other way, released from the first
+// string to the sixth whichever the direction.
 enum Direction : uint8_t { Down, Up };
 constexpr Strings kDownStroke = {S5, S4, S3, S2, S1, S0};
 constexpr Strings kUpStroke = {S0, S1, S2, S3, S4, S5};
-constexpr Strings kStrokeRelease = {S0, S1, S2, S3, S4, S5};
 
-struct Stroke {
-    Direction direction;
-    int16_t at;
-    uint8_t velocity;
-    int16_t release;     // tick of the note offs
-    int16_t spacing = 1; // ticks between two strings
-};
-
-constexpr void addStroke(Figure& f, const Stroke& s) {
-    sweep(f, s.direction == Down ? kDownStroke : kUpStroke, s.at, s.spacing, s.velocity);
-    f.push({s.release, Off, kStrokeRelease, 0});
+constexpr Stroke sixStrings(Direction direction, int16_t at, uint8_t velocity, int16_t release, int16_t spacing = 1) {
+    return {at, direction == Down ? kDownStroke : kUpStroke, spaced(spacing), all(velocity), release};
 }
 
-// The bass and the three highest strings, two ticks apart, released together.
-constexpr Strings kBassAndTreble = {B1, S2, S1, S0};
-
-constexpr void addBassStroke(Figure& f, int16_t release) {
-    sweep(f, kBassAndTreble, 0, 2, 112);
-    f.push({release, Off, kBassAndTreble, 0});
+// The bass and the three highest strings, two ticks apart, released together
+// in the order struck.
+constexpr Stroke bassAndTreble(int16_t release) {
+    return {0, {B1, S2, S1, S0}, spaced(2), all(112), release, AsStruck};
 }
 
 // ---------------------------------------------------------------------------
@@ -122,7 +82,7 @@ constexpr Figure kSoftArpeggio60 = cutAt(kSoftArpeggio120, 60);
 
 constexpr Style kSoftArpeggio = {GUITAR6, {&kSoftArpeggio60, &kSoftArpeggio120, &kSoftArpeggio240,
                                            &kSoftArpeggio360, &kSoftArpeggio480}};
-static_assert(playsEveryCase(kSoftArpeggio));
+static_assert(wellFormed(kSoftArpeggio));
 
 // ---------------------------------------------------------------------------
 // Ballade: bass and two highest strings on each quarter, the third string an
@@ -145,7 +105,7 @@ constexpr Figure kBallade360 = onQuarters<3>(kBalladeCell);
 constexpr Figure kBallade480 = onQuarters<4>(kBalladeCell);
 
 constexpr Style kBallade = {GUITAR6, {&kBallade60, &kBallade120, &kBallade240, &kBallade360, &kBallade480}};
-static_assert(playsEveryCase(kBallade));
+static_assert(wellFormed(kBallade));
 
 // ---------------------------------------------------------------------------
 // Happy: six-string strokes one tick apart; the strokes of each case.
@@ -181,8 +141,9 @@ constexpr HappyStroke kHappyStrokes[] = {  // case, stroke, start, velocity, rel
 constexpr Figure happy(int16_t length) {
     Figure f;
     for (const HappyStroke& s : kHappyStrokes)
-        if (s.length == length) addStroke(f, {s.direction, s.at, s.velocity, s.release});
-    return endingAt(f, length);
+        if (s.length == length) addStroke(f, sixStrings(s.direction, s.at, s.velocity, s.release));
+    f.push({length, End, {}, 0});
+    return f;
 }
 
 constexpr Figure kHappy60 = happy(60);
@@ -192,29 +153,20 @@ constexpr Figure kHappy360 = happy(360);
 constexpr Figure kHappy480 = happy(480);
 
 constexpr Style kHappy = {GUITAR6, {&kHappy60, &kHappy120, &kHappy240, &kHappy360, &kHappy480}};
-static_assert(playsEveryCase(kHappy));
+static_assert(wellFormed(kHappy));
 
 // ---------------------------------------------------------------------------
 // Jig: on each quarter a slow accented down stroke and a quick light one.
 
-constexpr Figure strokes(std::initializer_list<Stroke> list) {
-    Figure f;
-    for (const Stroke& s : list) addStroke(f, s);
-    return f;
-}
-
-constexpr Figure kJig60 = endingAt(strokes({{Up, 0, 96, 30}}), 60);
-constexpr Figure kJigCell = strokes({
-    {Down,  0, 96, 30, 2},
-    {Down, 80, 80, 90, 1},
-});
+constexpr Figure kJig60 = strokes({sixStrings(Up, 0, 96, 30)}, 60);
+constexpr Figure kJigCell = strokes({sixStrings(Down, 0, 96, 30, 2), sixStrings(Down, 80, 80, 90)}, 120);
 constexpr Figure kJig120 = onQuarters<1>(kJigCell);
 constexpr Figure kJig240 = onQuarters<2>(kJigCell);
 constexpr Figure kJig360 = onQuarters<3>(kJigCell);
 constexpr Figure kJig480 = onQuarters<4>(kJigCell);
 
 constexpr Style kJig = {GUITAR6, {&kJig60, &kJig120, &kJig240, &kJig360, &kJig480}};
-static_assert(playsEveryCase(kJig));
+static_assert(wellFormed(kJig));
 
 // ---------------------------------------------------------------------------
 // Beat Stroke: the bass and the three highest strings on each quarter.
@@ -224,12 +176,7 @@ constexpr Figure kBeatStroke60 = {     // at, event, strings, velocity
     { 50, Off, {S0, S1, S2},   0},
     { 60, End},
 };
-constexpr Figure bassStrokeCell() {
-    Figure f;
-    addBassStroke(f, 90);
-    return f;
-}
-constexpr Figure kBeatStrokeCell = bassStrokeCell();
+constexpr Figure kBeatStrokeCell = strokes({bassAndTreble(90)}, 120);
 constexpr Figure kBeatStroke120 = onQuarters<1>(kBeatStrokeCell);
 constexpr Figure kBeatStroke240 = onQuarters<2>(kBeatStrokeCell);
 constexpr Figure kBeatStroke360 = onQuarters<3>(kBeatStrokeCell);
@@ -237,16 +184,12 @@ constexpr Figure kBeatStroke480 = onQuarters<4>(kBeatStrokeCell);
 
 constexpr Style kBeatStroke = {GUITAR6, {&kBeatStroke60, &kBeatStroke120, &kBeatStroke240, &kBeatStroke360,
                                          &kBeatStroke480}};
-static_assert(playsEveryCase(kBeatStroke));
+static_assert(wellFormed(kBeatStroke));
 
 // ---------------------------------------------------------------------------
 // Full Stroke: one bass-and-treble stroke held until 30 ticks before the end.
 
-constexpr Figure fullStroke(int16_t length) {
-    Figure f;
-    addBassStroke(f, static_cast<int16_t>(length - 30));
-    return endingAt(f, length);
-}
+constexpr Figure fullStroke(int16_t length) { return strokes({bassAndTreble(static_cast<int16_t>(length - 30))}, length); }
 constexpr Figure kFullStroke60 = fullStroke(60);
 constexpr Figure kFullStroke120 = fullStroke(120);
 constexpr Figure kFullStroke240 = fullStroke(240);
@@ -255,7 +198,7 @@ constexpr Figure kFullStroke480 = fullStroke(480);
 
 constexpr Style kFullStroke = {GUITAR6, {&kFullStroke60, &kFullStroke120, &kFullStroke240, &kFullStroke360,
                                          &kFullStroke480}};
-static_assert(playsEveryCase(kFullStroke));
+static_assert(wellFormed(kFullStroke));
 
 } // namespace
 

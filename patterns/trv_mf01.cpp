@@ -32,14 +32,6 @@ int16_t trevantRole::easyBrush(char* chordName, int steps) {
 
 namespace {
 
-// Start ticks spacing apart, as many as fit: the tremolo's cells.
-template <std::size_t N>
-constexpr std::array<int16_t, N> everyTicks(int16_t spacing) {
-    std::array<int16_t, N> starts{};
-    for (std::size_t i = 0; i < N; ++i) starts[i] = static_cast<int16_t>(i * spacing);
-    return starts;
-}
-
 // ---- Beat and Beat 4: one short figure on each off-beat.
 
 // A quick upward strum from the G string, released at once.
@@ -85,10 +77,6 @@ constexpr OffBeatCases onOffEighths(const Figure& cell) {
             repeatCell(cell, Starts4{60, 180, 300, 420}, 480)};
 }
 
-constexpr bool allWellFormed(const OffBeatCases& f) {
-    return wellFormed(f.c60, 60) && wellFormed(f.c120, 120) && wellFormed(f.c240, 240) && wellFormed(f.c360, 360) &&
-           wellFormed(f.c480, 480);
-}
 constexpr Style offBeatStyle(instrument kind, const OffBeatCases& f) {
     return {kind, {&f.c60, &f.c120, &f.c240, &f.c360, &f.c480}};
 }
@@ -97,13 +85,15 @@ constexpr OffBeatCases kBeatMandolinCases = onOffBeats(kMandolinChop);
 constexpr OffBeatCases kBeatFiddleCases = onOffBeats(kFiddleStop15);
 constexpr OffBeatCases kBeat4MandolinCases = onOffEighths(kMandolinChop);
 constexpr OffBeatCases kBeat4FiddleCases = onOffEighths(kFiddleStop6);
-static_assert(allWellFormed(kBeatMandolinCases) && allWellFormed(kBeatFiddleCases) &&
-              allWellFormed(kBeat4MandolinCases) && allWellFormed(kBeat4FiddleCases));
 
 constexpr Style kBeatMandolin = offBeatStyle(MANDLIN, kBeatMandolinCases);
+static_assert(wellFormed(kBeatMandolin));
 constexpr Style kBeatFiddle = offBeatStyle(FIDDLE, kBeatFiddleCases);
+static_assert(wellFormed(kBeatFiddle));
 constexpr Style kBeat4Mandolin = offBeatStyle(MANDLIN, kBeat4MandolinCases);
+static_assert(wellFormed(kBeat4Mandolin));
 constexpr Style kBeat4Fiddle = offBeatStyle(FIDDLE, kBeat4FiddleCases);
+static_assert(wellFormed(kBeat4Fiddle));
 
 // ---- Cross (mandolin): single 20-tick notes on the eighths, crossing strings.
 
@@ -125,22 +115,6 @@ constexpr Figure kCross240 = {
     {240, End},
 };
 
-constexpr Figure kCross360 = {
-    {  0, On,  {S3}, 112},
-    { 20, Off, {S3},   0},
-    { 60, On,  {S2}, 112},
-    { 80, Off, {S2},   0},
-    {120, On,  {S1}, 112},
-    {140, Off, {S1},   0},
-    {180, On,  {S2}, 112},
-    {200, Off, {S2},   0},
-    {240, On,  {S1}, 112},
-    {260, Off, {S1},   0},
-    {300, On,  {S0}, 112},
-    {320, Off, {S0},   0},
-    {360, End},
-};
-
 constexpr Figure kCross480 = {
     {  0, On,  {S3}, 112},
     { 20, Off, {S3},   0},
@@ -160,11 +134,11 @@ constexpr Figure kCross480 = {
     {440, Off, {S1},   0},
     {480, End},
 };
-static_assert(wellFormed(kCross120, 120) && wellFormed(kCross240, 240) && wellFormed(kCross360, 360) &&
-              wellFormed(kCross480, 480));
+constexpr Figure kCross360 = cutAt(kCross480, 360);
 
 // An eighth-note chord is too short to cross: silent.
 constexpr Style kCross = {MANDLIN, {nullptr, &kCross120, &kCross240, &kCross360, &kCross480}};
+static_assert(wellFormed(kCross));
 
 // ---- Tremolo (mandolin): a 30-tick cell on the D and A strings, over and over.
 
@@ -183,10 +157,9 @@ constexpr Figure kTremolo120 = repeatCell(kTremoloCell, everyTicks<4>(kTremoloTi
 constexpr Figure kTremolo240 = repeatCell(kTremoloCell, everyTicks<8>(kTremoloTicks), 240);
 constexpr Figure kTremolo360 = repeatCell(kTremoloCell, everyTicks<12>(kTremoloTicks), 360);
 constexpr Figure kTremolo480 = repeatCell(kTremoloCell, everyTicks<16>(kTremoloTicks), 480);
-static_assert(wellFormed(kTremolo60, 60) && wellFormed(kTremolo120, 120) && wellFormed(kTremolo240, 240) &&
-              wellFormed(kTremolo360, 360) && wellFormed(kTremolo480, 480));
 
 constexpr Style kTremolo = {MANDLIN, {&kTremolo60, &kTremolo120, &kTremolo240, &kTremolo360, &kTremolo480}};
+static_assert(wellFormed(kTremolo));
 
 // ---- Cajun (fiddle): a long soft double stop on the beat, short loud ones
 // on the eighths.
@@ -197,16 +170,6 @@ constexpr Figure kCajun120 = {
     {120, End},
 };
 constexpr Figure kCajun60 = cutAt(kCajun120, 60);
-
-constexpr Figure kCajun240 = {
-    {  0, On,  {S0, S1},  80},
-    {110, Off, {S0, S1},   0},
-    {120, On,  {S0, S1}, 112},
-    {142, Off, {S0, S1},   0},
-    {180, On,  {S0, S1}, 112},
-    {202, Off, {S0, S1},   0},
-    {240, End},
-};
 
 constexpr Figure kCajun360 = {
     {  0, On,  {S0, S1},  80},
@@ -237,10 +200,10 @@ constexpr Figure kCajun480 = {
     {442, Off, {S0, S1},   0},
     {480, End},
 };
-static_assert(wellFormed(kCajun60, 60) && wellFormed(kCajun120, 120) && wellFormed(kCajun240, 240) &&
-              wellFormed(kCajun360, 360) && wellFormed(kCajun480, 480));
+constexpr Figure kCajun240 = cutAt(kCajun480, 240);
 
 constexpr Style kCajun = {FIDDLE, {&kCajun60, &kCajun120, &kCajun240, &kCajun360, &kCajun480}};
+static_assert(wellFormed(kCajun));
 
 // ---- Pizzicato (fiddle): plucked 15-tick notes on the eighths.
 
@@ -258,30 +221,6 @@ constexpr Figure kPizzicato120 = {
     {120, End},
 };
 
-constexpr Figure kPizzicato240 = {
-    {  0, On,  {S1}, 112},
-    { 15, Off, {S1},   0},
-    { 60, On,  {S2}, 112},
-    { 75, Off, {S2},   0},
-    {120, On,  {S0}, 112},
-    {135, Off, {S0},   0},
-    {240, End},
-};
-
-constexpr Figure kPizzicato360 = {
-    {  0, On,  {S1}, 112},
-    { 15, Off, {S1},   0},
-    { 60, On,  {S2}, 112},
-    { 75, Off, {S2},   0},
-    {120, On,  {S0}, 112},
-    {135, Off, {S0},   0},
-    {240, On,  {S1}, 112},
-    {255, Off, {S1},   0},
-    {300, On,  {S2}, 112},
-    {315, Off, {S2},   0},
-    {360, End},
-};
-
 constexpr Figure kPizzicato480 = {
     {  0, On,  {S1}, 112},
     { 15, Off, {S1},   0},
@@ -297,11 +236,12 @@ constexpr Figure kPizzicato480 = {
     {375, Off, {S0},   0},
     {480, End},
 };
-static_assert(wellFormed(kPizzicato60, 60) && wellFormed(kPizzicato120, 120) && wellFormed(kPizzicato240, 240) &&
-              wellFormed(kPizzicato360, 360) && wellFormed(kPizzicato480, 480));
+constexpr Figure kPizzicato240 = cutAt(kPizzicato480, 240);
+constexpr Figure kPizzicato360 = cutAt(kPizzicato480, 360);
 
 constexpr Style kPizzicato = {FIDDLE,
                               {&kPizzicato60, &kPizzicato120, &kPizzicato240, &kPizzicato360, &kPizzicato480}};
+static_assert(wellFormed(kPizzicato));
 
 } // namespace
 

@@ -19,6 +19,9 @@ packages=(
   # command line tests: the picture in a real browser, its screenshot read with
   # zlib; the desktop entry checked
   chromium zlib1g-dev desktop-file-utils
+  # the Debian package: made, linted, its icons drawn, its desktop files,
+  # completion and installation checked
+  dpkg-dev lintian librsvg2-bin appstream shared-mime-info bash-completion debootstrap
 )
 
 if [ "$(id -u)" -eq 0 ]; then

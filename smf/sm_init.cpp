@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "smf/smf_conv.h"
+
 namespace {
 
 // Stored program per channel index: 69, 18, 19 and 1E on the band's channels.
@@ -41,6 +43,7 @@ constexpr uint8_t kGMOnEvent[] = {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7
 int putEvent(FILE* f, const uint8_t* bytes, int n) {
     putc_unlocked(0x00, f);
     for (int i = 0; i < n; ++i) putc_unlocked(bytes[i], f);
+    eventHeard(0, bytes, static_cast<size_t>(n));
     return n + 1;
 }
 
@@ -57,9 +60,11 @@ int SoundModuleSave(FILE* smfFilePtr) {
     const bool full = SysExCondition == 0;
     if (full) {
         fwrite(kReverbDataSet, 1, sizeof kReverbDataSet, smfFilePtr);
+        eventHeard(0, kReverbDataSet + 1, sizeof kReverbDataSet - 1);
         count += sizeof kReverbDataSet;
     } else if (SysExCondition == 1) {
         fwrite(kGMOnEvent, 1, sizeof kGMOnEvent, smfFilePtr);
+        eventHeard(0, kGMOnEvent + 1, sizeof kGMOnEvent - 1);
         count += sizeof kGMOnEvent;
     }
     for (const ChannelSetUpData& ch : SMsetUp.Setter) {

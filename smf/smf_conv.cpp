@@ -113,21 +113,30 @@ uint8_t beatsOf(int measureTicks) {
     }
 }
 
+// An event's bytes after the delta the caller wrote, told to a listener too.
+template <size_t N>
+void putHeard(FILE* f, uint32_t delta, const uint8_t (&bytes)[N]) {
+    for (uint8_t b : bytes) put(f, b);
+    eventHeard(delta, bytes, N);
+}
+
 // FF 51 03 and the tempo bytes; 6 bytes.
-void putTempo(FILE* f) {
+void putTempo(FILE* f, uint32_t delta) {
     uint32_t us = tempoMicros(TrevantConv.getTempo());
-    putAll(f, {0xFF, kMetaTempo, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)});
+    putHeard(f, delta, {0xFF, kMetaTempo, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)});
 }
 
 // FF 58 04 nn 02 18 08: nn/4, 24 clocks a click, 8 thirty-seconds a quarter; 7 bytes.
-void putTimeSignature(FILE* f) {
-    putAll(f, {0xFF, kMetaTimeSignature, 0x04, beatsOf(fullMeasureTicks), 0x02, 0x18, 0x08});
+void putTimeSignature(FILE* f, uint32_t delta) {
+    putHeard(f, delta, {0xFF, kMetaTimeSignature, 0x04, beatsOf(fullMeasureTicks), 0x02, 0x18, 0x08});
 }
 
 void beginTrack() {
     dropBlock();
     FILE* f = TrevantConv.smfFilePtr;
     putAll(f, {'M', 'T', 'r', 'k'});
+    ++TrevantConv.eventTrack;
+    TrevantConv.eventTick = 0;
     TrevantConv.clrMtrkLength();
     long pos = ftell(f);
     if (pos < 0 || pos > INT32_MAX) TrevantConv.setWriteFailed(); // no 32-bit position to patch
@@ -151,16 +160,18 @@ int uc7print(unsigned long ulCopy, FILE* smfFilePtr) {
 
 void MThd5Save(FILE* smfFilePtr) {
     dropBlock();
+    TrevantConv.eventTrack = -1;
     putAll(smfFilePtr, {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, kTracks, 0, kTicksPerQuarter});
 }
 
 void MTrkSetUpSave(FILE* smfFilePtr) {
     flushBlock();
     put(smfFilePtr, 0);
-    putTimeSignature(smfFilePtr);
+    putTimeSignature(smfFilePtr, 0);
     put(smfFilePtr, 0);
-    putTempo(smfFilePtr);
-    putAll(smfFilePtr, {0, 0xFF, kMetaKeySignature, 0x02, uint8_t(keySig0), uint8_t(keySig1)});
+    putTempo(smfFilePtr, 0);
+    put(smfFilePtr, 0);
+    putHeard(smfFilePtr, 0, {0xFF, kMetaKeySignature, 0x02, uint8_t(keySig0), uint8_t(keySig1)});
     TrevantConv.incMtrkLength(8 + 7 + 6);
     TrevantConv.incMtrkLength(SoundModuleSave(smfFilePtr));
 }
@@ -251,13 +262,26 @@ void tapeTickUpSC(int16_t step) {
     FILE* f = TrevantConv.smfFilePtr;
     for (size_t i = 0; i < n; ++i) put(f, bridge[i]);
     TrevantConv.incMtrkLength(n);
+    eventHeard(noteRun::kMaxDelta, bridge + n - 3, 3); // the empty text event after the delta
+}
+
+void eventHeard(uint32_t delta, const uint8_t* bytes, size_t size) {
+    conversionListener* l = TrevantConv.eventListener;
+    if (!l) return;
+    TrevantConv.eventTick += delta;
+    l->event({TrevantConv.eventTrack, TrevantConv.eventTick, bytes, size});
+}
+
+void tapeEventRecHeard(uint8_t* data) {
+    eventHeard(stepSigma, data + 3, static_cast<size_t>(eventBytes(data)));
+    tapeEventRecSC(data);
 }
 
 void metaTempoRec(int16_t) {
     flushBlock();
     FILE* f = TrevantConv.smfFilePtr;
     TrevantConv.incMtrkLength(uc7print(stepSigma, f));
-    putTempo(f);
+    putTempo(f, stepSigma);
     TrevantConv.incMtrkLength(6);
     stepSigma = 0;
 }
@@ -267,7 +291,7 @@ void metaTSigRec(int16_t val) {
     flushBlock();
     FILE* f = TrevantConv.smfFilePtr;
     TrevantConv.incMtrkLength(uc7print(stepSigma, f));
-    putTimeSignature(f);
+    putTimeSignature(f, stepSigma);
     TrevantConv.incMtrkLength(7);
     stepSigma = 0;
 }

@@ -29,6 +29,13 @@ void MTrkHeadSave();                  // begin an instrument track with its lead
 void MTrkEOTSave();                   // end of track; patch the chunk's length
 void tapeEventRecSC(uint8_t* data);   // write the pending delta and the event
 void tapeTickUpSC(int16_t step);      // advance the pending delta
+// tapeEventRecSC with the event told to the conversion's listener first: the
+// hook while a listener hears every event. Being no writer's own hook, it
+// keeps the figures off the note runs, which would write past it.
+void tapeEventRecHeard(uint8_t* data);
+// Tells the listener that hears events, if any, of one written delta ticks
+// after the event before it; bytes follow the delta in the file.
+void eventHeard(uint32_t delta, const uint8_t* bytes, size_t size);
 void metaTempoRec(int16_t tempo);     // tempo event at the current time
 void metaTSigRec(int16_t val);        // new measure of val beats; time signature
 int uc7print(unsigned long ulCopy, FILE* smfFilePtr); // variable-length number (putVarLength)

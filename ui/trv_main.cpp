@@ -9,9 +9,13 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
+#include "cli/play.h"
+#include "cli/render.h"
 #include "conversion/band.h"
+#include "conversion/file_replace.h"
 #include "conversion/tones.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
@@ -28,8 +32,14 @@ constexpr int kColumnStep = 120;
 constexpr int kRowY[7] = {PlaceY + 80, PlaceY + 102, PlaceY + 124, PlaceY + 146,
                           PlaceY + 168, PlaceY + 190, PlaceY + 212};
 
-// Channel indexes of the per-channel arrays: banjo, guitar, mandolin, fiddle.
-constexpr int kBanjo = 1, kGuitar = 2, kMandolin = 3, kFiddle = 4;
+// A column's controls are numbered from its member's channel: style list
+// 10 c + 101, tone list + 1, the five mixer bars + 2 to + 6, header c + 170.
+constexpr int columnFirstId(int channel) { return ID_STYLE2 + 10 * (channel - 2); }
+constexpr int kColumnIds = 7;
+
+// The record's mixer arrays, in the order of a column's scroll bars.
+constexpr uint8_t (trvScript::*kMixerFields[5])[16] = {&trvScript::Vol, &trvScript::Pan, &trvScript::Exp,
+                                                       &trvScript::Rev, &trvScript::Chr};
 
 constexpr int kMixerMax = 127;
 constexpr int kTempoMin = 20, kTempoMax = 240;
@@ -84,45 +94,39 @@ constexpr TResponse<TMyWindow> kResponses[] = {
     {MsgKind::Command, CM_FILESAVEAS, &TMyWindow::CMFileSaveAs},
     {MsgKind::Command, CM_HELP,       &TMyWindow::CMHelp},
     {MsgKind::Command, CM_ABOUT,      &TMyWindow::CMAbout},
+    {MsgKind::Command, CM_PLAY,       &TMyWindow::CMPlay},
+    {MsgKind::Command, CM_STOP,       &TMyWindow::CMStop},
     {MsgKind::Child,   ID_TEMPO,      &TMyWindow::HandleCtrlTempoMsg},
     {MsgKind::Child,   ID_MODULE,     &TMyWindow::HandleCtrlModuleMsg},
-    {MsgKind::Child,   ID_STYLE2,     &TMyWindow::HandleCtrlStyle2Msg},
-    {MsgKind::Child,   ID_STYLE3,     &TMyWindow::HandleCtrlStyle3Msg},
-    {MsgKind::Child,   ID_STYLE4,     &TMyWindow::HandleCtrlStyle4Msg},
-    {MsgKind::Child,   ID_STYLE5,     &TMyWindow::HandleCtrlStyle5Msg},
-    {MsgKind::Child,   ID_PC2,        &TMyWindow::HandleCtrlPc2Msg},
-    {MsgKind::Child,   ID_PC3,        &TMyWindow::HandleCtrlPc3Msg},
-    {MsgKind::Child,   ID_PC4,        &TMyWindow::HandleCtrlPc4Msg},
-    {MsgKind::Child,   ID_PC5,        &TMyWindow::HandleCtrlPc5Msg},
-    {MsgKind::Child,   ID_VOL2,       &TMyWindow::HandleCtrlVol2Msg},
-    {MsgKind::Child,   ID_VOL3,       &TMyWindow::HandleCtrlVol3Msg},
-    {MsgKind::Child,   ID_VOL4,       &TMyWindow::HandleCtrlVol4Msg},
-    {MsgKind::Child,   ID_VOL5,       &TMyWindow::HandleCtrlVol5Msg},
-    {MsgKind::Child,   ID_PAN2,       &TMyWindow::HandleCtrlPan2Msg},
-    {MsgKind::Child,   ID_PAN3,       &TMyWindow::HandleCtrlPan3Msg},
-    {MsgKind::Child,   ID_PAN4,       &TMyWindow::HandleCtrlPan4Msg},
-    {MsgKind::Child,   ID_PAN5,       &TMyWindow::HandleCtrlPan5Msg},
-    {MsgKind::Child,   ID_EXP2,       &TMyWindow::HandleCtrlExp2Msg},
-    {MsgKind::Child,   ID_EXP3,       &TMyWindow::HandleCtrlExp3Msg},
-    {MsgKind::Child,   ID_EXP4,       &TMyWindow::HandleCtrlExp4Msg},
-    {MsgKind::Child,   ID_EXP5,       &TMyWindow::HandleCtrlExp5Msg},
-    {MsgKind::Child,   ID_REV2,       &TMyWindow::HandleCtrlRev2Msg},
-    {MsgKind::Child,   ID_REV3,       &TMyWindow::HandleCtrlRev3Msg},
-    {MsgKind::Child,   ID_REV4,       &TMyWindow::HandleCtrlRev4Msg},
-    {MsgKind::Child,   ID_REV5,       &TMyWindow::HandleCtrlRev5Msg},
-    {MsgKind::Child,   ID_CHR2,       &TMyWindow::HandleCtrlChr2Msg},
-    {MsgKind::Child,   ID_CHR3,       &TMyWindow::HandleCtrlChr3Msg},
-    {MsgKind::Child,   ID_CHR4,       &TMyWindow::HandleCtrlChr4Msg},
-    {MsgKind::Child,   ID_CHR5,       &TMyWindow::HandleCtrlChr5Msg},
 };
 // clang-format on
 
+constexpr double kPlayingTick = 0.1; // seconds between two updates of the bar shown
+
+const char* envOr(const char* name, const char* otherwise) {
+    const char* v = getenv(name);
+    return v && *v ? v : otherwise;
+}
+
 } // namespace
 
-TMyWindow::TMyWindow(TWindow* parent, const char* title) : TWindow(parent, title) {
+struct TMyWindow::soundState {
+    cli::playSession             session;
+    std::thread                  loader;
+    std::string                  loadError;
+    std::unique_ptr<fileReplace> played; // unnamed; read by the player as it starts
+    // The session is in use by the loader until it is joined.
+    void ready() {
+        if (loader.joinable()) loader.join();
+    }
+    ~soundState() { ready(); }
+};
+
+TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
+    : TWindow(parent, title), startText_(chordText ? chordText : ""), sound_(std::make_unique<soundState>()) {
     Attr.X = 20;
     Attr.Y = 20;
-    Attr.W = 600;
+    Attr.W = PlaceX + kColumnStep * static_cast<int>(band().size()) + 30;
     Attr.H = 360;
     AssignMenu("COMMANDS");
     EnableKBHandler();
@@ -139,10 +143,12 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title) : TWindow(parent, title
     StaticModuleL = add<TStatic>(ID_MODULE_L, "Module Type", PlaceX + 180, 50, 90, 20);
     ListModule = add<TListBox>(ID_MODULE, PlaceX + 300, 50, 110, 20);
 
-    TStatic** headerFields[4] = {&StaticCh2, &StaticCh3, &StaticCh4, &StaticCh5};
-    for (int k = 0; k < 4; ++k)
-        *headerFields[k] = add<TStatic>(ID_CH2 + k, columnHeader(band()[k].key).c_str(), PlaceX + kColumnStep * k,
-                                        PlaceY + 60, 110, 20);
+    for (size_t k = 0; k < band().size(); ++k) {
+        const bandMember& m = band()[k];
+        Columns.push_back({&m});
+        Columns.back().header = add<TStatic>(ID_CH2 + m.channel - 2, columnHeader(m.key).c_str(),
+                                             PlaceX + kColumnStep * static_cast<int>(k), PlaceY + 60, 110, 20);
+    }
 
     StaticSty = add<TStatic>(ID_Sty, "Style", 20, kRowY[0], 70, 20);
     StaticPc = add<TStatic>(ID_Pc, "Sound", 20, kRowY[1], 70, 20);
@@ -151,41 +157,51 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title) : TWindow(parent, title
     StaticExp = add<TStatic>(ID_Exp, "Express", 20, kRowY[4], 90, 20);
     StaticRev = add<TStatic>(ID_Rev, "Reverb", 20, kRowY[5], 90, 20);
     StaticChr = add<TStatic>(ID_Chr, "Chorus", 20, kRowY[6], 90, 20);
+    StaticPlaying = add<TStatic>(ID_PLAYING, "", 20, kRowY[6] + 30, 400, 20, SS_NOPREFIX);
 
-    struct Column {
-        TListBox **  style, **pc;
-        TScrollBar **vol, **pan, **exp, **rev, **chr;
-    };
-    const Column columns[4] = {
-        {&ListStyle2, &ListPc2, &CtrlVol2, &CtrlPan2, &CtrlExp2, &CtrlRev2, &CtrlChr2},
-        {&ListStyle3, &ListPc3, &CtrlVol3, &CtrlPan3, &CtrlExp3, &CtrlRev3, &CtrlChr3},
-        {&ListStyle4, &ListPc4, &CtrlVol4, &CtrlPan4, &CtrlExp4, &CtrlRev4, &CtrlChr4},
-        {&ListStyle5, &ListPc5, &CtrlVol5, &CtrlPan5, &CtrlExp5, &CtrlRev5, &CtrlChr5},
-    };
-    for (int k = 0; k < 4; ++k) {
-        const Column& c = columns[k];
-        int           x = PlaceX + kColumnStep * k;
-        int           id = ID_STYLE2 + 10 * k;
-        *c.style = add<TListBox>(id, x, kRowY[0], 110, 20);
-        *c.pc = add<TListBox>(id + 1, x, kRowY[1], 110, 20);
-        *c.vol = add<TScrollBar>(id + 2, x, kRowY[2], 110, 0);
-        *c.pan = add<TScrollBar>(id + 3, x, kRowY[3], 110, 0);
-        *c.exp = add<TScrollBar>(id + 4, x, kRowY[4], 110, 0);
-        *c.rev = add<TScrollBar>(id + 5, x, kRowY[5], 110, 0);
-        *c.chr = add<TScrollBar>(id + 6, x, kRowY[6], 110, 0);
+    for (size_t k = 0; k < Columns.size(); ++k) {
+        TColumn&  c = Columns[k];
+        const int x = PlaceX + kColumnStep * static_cast<int>(k);
+        const int id = columnFirstId(c.member->channel);
+        c.style = add<TListBox>(id, x, kRowY[0], 110, 20);
+        c.pc = add<TListBox>(id + 1, x, kRowY[1], 110, 20);
+        for (int i = 0; i < 5; ++i) c.mixer[i] = add<TScrollBar>(id + 2 + i, x, kRowY[2 + i], 110, 0);
     }
+    // The first four columns under their own names.
+    StaticCh2 = Columns[0].header, StaticCh3 = Columns[1].header;
+    StaticCh4 = Columns[2].header, StaticCh5 = Columns[3].header;
+    const auto name = [this](int k, TListBox*& style, TListBox*& pc, TScrollBar*& vol, TScrollBar*& pan,
+                             TScrollBar*& exp, TScrollBar*& rev, TScrollBar*& chr) {
+        const TColumn& c = Columns[k];
+        style = c.style, pc = c.pc;
+        vol = c.mixer[0], pan = c.mixer[1], exp = c.mixer[2], rev = c.mixer[3], chr = c.mixer[4];
+    };
+    name(0, ListStyle2, ListPc2, CtrlVol2, CtrlPan2, CtrlExp2, CtrlRev2, CtrlChr2);
+    name(1, ListStyle3, ListPc3, CtrlVol3, CtrlPan3, CtrlExp3, CtrlRev3, CtrlChr3);
+    name(2, ListStyle4, ListPc4, CtrlVol4, CtrlPan4, CtrlExp4, CtrlRev4, CtrlChr4);
+    name(3, ListStyle5, ListPc5, CtrlVol5, CtrlPan5, CtrlExp5, CtrlRev5, CtrlChr5);
 
     testScr = initialScript();
     copyName(testScr.textName, TextName);
     copyName(testScr.smfName, SMFName);
 }
 
-TMyWindow::~TMyWindow() = default;
+TMyWindow::~TMyWindow() { Stop(); }
 
-bool TMyWindow::Dispatch(TMessage& msg) { return respond(*this, kResponses, msg) || TWindow::Dispatch(msg); }
+bool TMyWindow::Dispatch(TMessage& msg) {
+    return respond(*this, kResponses, msg) || HandleColumnMsg(msg) || TWindow::Dispatch(msg);
+}
 
 void TMyWindow::SetupWindow() {
     TWindow::SetupWindow();
+
+    // Loading the SoundFont is the slow part of playing: done once, now,
+    // so that Play sounds at once.
+    sound_->loader = std::thread([s = sound_.get()] {
+        std::string why;
+        const std::string font = cli::findSoundFont("", envOr("TRV_SOUNDFONT", ""), why);
+        if (font.empty() || !s->session.load(font, why)) s->loadError = why;
+    });
 
     CtrlTempo->SetRange(kTempoMin, kTempoMax);
     CtrlTempo->SetPosition(120);
@@ -194,36 +210,36 @@ void TMyWindow::SetupWindow() {
     ListModule->SetSelString(sModuleStr[1]);
     testScr.module = 1;
 
-    struct Column {
-        TListBox*   style;
-        TListBox*   pc;
-        TScrollBar* mixer[5];
-    };
-    const Column columns[4] = {
-        {ListStyle2, ListPc2, {CtrlVol2, CtrlPan2, CtrlExp2, CtrlRev2, CtrlChr2}},
-        {ListStyle3, ListPc3, {CtrlVol3, CtrlPan3, CtrlExp3, CtrlRev3, CtrlChr3}},
-        {ListStyle4, ListPc4, {CtrlVol4, CtrlPan4, CtrlExp4, CtrlRev4, CtrlChr4}},
-        {ListStyle5, ListPc5, {CtrlVol5, CtrlPan5, CtrlExp5, CtrlRev5, CtrlChr5}},
-    };
     const char(*tones)[17] = toneTable(testScr.module);
-    for (int k = 0; k < 4; ++k) {
-        const Column&     c = columns[k];
-        const bandMember& m = band()[k];
+    for (const TColumn& c : Columns) {
+        const bandMember& m = *c.member;
         const int         ch = m.channel - 1;
         for (const styleEntry& s : m.styles) c.style->AddString(s.label);
         c.style->SetSelString(m.styles[testScr.*m.style].label);
         for (int i = 0; i < kToneCount; ++i) c.pc->AddString(tones[i]);
         c.pc->SetSelString(tones[testScr.PChg[ch]]);
-        const uint8_t start[5] = {testScr.Vol[ch], testScr.Pan[ch], testScr.Exp[ch], testScr.Rev[ch], testScr.Chr[ch]};
         for (int i = 0; i < 5; ++i) {
             c.mixer[i]->SetRange(0, kMixerMax);
-            c.mixer[i]->SetPosition(start[i]);
+            c.mixer[i]->SetPosition((testScr.*kMixerFields[i])[ch]);
+        }
+    }
+
+    // A chord text named at the start is chosen as Choose Text chooses one;
+    // a name too long for the record cannot be opened under that name.
+    if (!startText_.empty()) {
+        if (startText_.size() < sizeof TextName) {
+            copyName(TextName, startText_.c_str());
+            OpenFile();
+        } else {
+            MessageBox("CANNOT OPEN THE FILE", "FILE ERROR", kFileError);
         }
     }
 }
 
 bool TMyWindow::CanClose() {
-    return MessageBox("Do you want to exit?", "TRV_CONV for Windows", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const bool yes = MessageBox("Do you want to exit?", "TRV_CONV for Windows", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (yes) Stop();
+    return yes;
 }
 
 // ---------------------------------------------------------------- handlers
@@ -246,71 +262,52 @@ void TMyWindow::HandleCtrlTempoMsg(TMessage&) {
 void TMyWindow::HandleCtrlModuleMsg(TMessage& msg) {
     char name[21];
     if (!selectedName(ListModule, msg, name)) return;
-    testScr.module = static_cast<int16_t>(getStrNum(name, sModuleStr, 5));
+    testScr.module = static_cast<int16_t>(getStrNum(name, sModuleStr, kModules));
 
-    TListBox* tones[4] = {ListPc2, ListPc3, ListPc4, ListPc5};
-    for (TListBox* list : tones) list->ClearList();
     const char(*table)[17] = toneTable(testScr.module);
-    for (int i = 0; i < kToneCount; ++i)
-        for (TListBox* list : tones) list->AddString(table[i]);
-
-    for (int k = 0; k < 4; ++k) {
-        const bandMember& m = band()[k];
-        testScr.PChg[m.channel - 1] = m.tones[testScr.module];
-        tones[k]->SetSelString(table[m.tones[testScr.module]]);
+    for (const TColumn& c : Columns) {
+        const uint8_t tone = c.member->tones[testScr.module];
+        c.pc->ClearList();
+        for (int i = 0; i < kToneCount; ++i) c.pc->AddString(table[i]);
+        testScr.PChg[c.member->channel - 1] = tone;
+        c.pc->SetSelString(table[tone]);
     }
 }
 
-void TMyWindow::takeStyle(TListBox* list, const TMessage& msg, const bandMember& member) {
-    char name[21];
-    // A name in no style table counts as the first style.
-    if (selectedName(list, msg, name)) testScr.*member.style = static_cast<int16_t>(std::max(0, styleNumber(member, name)));
+bool TMyWindow::HandleColumnMsg(TMessage& msg) {
+    if (msg.kind != MsgKind::Child) return false;
+    for (const TColumn& c : Columns) {
+        const int part = msg.id - columnFirstId(c.member->channel);
+        if (part < 0 || part >= kColumnIds) continue;
+        const int ch = c.member->channel - 1;
+        char      name[21];
+        if (part == 0) {
+            // A name in no style table counts as the first style.
+            if (selectedName(c.style, msg, name))
+                testScr.*c.member->style = static_cast<int16_t>(std::max(0, styleNumber(*c.member, name)));
+        } else if (part == 1) {
+            const char(*table)[17] = toneTable(testScr.module);
+            if (table && selectedName(c.pc, msg, name))
+                testScr.PChg[ch] = static_cast<uint8_t>(getStrNum(name, table, kToneCount));
+        } else {
+            (testScr.*kMixerFields[part - 2])[ch] = mixerByte(c.mixer[part - 2]);
+        }
+        return true;
+    }
+    return false;
 }
-
-void TMyWindow::HandleCtrlStyle2Msg(TMessage& msg) { takeStyle(ListStyle2, msg, band()[0]); }
-void TMyWindow::HandleCtrlStyle3Msg(TMessage& msg) { takeStyle(ListStyle3, msg, band()[1]); }
-void TMyWindow::HandleCtrlStyle4Msg(TMessage& msg) { takeStyle(ListStyle4, msg, band()[2]); }
-void TMyWindow::HandleCtrlStyle5Msg(TMessage& msg) { takeStyle(ListStyle5, msg, band()[3]); }
-
-void TMyWindow::takeTone(TListBox* list, const TMessage& msg, int channel) {
-    char name[21];
-    const char(*table)[17] = toneTable(testScr.module);
-    if (table && selectedName(list, msg, name))
-        testScr.PChg[channel] = static_cast<uint8_t>(getStrNum(name, table, kToneCount));
-}
-
-void TMyWindow::HandleCtrlPc2Msg(TMessage& msg) { takeTone(ListPc2, msg, kBanjo); }
-void TMyWindow::HandleCtrlPc3Msg(TMessage& msg) { takeTone(ListPc3, msg, kGuitar); }
-void TMyWindow::HandleCtrlPc4Msg(TMessage& msg) { takeTone(ListPc4, msg, kMandolin); }
-void TMyWindow::HandleCtrlPc5Msg(TMessage& msg) { takeTone(ListPc5, msg, kFiddle); }
-
-void TMyWindow::HandleCtrlVol2Msg(TMessage&) { testScr.Vol[kBanjo] = mixerByte(CtrlVol2); }
-void TMyWindow::HandleCtrlVol3Msg(TMessage&) { testScr.Vol[kGuitar] = mixerByte(CtrlVol3); }
-void TMyWindow::HandleCtrlVol4Msg(TMessage&) { testScr.Vol[kMandolin] = mixerByte(CtrlVol4); }
-void TMyWindow::HandleCtrlVol5Msg(TMessage&) { testScr.Vol[kFiddle] = mixerByte(CtrlVol5); }
-void TMyWindow::HandleCtrlPan2Msg(TMessage&) { testScr.Pan[kBanjo] = mixerByte(CtrlPan2); }
-void TMyWindow::HandleCtrlPan3Msg(TMessage&) { testScr.Pan[kGuitar] = mixerByte(CtrlPan3); }
-void TMyWindow::HandleCtrlPan4Msg(TMessage&) { testScr.Pan[kMandolin] = mixerByte(CtrlPan4); }
-void TMyWindow::HandleCtrlPan5Msg(TMessage&) { testScr.Pan[kFiddle] = mixerByte(CtrlPan5); }
-void TMyWindow::HandleCtrlExp2Msg(TMessage&) { testScr.Exp[kBanjo] = mixerByte(CtrlExp2); }
-void TMyWindow::HandleCtrlExp3Msg(TMessage&) { testScr.Exp[kGuitar] = mixerByte(CtrlExp3); }
-void TMyWindow::HandleCtrlExp4Msg(TMessage&) { testScr.Exp[kMandolin] = mixerByte(CtrlExp4); }
-void TMyWindow::HandleCtrlExp5Msg(TMessage&) { testScr.Exp[kFiddle] = mixerByte(CtrlExp5); }
-void TMyWindow::HandleCtrlRev2Msg(TMessage&) { testScr.Rev[kBanjo] = mixerByte(CtrlRev2); }
-void TMyWindow::HandleCtrlRev3Msg(TMessage&) { testScr.Rev[kGuitar] = mixerByte(CtrlRev3); }
-void TMyWindow::HandleCtrlRev4Msg(TMessage&) { testScr.Rev[kMandolin] = mixerByte(CtrlRev4); }
-void TMyWindow::HandleCtrlRev5Msg(TMessage&) { testScr.Rev[kFiddle] = mixerByte(CtrlRev5); }
-void TMyWindow::HandleCtrlChr2Msg(TMessage&) { testScr.Chr[kBanjo] = mixerByte(CtrlChr2); }
-void TMyWindow::HandleCtrlChr3Msg(TMessage&) { testScr.Chr[kGuitar] = mixerByte(CtrlChr3); }
-void TMyWindow::HandleCtrlChr4Msg(TMessage&) { testScr.Chr[kMandolin] = mixerByte(CtrlChr4); }
-void TMyWindow::HandleCtrlChr5Msg(TMessage&) { testScr.Chr[kFiddle] = mixerByte(CtrlChr5); }
 
 // ---------------------------------------------------------------- commands
 
 void TMyWindow::CMFileOpen(TMessage&) {
-    copyName(TextName, "*.*");
-    TFileDialog dialog(this, SD_CHOOSETEXT, TextName, sizeof TextName);
-    if (GetApplication()->ExecDialog(dialog) == IDOK) OpenFile();
+    // The dialog fills a buffer of its own: a cancel keeps the text chosen
+    // before, which the window goes on showing and SMF Save converts.
+    char chosen[sizeof TextName];
+    copyName(chosen, "*.*");
+    TFileDialog dialog(this, SD_CHOOSETEXT, chosen, sizeof chosen);
+    if (GetApplication()->ExecDialog(dialog) != IDOK) return;
+    copyName(TextName, chosen);
+    OpenFile();
 }
 
 void TMyWindow::OpenFile() {
@@ -364,15 +361,74 @@ void TMyWindow::CMAbout(TMessage&) {
                "About TRV_CONV", MB_OK | MB_ICONINFORMATION);
 }
 
+void TMyWindow::CMPlay(TMessage&) { Play(); }
+
+void TMyWindow::CMStop(TMessage&) { Stop(); }
+
+void TMyWindow::Play() {
+    Stop();
+    sound_->ready();
+    if (!sound_->loadError.empty()) {
+        MessageBox(("CANNOT PLAY: " + sound_->loadError).c_str(), "SOUND ERROR", kFileError);
+        return;
+    }
+    FILE* text = openForTest(TextName);
+    if (!text) {
+        MessageBox("CANNOT OPEN THE TEXT FILE", "FILE ERROR", kFileError);
+        return;
+    }
+    std::fclose(text);
+    trvScript scr = testScr;
+    copyName(scr.textName, TextName);
+    copyName(scr.smfName, "-");
+    sound_->played = std::make_unique<fileReplace>();
+    conversionExtras files;
+    files.output = sound_->played.get();
+    std::string why;
+    if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file") ||
+        convertByScript(&scr, files) != convOk) {
+        MessageBox("CANNOT CONVERT THE TEXT FILE", "FILE ERROR", kFileError);
+        return;
+    }
+    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", ""), false, why)) {
+        MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
+        return;
+    }
+    StaticPlaying->SetText(("Playing " + cli::positionText(sound_->session.where())).c_str());
+    StartTimer(kPlayingTick);
+}
+
+void TMyWindow::Stop() {
+    StopTimer();
+    sound_->ready();
+    sound_->session.stop();
+    sound_->played.reset();
+    StaticPlaying->SetText("");
+}
+
+bool TMyWindow::Playing() { return sound_->session.playing(); }
+
+void TMyWindow::Timer() {
+    if (!sound_->session.playing()) {
+        Stop();
+        return;
+    }
+    StaticPlaying->SetText(("Playing " + cli::positionText(sound_->session.where())).c_str());
+    StartTimer(kPlayingTick);
+}
+
 // ---------------------------------------------------------------- application
 
-TTestApp::TTestApp(const char* name, int cmdShow) : TApplication(name, trvResources(), cmdShow) {}
+TTestApp::TTestApp(const char* name, int cmdShow, const char* chordText)
+    : TApplication(name, trvResources(), cmdShow), chordText_(chordText ? chordText : "") {}
 
 TTestApp::~TTestApp() = default;
 
-void TTestApp::InitMainWindow() { SetMainWindow(std::make_unique<TMyWindow>(nullptr, Name().c_str())); }
+void TTestApp::InitMainWindow() {
+    SetMainWindow(std::make_unique<TMyWindow>(nullptr, Name().c_str(), chordText_.empty() ? nullptr : chordText_.c_str()));
+}
 
-int WINMAIN() {
-    TTestApp app(kAppName, 1);
+int WINMAIN(const char* chordText) {
+    TTestApp app(kAppName, 1, chordText);
     return app.Run();
 }

@@ -2,6 +2,10 @@
 // point of the desktop program.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "conversion/trv_def.h"
 #include "framework/controls.h"
 #include "framework/window.h"
@@ -25,13 +29,16 @@ enum : int {
 
     ID_CH2 = 172, ID_CH3, ID_CH4, ID_CH5,
     ID_Sty = 180, ID_Pc, ID_Vol, ID_Pan, ID_Exp, ID_Rev, ID_Chr,
+    ID_PLAYING = 190,
 };
 
 // The window in which the user sets every value of one conversion. testScr
 // always holds what the controls show; SMF Save hands it to the conversion.
 class TMyWindow : public TWindow {
 public:
-    TMyWindow(TWindow* parent, const char* title);
+    // chordText, if given, is chosen as Choose Text would choose it once
+    // the window is set up.
+    TMyWindow(TWindow* parent, const char* title, const char* chordText = nullptr);
     ~TMyWindow() override;
 
     // The name buffers hold as much as the record they feed.
@@ -40,6 +47,16 @@ public:
     trvScript testScr;                               // the settings handed to the conversion
 
     TStatic *StaticText, *StaticTextL, *StaticSmf, *StaticSmfL, *StaticTempoL, *StaticModuleL;
+    // The controls of one band member's column, made from the band table.
+    struct TColumn {
+        const bandMember* member;
+        TStatic*          header = nullptr;
+        TListBox *        style = nullptr, *pc = nullptr;
+        TScrollBar*       mixer[5] = {}; // volume, pan, expression, reverb, chorus
+    };
+    std::vector<TColumn> Columns; // in the band table's order
+
+    // The first four columns' controls under their own names.
     TStatic *StaticCh2, *StaticCh3, *StaticCh4, *StaticCh5;
     TStatic *StaticSty, *StaticPc, *StaticVol, *StaticPan, *StaticExp, *StaticRev, *StaticChr;
     TScrollBar* CtrlTempo;
@@ -71,56 +88,50 @@ public:
     void CMFileSaveAs(TMessage& msg);
     void CMHelp(TMessage& msg);
     void CMAbout(TMessage& msg);
+    void CMPlay(TMessage& msg);
+    void CMStop(TMessage& msg);
+
+    // Plays what SMF Save would write with the current settings, through
+    // the sound card ($TRV_AUDIO_DRIVER names FluidSynth's driver), while
+    // the window goes on; the bar playing is shown below the grid.
+    virtual void Play();
+    virtual void Stop();
+    bool Playing();
+    // While playing: the display follows the music, and the end stops it.
+    void Timer() override;
+    TStatic* StaticPlaying;
 
     void HandleCtrlTempoMsg(TMessage& msg);
     void HandleCtrlModuleMsg(TMessage& msg);
-    void HandleCtrlStyle2Msg(TMessage& msg);
-    void HandleCtrlStyle3Msg(TMessage& msg);
-    void HandleCtrlStyle4Msg(TMessage& msg);
-    void HandleCtrlStyle5Msg(TMessage& msg);
-    void HandleCtrlPc2Msg(TMessage& msg);
-    void HandleCtrlPc3Msg(TMessage& msg);
-    void HandleCtrlPc4Msg(TMessage& msg);
-    void HandleCtrlPc5Msg(TMessage& msg);
-    void HandleCtrlVol2Msg(TMessage& msg);
-    void HandleCtrlVol3Msg(TMessage& msg);
-    void HandleCtrlVol4Msg(TMessage& msg);
-    void HandleCtrlVol5Msg(TMessage& msg);
-    void HandleCtrlPan2Msg(TMessage& msg);
-    void HandleCtrlPan3Msg(TMessage& msg);
-    void HandleCtrlPan4Msg(TMessage& msg);
-    void HandleCtrlPan5Msg(TMessage& msg);
-    void HandleCtrlExp2Msg(TMessage& msg);
-    void HandleCtrlExp3Msg(TMessage& msg);
-    void HandleCtrlExp4Msg(TMessage& msg);
-    void HandleCtrlExp5Msg(TMessage& msg);
-    void HandleCtrlRev2Msg(TMessage& msg);
-    void HandleCtrlRev3Msg(TMessage& msg);
-    void HandleCtrlRev4Msg(TMessage& msg);
-    void HandleCtrlRev5Msg(TMessage& msg);
-    void HandleCtrlChr2Msg(TMessage& msg);
-    void HandleCtrlChr3Msg(TMessage& msg);
-    void HandleCtrlChr4Msg(TMessage& msg);
-    void HandleCtrlChr5Msg(TMessage& msg);
+    // A message from a control of a band member's column: its style, its
+    // tone or one of its mixer values goes into the record. False if msg
+    // comes from no column.
+    bool HandleColumnMsg(TMessage& msg);
 
 private:
+    std::string startText_; // the chord text the program was started with
+    // The synthesizer, its SoundFont loaded in the background when the
+    // window is set up, and the file playing.
+    struct soundState;
+    std::unique_ptr<soundState> sound_;
+
     // The selected entry of list, read as every list handler reads it: only
     // on a selection change, and only if it fits the 20-character buffer.
     static bool selectedName(TListBox* list, const TMessage& msg, char (&name)[21]);
-    // Stores the selected tone of list (if any) as the program of channel
-    // index channel.
-    void takeTone(TListBox* list, const TMessage& msg, int channel);
-    // Stores the selected style of list (if any) as member's style number.
-    void takeStyle(TListBox* list, const TMessage& msg, const bandMember& member);
 };
 
 class TTestApp : public TApplication {
 public:
-    TTestApp(const char* name, int cmdShow);
+    // chordText, if given, is the chord text the main window starts with.
+    TTestApp(const char* name, int cmdShow, const char* chordText = nullptr);
     ~TTestApp() override;
     // Makes the TMyWindow with the application's name as its caption.
     void InitMainWindow() override;
+
+private:
+    std::string chordText_;
 };
 
 // The program: builds the application, runs it, returns its status.
-int WINMAIN();
+// chordText, if given, is the chord text it starts with chosen.
+int WINMAIN(const char* chordText = nullptr);

@@ -11,6 +11,8 @@ enum : int {
     CM_FILEOPEN   = 24330,
     CM_FILESAVE   = 24333,
     CM_FILESAVEAS = 24334, // bound, but no menu item sends it
+    CM_PLAY       = 24350,
+    CM_STOP       = 24351,
 };
 
 // Dialog layouts.

@@ -8,10 +8,11 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-set(expected bin/trv_conv share/man/man1/trv_conv.1)
+set(expected bin/trv_conv share/man/man1/trv_conv.1.gz share/bash-completion/completions/trv_conv
+    share/doc/trv-conv/examples/short.rag share/doc/trv-conv/examples/README.md)
 if(UI)
-  list(APPEND expected bin/trv_window share/man/man1/trv_window.1 share/applications/trv_window.desktop
-       share/icons/hicolor/scalable/apps/trv_window.svg)
+  list(APPEND expected bin/trv_window share/man/man1/trv_window.1.gz share/applications/trv_window.desktop
+       share/icons/hicolor/scalable/apps/trv_window.svg share/mime/packages/trv-conv.xml)
 endif()
 foreach(f IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${f}")

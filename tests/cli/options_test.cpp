@@ -163,6 +163,31 @@ TEST(Options, TonesAreNamedInTheModuleInForceWhereverItStands) {
     EXPECT_EQ(jungle.req.scr.PChg[4], 127);
 }
 
+TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
+    parsed none = parse({"tune.rag"});
+    ASSERT_EQ(none.status, cli::kProceed) << none.err;
+    EXPECT_FALSE(none.req.practice.wins.any());
+
+    parsed p = parse({"--transpose", "-3", "--capo", "banjo=2,mandolin=7", "--mute", "fiddle", "--solo",
+                      "Banjo,guitar", "--times", "3", "--tempo-step", "10", "--tempo", "90", "--guitar", "Carter",
+                      "--tone", "fiddle=40", "--volume", "banjo=90", "tune.rag"});
+    ASSERT_EQ(p.status, cli::kProceed) << p.err;
+    const practiceSettings& got = p.req.practice;
+    EXPECT_EQ(got.transpose, -3);
+    EXPECT_EQ(got.capo, (std::array<int, 4>{2, 0, 7, 0}));
+    EXPECT_EQ(got.mute, (std::array<bool, 4>{false, false, false, true}));
+    EXPECT_EQ(got.solo, (std::array<bool, 4>{true, true, false, false}));
+    EXPECT_EQ(got.times, 3);
+    EXPECT_EQ(got.tempoStep, 10);
+    EXPECT_TRUE(got.wins.tempo);
+    EXPECT_FALSE(got.wins.module);
+    EXPECT_EQ(got.wins.style, (std::array<bool, 4>{false, true, false, false}));
+    std::array<uint8_t, 16> channels{};
+    channels[1] = valueVolume;
+    channels[4] = valueProgram;
+    EXPECT_EQ(got.wins.channel, channels);
+}
+
 TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
     struct tcase {
         std::vector<std::string> args;
@@ -185,8 +210,22 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--svg", "a.svg", "a.rag", "b.rag"}, "give one chord text"},
         {{"-o", "-", "--fingerings", "a.rag"}, "standard output"},
         {{"--wav", "a.wav", "--soundfont", "/nonexistent/gm.sf2", "a.rag"}, "cannot read the SoundFont /nonexistent/gm.sf2"},
+        {{"-o", "-", "--wav", "-", "a.rag"}, "standard output for more than one output"},
+        {{"--wav", "-", "--audio", "-", "a.rag"}, "standard output for more than one output"},
+        {{"--audio", "a.aiff", "a.rag"}, "end it in .wav, .flac, .ogg or .mp3"},
+        {{"--render-threads", "0", "--wav", "a.wav", "a.rag"}, "--render-threads"},
+        {{"--loop", "a.rag"}, "give --play too"},
+        {{"--audio-driver", "alsa", "a.rag"}, "give --play too"},
+        {{"--play", "a.rag", "b.rag"}, "give one chord text"},
         {{"--list-tones", "XG"}, "choose one of: GM, GS, LA, Num, Bank"},
         {{"--swing", "a.rag"}, "--swing"},
+        {{"--transpose", "12", "x.rag"}, "-11 to 11"},
+        {{"--capo", "banjo=8", "x.rag"}, "\"8\" is not a fret from 0 to 7"},
+        {{"--capo", "viola=2", "x.rag"}, "choose banjo, guitar, mandolin or fiddle"},
+        {{"--mute", "viola", "x.rag"}, "\"viola\" is not an instrument"},
+        {{"--solo", "banjo,bass", "x.rag"}, "\"bass\" is not an instrument"},
+        {{"--times", "0", "x.rag"}, "1 to 99"},
+        {{"--tempo-step", "-101", "x.rag"}, "-100 to 100"},
         {{}, "no chord text given"},
     };
     for (const tcase& c : cases) {
@@ -226,7 +265,9 @@ TEST(Options, HelpAndVersionPrintAndStop) {
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--output", "--wav", "--soundfont", "--svg", "--fingerings", "--module", "--tempo",
                                "--banjo", "--guitar", "--mandolin", "--fiddle", "--tone", "--volume", "--pan",
-                               "--expression", "--reverb", "--chorus", "--bank", "--list-styles", "--list-tones"})
+                               "--expression", "--reverb", "--chorus", "--bank", "--list-styles", "--list-tones",
+                               "--audio", "--render-threads", "--play", "--loop", "--audio-driver",
+                               "--transpose", "--capo", "--mute", "--solo", "--times", "--tempo-step"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const std::string& line : [&] {
              std::vector<std::string> lines;

@@ -1,5 +1,7 @@
 // render_test.cpp -- the bundled example through FluidSynth: a WAV of the
-// promised form in which every instrument's channel, heard alone, sounds.
+// promised form in which every instrument's channel, heard alone, sounds;
+// several synthesizers sounding as one; the end cut where the ringing dies;
+// the other formats and standard output.
 
 #include <gtest/gtest.h>
 
@@ -9,59 +11,27 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/options.h"
 #include "cli/render.h"
+#include "cli/run.h"
+#include "cli/smf_notes.h"
 #include "conversion/trv_conv.h"
 #include "support/convert.h"
+#include "support/wave.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct wave {
-    int                  rate = 0, channels = 0, bits = 0;
-    std::vector<int16_t> samples; // interleaved
-};
-
-uint32_t le(const std::string& s, size_t at, int n) {
-    uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = v << 8 | uint8_t(s[at + i]);
-    return v;
-}
-
-bool readWave(const std::string& path, wave& w) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string s = ss.str();
-    if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0) return false;
-    for (size_t at = 12; at + 8 <= s.size();) {
-        const std::string id = s.substr(at, 4);
-        const uint32_t len = le(s, at + 4, 4);
-        if (id == "fmt ") {
-            w.channels = int(le(s, at + 10, 2));
-            w.rate = int(le(s, at + 12, 4));
-            w.bits = int(le(s, at + 22, 2));
-        } else if (id == "data") {
-            const size_t n = std::min<size_t>(len, s.size() - at - 8) / 2;
-            w.samples.resize(n);
-            memcpy(w.samples.data(), s.data() + at + 8, n * 2);
-        }
-        at += 8 + len + (len & 1);
-    }
-    return w.rate > 0 && !w.samples.empty();
-}
+using wavetest::wave;
 
 // The level of the loudest 50 ms, in decibels below full scale; -inf for
 // silence. A part that plays now and then is heard by its loud moments.
 double loudestDb(const wave& w) {
-    const size_t window = size_t(w.rate) / 20 * w.channels;
-    double loudest = 0;
-    for (size_t at = 0; at + window <= w.samples.size(); at += window) {
-        double sum = 0;
-        for (size_t i = at; i < at + window; ++i) sum += double(w.samples[i]) * w.samples[i];
-        loudest = std::max(loudest, std::sqrt(sum / window) / 32768.0);
-    }
-    return 20 * std::log10(loudest);
+    double loudest = -INFINITY;
+    const size_t window = size_t(w.rate) / 20;
+    for (size_t at = 0; at + window <= w.samples.size() / w.channels; at += window)
+        loudest = std::max(loudest, wavetest::levelDb(w, at, at + window));
+    return loudest;
 }
 
 class Render : public testing::Test {
@@ -77,17 +47,30 @@ protected:
         ASSERT_EQ(convertByScript(&scr), convOk);
     }
 
-    wave render(uint16_t channels) {
-        cli::renderJob job;
-        job.midi = dir + "/short.mid";
-        job.wav = dir + "/short.wav";
-        job.soundfont = soundfont;
-        job.channels = channels;
+    cli::renderJob job(const std::string& out) const {
+        cli::renderJob j;
+        j.midi = dir + "/short.mid";
+        j.out = dir + "/" + out;
+        j.soundfont = soundfont;
+        return j;
+    }
+
+    wave render(const cli::renderJob& j) {
         std::string why;
-        EXPECT_TRUE(cli::renderWav(job, why)) << why;
-        wave w;
-        EXPECT_TRUE(readWave(job.wav, w));
+        EXPECT_TRUE(cli::renderSound(j, why)) << why;
+        wave w = wavetest::readWave(j.out);
+        EXPECT_EQ(w.error, "");
         return w;
+    }
+
+    wave render(uint16_t channels) {
+        cli::renderJob j = job("short.wav");
+        j.channels = channels;
+        return render(j);
+    }
+
+    void expectOnlyMidiLeft() {
+        for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "short.mid");
     }
 
     std::string soundfont, dir;
@@ -110,30 +93,147 @@ TEST_F(Render, EveryInstrumentOfTheExampleIsAudibleAlone) {
     EXPECT_LT(loudestDb(render(0)), -90.0);
 }
 
-TEST_F(Render, AFailedRenderingLeavesNoFile) {
-    cli::renderJob job;
-    job.midi = dir + "/short.mid";
-    job.wav = dir + "/out.wav";
-    job.soundfont = dir + "/missing.sf2";
+// The keys shared out over several synthesizers sound as one synthesizer
+// playing them all; the sound ends when the last note has rung out, and
+// the header counts exactly what the file holds.
+TEST_F(Render, SeveralSynthesizersSoundAsOneAndTheEndIsCutWhereTheRingingDies) {
+    cli::renderJob one = job("one.wav");
+    one.threads = 1;
+    cli::renderJob four = job("four.wav");
+    four.threads = 4;
+    const wave a = render(one);
+    const wave b = render(four);
+    EXPECT_EQ(a.samples.size(), b.samples.size());
+    EXPECT_LT(wavetest::differenceDb(a, b), -60.0);
+
+    cli::roll r;
     std::string why;
-    EXPECT_FALSE(cli::renderWav(job, why));
+    ASSERT_TRUE(cli::readRoll(one.midi, r, why)) << why;
+    const double lastNote = cli::secondsAt(r, cli::lastNoteEnd(r));
+    const double seconds = double(b.samples.size()) / 2 / 44100;
+    EXPECT_GE(seconds, lastNote);
+    EXPECT_LE(seconds, lastNote + cli::kMaxTailSeconds + 0.01);
+    // Faded to nothing at the very end.
+    const size_t frames = b.samples.size() / 2;
+    EXPECT_LT(wavetest::levelDb(b, frames - 44, frames), -80.0);
+
+    EXPECT_EQ(b.riffSize, b.fileSize - 8);
+    EXPECT_EQ(b.dataSize, b.fileSize - cli::kWavHeaderBytes);
+    EXPECT_EQ(b.dataSize, b.samples.size() * 2);
+}
+
+TEST_F(Render, AFailedRenderingLeavesNoFile) {
+    cli::renderJob j = job("out.wav");
+    j.soundfont = dir + "/missing.sf2";
+    std::string why;
+    EXPECT_FALSE(cli::renderSound(j, why));
     EXPECT_NE(why.find("SoundFont"), std::string::npos) << why;
-    for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "short.mid");
+    expectOnlyMidiLeft();
 }
 
 TEST_F(Render, WithoutTheLibraryTheMessageSaysSoAndNoFileIsLeft) {
-    cli::renderJob job;
-    job.midi = dir + "/short.mid";
-    job.wav = dir + "/out.wav";
-    job.soundfont = soundfont;
-    job.library = "libtrv-no-such-synth.so.3";
+    cli::renderJob j = job("out.wav");
+    j.library = "libtrv-no-such-synth.so.3";
     std::string why;
-    EXPECT_FALSE(cli::renderWav(job, why));
+    EXPECT_FALSE(cli::renderSound(j, why));
     EXPECT_NE(why.find("FluidSynth"), std::string::npos) << why;
-    EXPECT_NE(why.find(job.library), std::string::npos) << why;
-    for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "short.mid");
+    EXPECT_NE(why.find(j.library), std::string::npos) << why;
+    expectOnlyMidiLeft();
     // A failed load leaves the library already open in use.
     EXPECT_LT(loudestDb(render(0)), -90.0);
 }
 
+// The compressed formats through libsndfile, told by their files' own marks.
+TEST_F(Render, TheExtensionChoosesTheFormat) {
+    const struct {
+        const char* name;
+        const char* magic;
+    } cases[] = {{"x.flac", "fLaC"}, {"x.OGG", "OggS"}, {"x.mp3", "\xFF"}};
+    convtest::writeText(dir + "/two.rag", "$4/4\n|G |D |\n");
+    trvScript scr = initialScript();
+    strcpy(scr.textName, (dir + "/two.rag").c_str());
+    strcpy(scr.smfName, (dir + "/two.mid").c_str());
+    ASSERT_EQ(convertByScript(&scr), convOk);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cli::renderJob j = job(c.name);
+        j.midi = dir + "/two.mid";
+        j.format = *cli::soundFormatFor(c.name);
+        std::string why;
+        if (!cli::renderSound(j, why)) {
+            EXPECT_NE(why.find("cannot write MP3"), std::string::npos) << why;
+            continue;
+        }
+        std::ifstream in(j.out, std::ios::binary);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        EXPECT_EQ(head.substr(0, strlen(c.magic)), c.magic);
+    }
+}
+
+TEST_F(Render, StandardOutputGetsTheWholeWav) {
+    convtest::writeText(dir + "/two.rag", "$4/4\n|G |D |\n");
+    cli::request req;
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::parseCommandLine({dir + "/two.rag", "--wav", "-", "-o", dir + "/two.mid"}, req, out, err),
+              cli::kProceed)
+        << err.str();
+    EXPECT_EQ(cli::runRequest(req, out, err, false), 0) << err.str();
+    const std::string s = out.str();
+    ASSERT_GT(s.size(), cli::kWavHeaderBytes);
+    EXPECT_EQ(s.compare(0, 4, "RIFF"), 0);
+    uint32_t riff = 0;
+    memcpy(&riff, s.data() + 4, 4);
+    EXPECT_EQ(riff, s.size() - 8);
+}
+
 } // namespace
+
+// The header is settled from the frame count alone, so its switch to RF64
+// is checked at sizes no test could render.
+TEST(WavHeader, SwitchesToRf64ExactlyWhereTheWavSizesOverflow) {
+    const uint64_t lastWav = (0xFFFFFFFFull - (cli::kWavHeaderBytes - 8)) / 4; // frames of 4 bytes
+    const struct {
+        uint64_t frames;
+        bool     rf64;
+    } cases[] = {{0, false}, {44100, false}, {lastWav, false}, {lastWav + 1, true}, {1128910219, true}};
+    auto le = [](const std::array<uint8_t, cli::kWavHeaderBytes>& h, size_t at, int n) {
+        uint64_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | h[at + i];
+        return v;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        const auto h = cli::wavHeader(c.frames, 2, 44100);
+        const uint64_t data = c.frames * 4;
+        EXPECT_EQ(std::string(h.begin(), h.begin() + 4), c.rf64 ? "RF64" : "RIFF");
+        EXPECT_EQ(std::string(h.begin() + 8, h.begin() + 12), "WAVE");
+        EXPECT_EQ(std::string(h.begin() + 12, h.begin() + 16), c.rf64 ? "ds64" : "JUNK");
+        EXPECT_EQ(std::string(h.begin() + 72, h.begin() + 76), "data");
+        if (c.rf64) {
+            EXPECT_EQ(le(h, 4, 4), 0xFFFFFFFFu);
+            EXPECT_EQ(le(h, 76, 4), 0xFFFFFFFFu);
+            EXPECT_EQ(le(h, 20, 8), data + cli::kWavHeaderBytes - 8);
+            EXPECT_EQ(le(h, 28, 8), data);
+            EXPECT_EQ(le(h, 36, 8), c.frames);
+        } else {
+            EXPECT_EQ(le(h, 4, 4), data + cli::kWavHeaderBytes - 8);
+            EXPECT_EQ(le(h, 76, 4), data);
+        }
+        EXPECT_EQ(le(h, 56, 2), 1u);  // PCM
+        EXPECT_EQ(le(h, 58, 2), 2u);  // stereo
+        EXPECT_EQ(le(h, 60, 4), 44100u);
+        EXPECT_EQ(le(h, 70, 2), 16u);
+    }
+}
+
+TEST(SoundFormat, ComesFromTheExtension) {
+    EXPECT_EQ(cli::soundFormatFor("a.wav"), cli::soundFormat::wav);
+    EXPECT_EQ(cli::soundFormatFor("-"), cli::soundFormat::wav);
+    EXPECT_EQ(cli::soundFormatFor("dir/a.Flac"), cli::soundFormat::flac);
+    EXPECT_EQ(cli::soundFormatFor("a.ogg"), cli::soundFormat::ogg);
+    EXPECT_EQ(cli::soundFormatFor("a.mp3"), cli::soundFormat::mp3);
+    EXPECT_EQ(cli::soundFormatFor("a.aiff"), std::nullopt);
+    EXPECT_EQ(cli::soundFormatFor("dir.wav/a"), std::nullopt);
+    EXPECT_EQ(cli::soundFormatFor("wav"), std::nullopt);
+}

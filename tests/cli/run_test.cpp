@@ -91,12 +91,6 @@ TEST(Run, SameSettingsAsTheWindowGiveTheSameFile) {
              s.Bank_M[2] = 8;
              s.Bank_L[2] = 1;
          }},
-        {"head lines win", kTuneWithHeadLines, {"--tempo", "200", "--guitar", "Carter", "--volume", "guitar=30"},
-         [](trvScript& s) {
-             s.tempo = 200;
-             s.Garr = 4;
-             s.Vol[2] = 30;
-         }},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,15 +108,18 @@ TEST(Run, SameSettingsAsTheWindowGiveTheSameFile) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(smftest::readFile(dir + "/cli.mid"), want);
     }
-    // The head lines alone decide: the options they override change nothing.
-    EXPECT_EQ(convtest::convert(kTuneWithHeadLines),
-              [] {
-                  const std::string dir = convtest::tempDir();
-                  convtest::writeText(dir + "/tune.rag", kTuneWithHeadLines);
-                  run({"--tempo", "200", "--guitar", "Carter", "--volume", "guitar=30", dir + "/tune.rag", "-o",
-                       dir + "/cli.mid"});
-                  return smftest::readFile(dir + "/cli.mid");
-              }());
+    // An option given wins over the chart's head line for the same setting;
+    // a head line no option contradicts (the guitar's style) stays in force.
+    trvScript window = initialScript();
+    window.tempo = 200;
+    window.Vol[2] = 30;
+    const Bytes want = convtest::convert("$4/4\n$*GUITAR:Stroke\n|G   |C   |D   |G   !\n", window);
+    const std::string dir = convtest::tempDir();
+    convtest::writeText(dir + "/tune.rag", kTuneWithHeadLines);
+    ran r = run({"--tempo", "200", "--volume", "guitar=30", dir + "/tune.rag", "-o", dir + "/cli.mid"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(smftest::readFile(dir + "/cli.mid"), want);
+    EXPECT_NE(want, convtest::convert(kTuneWithHeadLines, window));
 }
 
 TEST(Run, DashWritesTheFileToStandardOutputAndNothingElsewhere) {

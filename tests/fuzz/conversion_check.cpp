@@ -2,10 +2,16 @@
 // its file.
 //
 // Input: the chord text as it is; or a 0 byte, a settings record and then the
-// chord text. Record bytes, in order: banjo, guitar, mandolin and fiddle
+// chord text; or a 1 byte, a settings record, the practice settings and then
+// the chord text. Record bytes, in order: banjo, guitar, mandolin and fiddle
 // style (signed bytes, so values below and above every table come up), tempo,
 // module and beat (16-bit little-endian), then the eight channel arrays of 16
-// bytes. Fields an input is too short for keep the window's initial values.
+// bytes. Practice bytes, in order: which record values win over the head
+// lines (bit 0 all of them, bit 1 the tempo, bit 2 the guitar's style, bit 3
+// the banjo's volume), the transposition, the four capos, the muted and the
+// soloed parts (bits 0 to 3), the times through and the speed step, each
+// folded into its range. Fields an input is too short for keep the window's
+// initial values, and practice settings stay off.
 
 #include "fuzz/conversion_check.h"
 
@@ -52,6 +58,33 @@ void readRecord(Bytes& in, trvScript& scr) {
     for (uint8_t* array : {scr.Bank_M, scr.Bank_L, scr.PChg, scr.Vol, scr.Pan, scr.Exp, scr.Rev, scr.Chr})
         for (int i = 0; i < 16; ++i)
             if (!in.take(array[i])) return;
+}
+
+// A byte folded into lo..hi.
+int folded(uint8_t b, int lo, int hi) { return lo + b % (hi - lo + 1); }
+
+void readPractice(Bytes& in, practiceSettings& p) {
+    uint8_t b;
+    if (!in.take(b)) return;
+    if (b & 1) p.wins = recordWins::all();
+    p.wins.tempo = p.wins.tempo || (b & 2);
+    p.wins.style[1] = p.wins.style[1] || (b & 4);
+    if (b & 8) p.wins.channel[1] |= valueVolume;
+    if (!in.take(b)) return;
+    p.transpose = folded(b, -kMaxTranspose, kMaxTranspose);
+    for (int& capo : p.capo) {
+        if (!in.take(b)) return;
+        capo = folded(b, 0, kMaxCapo);
+    }
+    for (std::array<bool, kParts>* parts : {&p.mute, &p.solo}) {
+        if (!in.take(b)) return;
+        for (size_t i = 0; i < kParts; ++i) (*parts)[i] = b >> i & 1;
+    }
+    // A few times through are as good as 99 for finding faults, and cheaper.
+    if (!in.take(b)) return;
+    p.times = folded(b, 1, 4);
+    if (!in.take(b)) return;
+    p.tempoStep = folded(b, -100, 100);
 }
 
 // Every style the band can reach plays a pattern that advances its track:
@@ -133,11 +166,13 @@ std::string checkFile(const trvScript& scr, const std::vector<uint8_t>& bytes) {
 
 std::string convertAndCheck(const uint8_t* data, size_t size, const std::string& dir, std::vector<uint8_t>* file) {
     trvScript scr = initialScript();
+    conversionExtras extras;
     Bytes in{data, size};
-    if (size > 0 && data[0] == 0) {
+    if (size > 0 && (data[0] == 0 || data[0] == 1)) {
         in.p++;
         in.left--;
         readRecord(in, scr);
+        if (data[0] == 1) readPractice(in, extras.practice);
     }
     const std::string text = dir + "/tune.rag", out = dir + "/tune.mid";
     if (text.size() >= sizeof scr.textName) return "working folder's path too long";
@@ -148,7 +183,7 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     strcpy(scr.textName, text.c_str());
     strcpy(scr.smfName, out.c_str());
 
-    const int result = convertByScript(&scr);
+    const int result = convertByScript(&scr, extras);
     if (result != convOk) return std::string("conversion failed: ") + convResultText(result);
     if (entries(dir) != 2) return "a temporary file was left behind";
     const std::vector<uint8_t> bytes = contents(out);

@@ -68,6 +68,15 @@ TEST(WellFormed, CatchesBrokenTables) {
     static_assert(wellFormed(Figure{{0, End}}, 0));
 }
 
+TEST(WellFormed, ChecksAWholeStyle) {
+    static constexpr Figure quarter = {{0, On, {S0}, 64}, {60, Off, {S0}, 0}, {120, End}};
+    static constexpr Figure restruck = {{0, On, {S0}, 64}, {30, On, {S0}, 64}, {60, Off, {S0}, 0}, {120, End}};
+    static_assert(wellFormed(Style{MANDLIN, {nullptr, &quarter, nullptr, nullptr, nullptr}})); // silent cases
+    static_assert(!wellFormed(Style{MANDLIN, {&quarter, nullptr, nullptr, nullptr, nullptr}})); // wrong slot
+    static_assert(wellFormed(restruck, 120));
+    static_assert(!wellFormed(Style{MANDLIN, {nullptr, &restruck, nullptr, nullptr, nullptr}})); // struck while sounding
+}
+
 class Player : public ::testing::Test {
 protected:
     trevantRole role{};

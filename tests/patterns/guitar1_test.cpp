@@ -162,7 +162,8 @@ Lines cut(const Lines& x, int y) {
 // ---------------------------------------------------------------------------
 // Every style, length, chord and part: the track moves exactly steps; a
 // guitar case sounds only inside the chord, strikes no string that still
-// sounds and releases all it strikes; anything else is silent.
+// sounds and releases all it strikes (the check every style passes);
+// anything else is silent.
 
 TEST(GuitarStylesI, EveryCallKeepsTimeAndReleasesWithinTheChord) {
     const int lengths[] = {0, 30, 60, 100, 120, 240, 300, 360, 480, 600};
@@ -174,31 +175,10 @@ TEST(GuitarStylesI, EveryCallKeepsTimeAndReleasesWithinTheChord) {
                     SCOPED_TRACE(std::string(style.label) + " kind " + std::to_string(kind) + " " + chord + " " +
                                  std::to_string(steps));
                     trevantRole role = tuned(kind);
-                    const Take t = picktest::take(role, style.play, chord, steps);
-                    EXPECT_EQ(t.result, 0);
-                    EXPECT_EQ(t.advance, steps);
+                    const picktest::Played p = picktest::play(role, style.play, chord, steps);
+                    picktest::expectKeepsTime(p, steps, 0x92);
                     const bool isCase = std::count(std::begin(kCaseLengths), std::end(kCaseLengths), steps) > 0;
-                    if (kind != GUITAR6 || !isCase) {
-                        EXPECT_TRUE(t.notes.empty());
-                        continue;
-                    }
-                    ASSERT_FALSE(t.notes.empty());
-                    std::map<int, bool> sounding;
-                    int last = 0;
-                    for (const tapetest::Note& n : t.notes) {
-                        EXPECT_EQ(n.status, 0x92);
-                        EXPECT_GE(n.tick, last);
-                        last = n.tick;
-                        if (n.on) {
-                            EXPECT_FALSE(sounding[n.note]) << "note " << int(n.note) << " struck while sounding";
-                            EXPECT_LT(n.tick, steps);
-                        } else {
-                            EXPECT_TRUE(sounding[n.note]) << "note " << int(n.note) << " released, not sounding";
-                            EXPECT_LE(n.tick, steps);
-                        }
-                        sounding[n.note] = n.on;
-                    }
-                    for (auto [note, on] : sounding) EXPECT_FALSE(on) << "note " << note << " left sounding";
+                    EXPECT_EQ(!p.events.empty(), kind == GUITAR6 && isCase) << p.listing;
                 }
 }
 

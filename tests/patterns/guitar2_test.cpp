@@ -86,8 +86,9 @@ Lines joined(std::initializer_list<Lines> parts) {
 
 // ---------------------------------------------------------------------------
 // Every style, every length, several chords and every part: the track moves
-// exactly steps, a guitar case sounds only inside the chord and releases all
-// it strikes, anything else is silent.
+// exactly steps, a guitar case sounds only inside the chord, strikes no
+// string that still sounds and releases all it strikes (the check every
+// style passes), anything else is silent.
 
 TEST(GuitarStylesII, EveryCallKeepsTimeAndReleasesWithinTheChord) {
     const int lengths[] = {0, 60, 100, 120, 240, 360, 480};
@@ -99,32 +100,10 @@ TEST(GuitarStylesII, EveryCallKeepsTimeAndReleasesWithinTheChord) {
                     SCOPED_TRACE(std::string(style.label) + " kind " + std::to_string(kind) + " " + chord + " " +
                                  std::to_string(steps));
                     trevantRole role = tuned(kind);
-                    const Take t = picktest::take(role, style.play, chord, steps);
-                    EXPECT_EQ(t.result, 0);
-                    EXPECT_EQ(t.advance, steps);
+                    const picktest::Played p = picktest::play(role, style.play, chord, steps);
+                    picktest::expectKeepsTime(p, steps, 0x92);
                     const bool isCase = steps == 60 || steps == 120 || steps == 240 || steps == 360 || steps == 480;
-                    if (kind != GUITAR6 || !isCase) {
-                        EXPECT_TRUE(t.notes.empty());
-                        continue;
-                    }
-                    ASSERT_FALSE(t.notes.empty());
-                    std::map<int, int> sounding;
-                    int last = 0;
-                    for (const tapetest::Note& n : t.notes) {
-                        EXPECT_EQ(n.status, 0x92);
-                        EXPECT_GE(n.tick, last);
-                        EXPECT_LE(n.tick, steps);
-                        last = n.tick;
-                        if (n.on) {
-                            EXPECT_EQ(sounding[n.note], 0) << "note " << int(n.note) << " struck while sounding";
-                            EXPECT_LT(n.tick, steps);
-                            ++sounding[n.note];
-                        } else {
-                            EXPECT_EQ(sounding[n.note], 1) << "note " << int(n.note) << " released, not sounding";
-                            --sounding[n.note];
-                        }
-                    }
-                    for (auto [note, count] : sounding) EXPECT_EQ(count, 0) << "note " << note << " left sounding";
+                    EXPECT_EQ(!p.events.empty(), kind == GUITAR6 && isCase) << p.listing;
                 }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "conversion/trv_conv.h"
@@ -38,6 +39,16 @@ Bytes track(bool forwarded, Body body) {
         tapeEventRec = tapeEventRecSC;
         tapeTickUp = tapeTickUpSC;
     });
+}
+
+// A role of kind holding chord, fretted.
+trevantRole voiced(instrument kind, const char* chord) {
+    trevantRole role{};
+    role.tuning(kind);
+    std::string name = chord;
+    role.setChord(name.data());
+    role.makeUpChord();
+    return role;
 }
 
 const Pattern kPatterns[] = {
@@ -91,11 +102,8 @@ TEST(WriterRun, SilenceNearTheLongestDeltaIsBridgedWhereTheHooksBridgeIt) {
     constexpr uint32_t kMax = 0x0FFFFFFF;
     for (uint32_t before : {kMax - 500, kMax - 30, kMax - 29, kMax - 1, kMax}) {
         auto body = [&] {
-            trevantRole role{};
-            role.tuning(GUITAR6);
+            trevantRole role = voiced(GUITAR6, "G");
             char g[] = "G";
-            role.setChord(g);
-            role.makeUpChord();
             constexpr fig::Figure late = {{30, fig::On, {fig::S0}, 80}, {60, fig::Off, {fig::S0}, 0}, {120, fig::End}};
             stepSigma = before;
             fig::playFigure(role, late);
@@ -162,6 +170,26 @@ TEST(WriterRun, AFigureChangedOrCopiedIsPlayedAsItIsNow) {
     // Four figures: 2 + 4 + 2 + 2 events of four bytes, the lead-in's delta
     // one byte longer, and the end of the track.
     EXPECT_EQ(direct.size(), 8 + 10 * 4 + 1 + 4u);
+}
+
+TEST(WriterRun, AFigureTooLongToLayOutIsPlayedRowByRow) {
+    // 64 chords of all eight voices: 512 events, more than a layout holds.
+    fig::Figure f;
+    const fig::Strings all = {fig::S0, fig::S1, fig::S2, fig::S3, fig::S4, fig::S5, fig::B1, fig::B2};
+    for (int16_t i = 0; i < 32; ++i) {
+        f.push({static_cast<int16_t>(i * 15), fig::On, all, 90});
+        f.push({static_cast<int16_t>(i * 15 + 10), fig::Off, all, 0});
+    }
+    f.push({480, fig::End});
+    ASSERT_TRUE(fig::wellFormed(f, 480));
+    ASSERT_FALSE(fig::layOut(f).usable);
+    auto body = [&] {
+        trevantRole role = voiced(GUITAR6, "G");
+        fig::playFigure(role, f);
+    };
+    const Bytes direct = track(false, body);
+    EXPECT_EQ(direct, track(true, body));
+    EXPECT_EQ(direct.size(), 8 + 2 + 3 + 511 * 4 + 4u);
 }
 
 } // namespace

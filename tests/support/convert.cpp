@@ -29,12 +29,16 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 std::vector<uint8_t> convert(const std::string& text, trvScript scr, int* result) {
+    return convert(text, scr, conversionExtras{}, result);
+}
+
+std::vector<uint8_t> convert(const std::string& text, trvScript scr, const conversionExtras& extras, int* result) {
     const std::string dir = tempDir();
     const std::string in = dir + "/tune.rag", out = dir + "/tune.mid";
     writeText(in, text);
     strcpy(scr.textName, in.c_str());
     strcpy(scr.smfName, out.c_str());
-    int r = convertByScript(&scr);
+    int r = convertByScript(&scr, extras);
     if (result) *result = r;
     return smftest::readFile(out);
 }
@@ -42,8 +46,12 @@ std::vector<uint8_t> convert(const std::string& text, trvScript scr, int* result
 std::vector<uint8_t> convert(const std::string& text) { return convert(text, initialScript()); }
 
 smftest::File convertParsed(const std::string& text, const trvScript& scr) {
+    return convertParsed(text, scr, conversionExtras{});
+}
+
+smftest::File convertParsed(const std::string& text, const trvScript& scr, const conversionExtras& extras) {
     int result = -1;
-    std::vector<uint8_t> bytes = convert(text, scr, &result);
+    std::vector<uint8_t> bytes = convert(text, scr, extras, &result);
     EXPECT_EQ(result, 0);
     smftest::File f;
     std::string error;

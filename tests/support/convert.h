@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/trv_conv.h"
 #include "conversion/trv_def.h"
 #include "support/smf_reader.h"
 
@@ -18,10 +19,14 @@ void writeText(const std::string& path, const std::string& text);
 // returns the file's bytes; result receives convertByScript's code.
 std::vector<uint8_t> convert(const std::string& text, trvScript scr, int* result = nullptr);
 std::vector<uint8_t> convert(const std::string& text);
+// As convert, with extras beside the record.
+std::vector<uint8_t> convert(const std::string& text, trvScript scr, const conversionExtras& extras,
+                             int* result = nullptr);
 
 // As convert, parsed by the tests' own reader; fails the test when the file
 // breaks the format.
 smftest::File convertParsed(const std::string& text, const trvScript& scr);
+smftest::File convertParsed(const std::string& text, const trvScript& scr, const conversionExtras& extras);
 
 // The record with every instrument resting, the guitar on a style number
 // with no pattern (it plays only brushes).

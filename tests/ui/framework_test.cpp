@@ -101,6 +101,47 @@ TEST(ListBox, ScrollingTheViewLeavesTheSelectionWhereItIs) {
     EXPECT_TRUE(w.seen.empty());
 }
 
+// A one-row list's scroll bar works as a spin box: the entry it comes to is
+// chosen and reported; a taller list only scrolls.
+TEST(ListBox, TheUserScrollingAOneRowListChoosesTheEntryShown) {
+    struct Step {
+        ScrollAction action;
+        int          pos;
+        int          selection; // afterwards
+        bool         reported;
+    };
+    const Step oneRow[] = {
+        {ScrollAction::LineDown, 0, 2, true},      {ScrollAction::LineUp, 0, 1, true},
+        {ScrollAction::Bottom, 0, 3, true},        {ScrollAction::LineDown, 0, 3, false},
+        {ScrollAction::PageDown, 0, 3, false},     {ScrollAction::ThumbTrack, 0, 0, true},
+        {ScrollAction::ThumbPosition, 2, 2, true}, {ScrollAction::Top, 0, 0, true},
+        {ScrollAction::LineUp, 0, 0, false},
+    };
+    Recorder w;
+    auto*    list = w.add<TListBox>(7, 0, 0, 100, 20);
+    for (const char* s : {"a", "b", "c", "d"}) list->AddString(s);
+    list->setVisibleRows(1);
+    list->SetSelIndex(1);
+    for (const Step& step : oneRow) {
+        SCOPED_TRACE(int(step.action));
+        w.seen.clear();
+        list->userScroll(step.action, step.pos);
+        EXPECT_EQ(list->GetSelIndex(), step.selection);
+        EXPECT_EQ(list->topIndex(), step.selection);
+        EXPECT_EQ(w.seen.size(), step.reported ? 1u : 0u);
+        if (step.reported) {
+            EXPECT_EQ(w.seen[0], (std::pair{7, int(LBN_SELCHANGE)}));
+        }
+    }
+
+    w.seen.clear();
+    list->setVisibleRows(3);
+    list->userScroll(ScrollAction::LineDown, 0);
+    EXPECT_EQ(list->topIndex(), 1);
+    EXPECT_EQ(list->GetSelIndex(), 0);
+    EXPECT_TRUE(w.seen.empty());
+}
+
 TEST(ListBox, ReportsClicksAndDoubleClicks) {
     Recorder w;
     auto*    list = w.add<TListBox>(7, 0, 0, 100, 20);

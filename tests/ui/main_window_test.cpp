@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 #include <sys/stat.h>
 #include <vector>
 
@@ -73,7 +74,7 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         {180, Static, "Style", 20, 100, 70, 20},      {181, Static, "Sound", 20, 122, 70, 20},
         {182, Static, "Volume", 20, 144, 90, 20},     {183, Static, "Panpot", 20, 166, 90, 20},
         {184, Static, "Express", 20, 188, 90, 20},    {185, Static, "Reverb", 20, 210, 90, 20},
-        {186, Static, "Chorus", 20, 232, 90, 20},
+        {186, Static, "Chorus", 20, 232, 90, 20},     {190, Static, "", 20, 262, 400, 20},
     };
     // The instrument columns, each whole before the next: style, tone,
     // volume, pan, expression, reverb, chorus.
@@ -122,7 +123,7 @@ TEST_F(MainWindowTest, FrameCaptionMenuAndKeyboard) {
 }
 
 // Every item of the menu reaches a handler of the window, and the menu
-// offers exactly the five commands.
+// offers exactly the seven commands.
 TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
     const MenuResource* menu = findMenu("COMMANDS");
     ASSERT_NE(menu, nullptr);
@@ -135,11 +136,11 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
             if (item.text) commands.push_back(item.command);
         }
     }
-    EXPECT_THAT(labels, ElementsAreArray({"File (&F)", "Choose Text(&T)", "SMF Save(&S)", "-", "Exit(&X)",
-                                          "Help(&H)", "Help(&H)", "About(&A)"}));
-    EXPECT_THAT(commands, ElementsAreArray({24330, 24333, 24340, 201, 1}));
+    EXPECT_THAT(labels, ElementsAreArray({"File (&F)", "Choose Text(&T)", "SMF Save(&S)", "-", "Play(&P)",
+                                          "Stop(&O)", "-", "Exit(&X)", "Help(&H)", "Help(&H)", "About(&A)"}));
+    EXPECT_THAT(commands, ElementsAreArray({24330, 24333, 24350, 24351, 24340, 201, 1}));
 
-    desk.boxAnswers = {IDNO}; // Exit asks first
+    desk.boxAnswers = {IDOK, IDNO}; // Play has no chord text to play; Exit asks first
     for (int command : commands) {
         SCOPED_TRACE(command);
         TMessage msg{MsgKind::Command, command, 0};
@@ -231,6 +232,24 @@ TEST_F(MainWindowTest, StyleListsStoreTheLabelsTableIndex) {
         EXPECT_EQ(selected(list(c.id)), c.label);
         EXPECT_EQ(window->testScr.*c.field, c.number);
     }
+}
+
+// The one-line lists' arrows choose what they show: the style, module and
+// tone shown are the ones saved.
+TEST_F(MainWindowTest, ListArrowsChooseTheEntryShown) {
+    window->ListStyle2->userScroll(ScrollAction::LineDown, 0);
+    EXPECT_EQ(selected(window->ListStyle2), "Trv Role 4");
+    EXPECT_EQ(window->testScr.Barr, 3);
+    window->ListStyle3->userScroll(ScrollAction::LineDown, 0);
+    EXPECT_EQ(selected(window->ListStyle3), "3 Finger 4");
+    EXPECT_EQ(window->testScr.Garr, 7);
+
+    window->ListModule->userScroll(ScrollAction::LineDown, 0);
+    EXPECT_EQ(window->testScr.module, getStrNum(selected(window->ListModule).c_str(), sModuleStr, kModules));
+    EXPECT_NE(window->testScr.module, 1);
+    window->ListPc5->userScroll(ScrollAction::LineDown, 0);
+    const char(*table)[17] = toneTable(window->testScr.module);
+    EXPECT_STREQ(table[window->testScr.PChg[4]], selected(window->ListPc5).c_str());
 }
 
 TEST_F(MainWindowTest, ListHandlersActOnlyOnASelectionChange) {
@@ -499,22 +518,65 @@ TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
     saveAs(out);
     reportsMissingText();
 
-    // A cancelled Choose Text forgets the file chosen before, though the
-    // display still shows it.
-    std::string text = scratch.write("tune.rag", kTune);
-    chooseText(text);
-    desk.cancelDialog();
-    window->SendCommand(CM_FILEOPEN);
-    EXPECT_STREQ(window->TextName, "*.*");
-    EXPECT_EQ(window->StaticText->GetText(), text);
-    saveAs(out);
-    reportsMissingText();
-
     // The chord text went away after it was chosen.
+    std::string text = scratch.write("tune.rag", kTune);
     chooseText(text);
     std::filesystem::remove(text);
     saveAs(out);
     reportsMissingText();
+}
+
+// trv_window FILE: the window starts with the chord text chosen; one it
+// cannot open is reported as Choose Text reports it.
+TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
+    ScratchFolder   scratch;
+    const std::string text = scratch.write("tune.rag", kTune);
+    const std::string tooLong = "/" + std::string(sizeof(trvScript::textName), 'x');
+    const struct {
+        std::string path;
+        const char* shown;
+        bool        refused;
+    } cases[] = {
+        {text, text.c_str(), false},
+        {scratch / "missing.rag", "*.*", true},
+        {tooLong, "*.*", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScriptedDesktop desk;
+        TTestApp        app(kAppName, 1, c.path.c_str());
+        app.InitMainWindow();
+        auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
+        window->Create();
+        EXPECT_EQ(window->StaticText->GetText(), c.shown);
+        ASSERT_EQ(desk.boxes.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE FILE");
+        } else {
+            EXPECT_STREQ(window->TextName, text.c_str()) << "what is shown is what SMF Save converts";
+        }
+    }
+}
+
+// A cancelled Choose Text keeps the text chosen before: the one shown is the
+// one converted.
+TEST_F(MainWindowTest, CancelledChooseTextKeepsTheTextShownAndConvertsIt) {
+    std::string text = scratch.write("tune.rag", kTune);
+    chooseText(text);
+    desk.cancelDialog();
+    window->SendCommand(CM_FILEOPEN);
+    EXPECT_STREQ(window->TextName, text.c_str());
+    EXPECT_EQ(window->StaticText->GetText(), text);
+
+    std::string out = scratch / "tune.mid";
+    saveAs(out);
+    EXPECT_TRUE(fileErrors().empty());
+    std::string refOut = scratch / "reference.mid";
+    trvScript   scr = window->testScr;
+    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", refOut.c_str());
+    ASSERT_EQ(convertByScript(&scr), convOk);
+    EXPECT_STREQ(scr.textName, text.c_str());
+    EXPECT_EQ(readAll(out), readAll(refOut));
 }
 
 TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndSavingThenWritesNothing) {
@@ -664,4 +726,72 @@ TEST(Application, RunsUntilExitIsAnsweredYes) {
     EXPECT_EQ(desk.boxes.size(), 2u);
     EXPECT_TRUE(desk.events.empty());
     EXPECT_EQ(app.GetMainWindow(), nullptr);
+}
+
+// ---------------------------------------------------------------- playing
+
+// Play and Stop through FluidSynth's file driver, which writes what a sound
+// card would get to fluidsynth.wav in the current folder as it plays.
+class PlayTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2") && !getenv("TRV_SOUNDFONT"))
+            GTEST_SKIP() << "no SoundFont: install fluid-soundfont-gm";
+        back = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path());
+        setenv("TRV_AUDIO_DRIVER", "file", 1);
+    }
+    void TearDown() override {
+        window->Stop();
+        unsetenv("TRV_AUDIO_DRIVER");
+        if (!back.empty()) std::filesystem::current_path(back);
+    }
+    std::string sound() const { return folder / "fluidsynth.wav"; }
+    static uintmax_t sizeOf(const std::string& path) {
+        std::error_code ec;
+        const uintmax_t n = std::filesystem::file_size(path, ec);
+        return ec ? 0 : n;
+    }
+
+    ScratchFolder         folder;
+    std::filesystem::path back;
+};
+
+TEST_F(PlayTest, PlayPlaysWhatSaveWouldWriteAndStopSilencesIt) {
+    chooseText(folder.write("tune.rag", "$4/4\n|G |C |D7 |G |G |C |D7 |G |\n"));
+    window->SendCommand(CM_PLAY);
+    EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
+    EXPECT_TRUE(window->Playing());
+    EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing bar 1 of [0-9]+  0:00 / 0:[0-9][0-9]"));
+    // The sound goes on while the window is free.
+    const auto start = sizeOf(sound());
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_GT(sizeOf(sound()), start);
+    window->Timer();
+    EXPECT_TRUE(window->Playing());
+    EXPECT_EQ(window->StaticPlaying->GetText().rfind("Playing bar ", 0), 0u);
+
+    window->SendCommand(CM_STOP);
+    EXPECT_FALSE(window->Playing());
+    EXPECT_EQ(window->StaticPlaying->GetText(), "");
+    const auto stopped = sizeOf(sound());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(sizeOf(sound()), stopped) << "nothing is written after Stop";
+    EXPECT_FALSE(std::filesystem::exists(folder / "tune.mid")) << "playing writes no MIDI file";
+}
+
+TEST_F(PlayTest, ClosingTheWindowStopsTheSoundFirst) {
+    chooseText(folder.write("tune.rag", "$4/4\n|G |C |D7 |G |\n"));
+    window->SendCommand(CM_PLAY);
+    ASSERT_TRUE(window->Playing());
+    desk.boxAnswers = {IDYES};
+    window->SendCommand(CM_EXIT);
+    EXPECT_TRUE(window->isClosed());
+    EXPECT_FALSE(window->Playing());
+}
+
+TEST_F(PlayTest, WithoutAChordTextPlayReportsIt) {
+    window->SendCommand(CM_PLAY);
+    EXPECT_THAT(fileErrors(), ElementsAreArray({"CANNOT OPEN THE TEXT FILE"}));
+    EXPECT_FALSE(window->Playing());
 }

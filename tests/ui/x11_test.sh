@@ -131,7 +131,9 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 
 # In a sanitizer build, fontconfig's caches are not the program's leaks.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-(cd "$work" && TRV_WINDOW_TRACE="$trace" exec "$prog") >"$work/program.log" 2>&1 &
+# FluidSynth's file driver stands in for a sound card: it writes what it
+# plays to fluidsynth.wav in the program's folder, in real time.
+(cd "$work" && TRV_WINDOW_TRACE="$trace" TRV_AUDIO_DRIVER=file exec "$prog") >"$work/program.log" 2>&1 &
 prog_pid=$!
 
 main='^TRV_CONV\.EXE  for Windows ver 3\.2$'
@@ -145,9 +147,9 @@ echo "$geometry" | grep -q "Geometry: 592x332" || fail "main window size: $geome
 # The first stop of the keyboard is the tempo bar: three steps right; Tab
 # to the module list, one entry down (GS to LA). Then the mouse (client
 # places; the menu bar lies above them): three clicks on the left arrow of
-# the guitar's volume at 210,144; in the banjo's style list at 90,100 the
-# lower arrow of its scroll bar shows the next entry, and a click on it
-# chooses it.
+# the guitar's volume at 210,144; in the banjo's style list at 90,100 a
+# click on the lower arrow of its scroll bar alone chooses the next entry,
+# "Trv Role 4" (barr=3), as a spin box does.
 click() {
     timeout 5 xdotool mousemove --window "$(window_named "$main")" "$1" $(($2 + 22)) click --repeat "${3:-1}" --delay 250 1
     sleep 0.3
@@ -157,7 +159,6 @@ keys Right Right Right
 keys Tab Down
 click 218 152 3
 click 190 114
-click 130 110
 settings=(tempo=123 module=2 pchg2=16 pchg3=60 pchg4=58 pchg5=53 vol3=97 barr=3)
 
 # ---------------------------------------------------------------- no chord text yet
@@ -177,6 +178,27 @@ within 5 gone '^Choose Text$' || fail "Escape did not cancel Choose Text"
 printf '$4/4\n|C |G |D7 |G !\n|C . . . |F |C / G |C |\n' > "$work/tune.rag"
 save_matches_record "$work/tune.rag" "$work/out.mid"
 import -window root "$screens/main-window.png"
+
+# ---------------------------------------------------------------- play and stop
+
+# F5 plays the text chosen; the sound goes on while the window answers the
+# keyboard; Escape stops it without closing anything.
+sound="$work/fluidsynth.wav"
+size_of() { stat -c %s "$sound" 2>/dev/null || echo 0; }
+growing() { local a; a=$(size_of); sleep 0.3; [ "$(size_of)" -gt "$a" ]; }
+still() { local a; a=$(size_of); sleep 0.3; [ "$(size_of)" -eq "$a" ]; }
+focus "$main"
+keys F5
+within 5 test -s "$sound" || fail "F5 did not play"
+within 5 growing || fail "the sound did not go on after F5"
+keys alt+f Escape
+within 3 growing || fail "the sound stopped when the menu was used"
+import -window root "$screens/playing.png"
+focus "$main"
+keys Escape
+within 3 still || fail "Escape did not stop the sound"
+running || fail "the program ended on Escape"
+shown "$main" || fail "Escape closed the main window"
 
 # A chart with warnings is saved all the same; one box says how many and where.
 printf '$*GUITAR:carter\n|G C |Bb |Cxq |\n' > "$work/warned.rag"

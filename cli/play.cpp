@@ -1,0 +1,144 @@
+// play.cpp -- FluidSynth's player on one synthesizer behind its audio driver.
+
+#include "cli/play.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cli/fluid_api.h"
+#include "cli/render.h"
+
+namespace cli {
+
+struct playSession::impl {
+    fluidOwned<fluid_settings_t>     settings;
+    fluidOwned<fluid_synth_t>        synth;
+    fluidOwned<fluid_player_t>       player;
+    fluidOwned<fluid_audio_driver_t> driver;
+    roll                             music;
+    int64_t                          lastEnd = 0;
+    bool                             looping = false;
+    bool                             ringing = false; // the player is done; its last notes still sound
+    std::chrono::steady_clock::time_point doneAt;
+};
+
+playSession::playSession() : d_(std::make_unique<impl>()) {}
+
+playSession::~playSession() {
+    stop();
+    d_->synth.reset();
+    d_->settings.reset();
+}
+
+bool playSession::load(const std::string& soundfont, std::string& why, const std::string& library) {
+    if (!loadFluid(library, why)) return false;
+    d_->settings = bandSettings();
+    if (d_->settings) d_->synth.reset(fl->new_fluid_synth(d_->settings.get()));
+    if (!d_->synth) {
+        why = "cannot start the synthesizer: " + lastFluidError();
+        return false;
+    }
+    if (fl->fluid_synth_sfload(d_->synth.get(), soundfont.c_str(), 1) == FLUID_FAILED) {
+        d_->synth.reset();
+        why = "cannot load the SoundFont " + soundfont;
+        return false;
+    }
+    return true;
+}
+
+bool playSession::loaded() const { return d_->synth != nullptr; }
+
+bool playSession::play(const std::string& midi, const std::string& driver, bool loop, std::string& why) {
+    stop();
+    if (!loaded()) {
+        why = "the SoundFont is not loaded";
+        return false;
+    }
+    if (!readRoll(midi, d_->music, why)) return false;
+    d_->lastEnd = lastNoteEnd(d_->music);
+    d_->player.reset(fl->new_fluid_player(d_->synth.get()));
+    if (!d_->player || fl->fluid_player_add(d_->player.get(), midi.c_str()) != FLUID_OK) {
+        d_->player.reset();
+        why = "cannot read the MIDI file " + midi;
+        return false;
+    }
+    if (loop) fl->fluid_player_set_loop(d_->player.get(), -1);
+    d_->looping = loop;
+    // The player starts with the driver's first block, so the sound starts
+    // with the file, as in a rendering.
+    fl->fluid_player_play(d_->player.get());
+    if (!driver.empty()) fl->fluid_settings_setstr(d_->settings.get(), "audio.driver", driver.c_str());
+    // The file driver stands in for a sound card when sound is captured or
+    // tested: floating point keeps the synthesizer's samples as they are,
+    // without the dither of its 16-bit output.
+    if (driver == "file") fl->fluid_settings_setstr(d_->settings.get(), "audio.file.format", "float");
+    {
+        // ALSA's library writes its complaints straight to standard error;
+        // FluidSynth's message says what matters in one line.
+        fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        d_->driver.reset(fl->new_fluid_audio_driver(d_->settings.get(), d_->synth.get()));
+        if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
+        if (null >= 0) close(null);
+        if (saved >= 0) close(saved);
+    }
+    if (!d_->driver) {
+        d_->player.reset();
+        std::string reason = lastFluidError();
+        why = "cannot play: no sound card could be opened" +
+              (reason.empty() ? std::string() : " (" + reason + ")");
+        return false;
+    }
+    d_->ringing = false;
+    return true;
+}
+
+bool playSession::playing() {
+    if (!d_->driver) return false;
+    // The player itself waits for every voice to fall silent, which can be
+    // long after anything is heard: the music is over when its last note is.
+    const bool over = fl->fluid_player_get_status(d_->player.get()) != FLUID_PLAYER_PLAYING ||
+                      fl->fluid_player_get_current_tick(d_->player.get()) >= d_->lastEnd;
+    if (!over || d_->looping) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!d_->ringing) {
+        d_->ringing = true;
+        d_->doneAt = now;
+    }
+    return fl->fluid_synth_get_active_voice_count(d_->synth.get()) > 0 &&
+           now - d_->doneAt < std::chrono::duration<double>(kMaxTailSeconds);
+}
+
+void playSession::stop() {
+    if (!d_->driver && !d_->player) return;
+    if (d_->player) fl->fluid_player_stop(d_->player.get());
+    fl->fluid_synth_all_sounds_off(d_->synth.get(), -1);
+    // The driver's thread runs the player: it goes first.
+    d_->driver.reset();
+    d_->player.reset();
+}
+
+playSession::position playSession::where() const {
+    position p;
+    const roll& r = d_->music;
+    const int64_t length = std::max(d_->lastEnd, int64_t(1));
+    int64_t tick = d_->player ? fl->fluid_player_get_current_tick(d_->player.get()) : 0;
+    tick = std::clamp<int64_t>(tick, 0, length - 1);
+    p.bar = barAt(r, tick);
+    p.bars = barAt(r, length - 1);
+    p.seconds = secondsAt(r, tick);
+    p.total = secondsAt(r, length);
+    return p;
+}
+
+std::string positionText(const playSession::position& p) {
+    return "bar " + std::to_string(p.bar) + " of " + std::to_string(p.bars) + "  " + clockText(p.seconds) + " / " +
+           clockText(p.total);
+}
+
+} // namespace cli

@@ -1,0 +1,230 @@
+// practice.cpp -- the practice settings' share of the walk: transposed chord
+// names and key signatures, and the lines a pass plays.
+
+#include "conversion/practice.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "conversion/band.h"
+#include "conversion/trv_conv.h"
+#include "fretboard/trv_role.h"
+
+recordWins recordWins::all() {
+    recordWins w;
+    w.module = w.tempo = true;
+    w.style.fill(true);
+    w.channel.fill(everyChannelValue);
+    return w;
+}
+
+bool recordWins::any() const {
+    return module || tempo || std::ranges::any_of(style, [](bool b) { return b; }) ||
+           std::ranges::any_of(channel, [](uint8_t v) { return v != 0; });
+}
+
+bool practiceSettings::plays(int part) const {
+    const size_t i = static_cast<size_t>(part);
+    if (mute[i]) return false;
+    const bool anySolo = std::ranges::any_of(solo, [](bool b) { return b; });
+    return !anySolo || solo[i];
+}
+
+int partIndex(int inst) {
+    const bandMember* m = memberOf(inst);
+    return m ? static_cast<int>(m - band().data()) : -1;
+}
+
+int memoUnderstandMuted(int inst, int code, int ticks) {
+    if (code == kindChord && !patternOf(inst)) return 0; // no time passes: see memoUnderstand
+    return memoUnderstandRest(inst, ticks);
+}
+
+void putCapos(const practiceSettings& practice) {
+    for (size_t p = 0; p < band().size() && p < practice.capo.size(); ++p) {
+        const int fret = practice.capo[p];
+        if (fret == 0) continue;
+        for (line& s : band()[p].role->mString) s.CapoSet(static_cast<uchar>(fret));
+    }
+}
+
+namespace {
+
+int pitchClass(int n) { return ((n % 12) + 12) % 12; }
+
+} // namespace
+
+char* transposedName(const char* name, int semitones, char* out, size_t outSize) {
+    const nameRoot root = readRoot(name);
+    if (root.pitch < 0) snprintf(out, outSize, "%s", name);
+    else snprintf(out, outSize, "%s%s", rootNoteName[pitchClass(root.pitch + semitones)], root.type);
+    return out;
+}
+
+int transposedKey(int sharps, int semitones) {
+    // A fifth up is a sharp more: the major tonic is sharps fifths above C.
+    const int tonic = pitchClass(sharps * 7 + semitones);
+    const int moved = pitchClass(tonic * 7); // seven fifths make a semitone
+    return moved > 6 ? moved - 12 : moved;
+}
+
+// ---------------------------------------------------------------------------
+// The lines of a pass.
+
+namespace {
+
+// A repeat mark: "$*TRV:Repeat", "$*TRV:RepeatEnd" with an optional "=N"
+// (the times the section is played, 2 without), "$*TRV:Ending=N".
+struct repeatMark {
+    enum kind { none, start, end, ending } what = none;
+    int number = 0;
+};
+
+// Only blanks may follow a mark.
+bool restIsBlank(const char* p) {
+    while (*p != 0 && isspace(static_cast<unsigned char>(*p))) ++p;
+    return *p == 0;
+}
+
+// "=N" with N from 1 to 99, the rest blank; false for anything else.
+bool numberAfter(const char* p, int& n) {
+    if (*p++ != '=' || !isdigit(static_cast<unsigned char>(*p))) return false;
+    long v = 0;
+    while (isdigit(static_cast<unsigned char>(*p))) v = std::min(v * 10 + (*p++ - '0'), 1000L);
+    if (!restIsBlank(p) || v < 1 || v > kMaxTimes) return false;
+    n = static_cast<int>(v);
+    return true;
+}
+
+repeatMark markOf(const char* line) {
+    constexpr const char kPrefix[] = "$*TRV:";
+    if (strncmp(line, kPrefix, sizeof kPrefix - 1) != 0) return {};
+    const char* key = line + sizeof kPrefix - 1;
+    repeatMark m;
+    if (strncmp(key, "RepeatEnd", 9) == 0) {
+        m.number = 2;
+        if (restIsBlank(key + 9) || numberAfter(key + 9, m.number)) m.what = repeatMark::end;
+    } else if (strncmp(key, "Repeat", 6) == 0) {
+        if (restIsBlank(key + 6)) m.what = repeatMark::start;
+    } else if (strncmp(key, "Ending", 6) == 0) {
+        if (numberAfter(key + 6, m.number)) m.what = repeatMark::ending;
+    }
+    return m;
+}
+
+bool startsWith(const char* s, const char* prefix) { return strncmp(s, prefix, strlen(prefix)) == 0; }
+
+} // namespace
+
+passLines::passLines(chordLines& t, const recordWins& w, conversionListener* l) : text(t), wins(w), warn(l) {}
+
+void passLines::warning(const char* what) {
+    if (!warn) return;
+    chartWarning w;
+    w.at.line = text.lineNumber();
+    w.at.column = text.pieceColumn() + 1;
+    w.text = what;
+    warn->warning(w);
+}
+
+bool passLines::skipped(const char* cStr) {
+    if (!inHead) return false;
+    if (cStr[0] == '|') {
+        inHead = false;
+        return false;
+    }
+    if (cStr[0] != '$' || cStr[1] != '*' || !wins.any()) return false;
+    if (wins.module && startsWith(cStr, "$*TRV:Module=")) return true;
+    if (wins.tempo && startsWith(cStr, "$*TRV:Tempo=")) return true;
+    for (size_t i = 0; i < band().size() && i < wins.style.size(); ++i) {
+        const std::string key = std::string("$*") + band()[i].key + ":";
+        if (wins.style[i] && startsWith(cStr, key.c_str())) return true;
+    }
+    // "$*CH<n>:<name>=", n a single digit as the reader takes it.
+    if (startsWith(cStr, "$*CH") && isdigit(static_cast<unsigned char>(cStr[4])) && cStr[5] == ':') {
+        static constexpr struct {
+            const char* name;
+            channelValue bit;
+        } kNames[] = {{"PChg=", valueProgram}, {"Vol=", valueVolume}, {"Pan=", valuePan},
+                      {"Exp=", valueExpression}, {"Rev=", valueReverb}, {"Chr=", valueChorus}};
+        const uint8_t given = wins.channel[static_cast<size_t>(cStr[4] - '1')];
+        for (const auto& n : kNames)
+            if ((given & n.bit) && startsWith(cStr + 6, n.name)) return true;
+    }
+    return false;
+}
+
+bool passLines::fromSection(char* cStr) {
+    for (; time <= times; ++time, replayAt = 0, ending = 0) {
+        while (replayAt < section.size()) {
+            const std::string& l = section[replayAt++];
+            const repeatMark m = markOf(l.c_str());
+            if (m.what == repeatMark::ending) {
+                ending = m.number;
+                continue;
+            }
+            if (ending != 0 && ending != time) continue;
+            memcpy(cStr, l.c_str(), l.size() + 1);
+            return true;
+        }
+    }
+    section.clear();
+    times = 0;
+    ending = 0;
+    return false;
+}
+
+bool passLines::fromText(char* cStr) {
+    for (;;) {
+        if (!text.next(cStr)) {
+            if (recording) warning("a repeat never ends; its lines are played once");
+            recording = false;
+            return false;
+        }
+        if (skipped(cStr)) continue;
+        const repeatMark m = markOf(cStr);
+        switch (m.what) {
+        case repeatMark::start:
+            if (recording) {
+                warning("a repeat starts inside a repeat; the mark is ignored");
+            } else {
+                recording = true;
+                ending = 0;
+                section.clear();
+            }
+            continue;
+        case repeatMark::ending:
+            if (!recording) {
+                warning("an ending outside a repeat; its lines are played as they stand");
+                continue;
+            }
+            ending = m.number;
+            section.emplace_back(cStr);
+            continue;
+        case repeatMark::end:
+            if (!recording) {
+                warning("a repeat ends that never started; the mark is ignored");
+                continue;
+            }
+            recording = false;
+            times = m.number;
+            time = 2;
+            replayAt = 0;
+            ending = 0;
+            return false;
+        case repeatMark::none: break;
+        }
+        if (!recording) return true;
+        section.emplace_back(cStr);
+        if (ending == 0 || ending == 1) return true;
+    }
+}
+
+bool passLines::next(char* cStr) {
+    for (;;) {
+        if (times > 0 && fromSection(cStr)) return true;
+        if (fromText(cStr)) return true;
+        if (times == 0) return false; // the end of the text
+    }
+}

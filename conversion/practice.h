@@ -1,0 +1,105 @@
+// practice.h -- what a player practising against the band asks of one
+// conversion beyond the record: which of the caller's settings win over the
+// chart's head lines, another key, a capo, leaving parts out, repeats and the
+// speed trainer. Every field is off by default, and a conversion with all of
+// them off writes what the record alone describes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conversion/chord_text.h"
+#include "conversion/listener.h"
+
+// The channel values a head line "$*CH<n>:<name>=" may set, as bits.
+enum channelValue : uint8_t {
+    valueProgram = 1,
+    valueVolume = 2,
+    valuePan = 4,
+    valueExpression = 8,
+    valueReverb = 16,
+    valueChorus = 32,
+    everyChannelValue = 63,
+};
+
+// Which of the record's values win over the chart's head line for the same
+// setting; a head line for any other setting applies as usual.
+struct recordWins {
+    bool module = false;
+    bool tempo = false;
+    std::array<bool, 4> style{};        // by part: banjo, guitar, mandolin, fiddle
+    std::array<uint8_t, 16> channel{};  // by MIDI channel minus one: channelValue bits
+
+    // Every value of the record wins: the window's choice, whose record holds
+    // all of them.
+    static recordWins all();
+    bool any() const;
+};
+
+constexpr int kParts = 4;          // banjo, guitar, mandolin, fiddle, as the listener numbers them
+constexpr int kMaxTranspose = 11;  // semitones either way
+constexpr int kMaxCapo = 7;
+constexpr int kMaxTimes = 99;
+
+struct practiceSettings {
+    recordWins wins;
+    int transpose = 0;                  // semitones, -11..11
+    std::array<int, kParts> capo{};     // fret per part, 0..7
+    std::array<bool, kParts> mute{};
+    std::array<bool, kParts> solo{};    // any solo mutes every part not soloed
+    int times = 1;                      // the whole chart, 1..99 times
+    int tempoStep = 0;                  // quarter notes a minute added each time through
+
+    // The part sounds at all.
+    bool plays(int part) const;
+    // Semitones a part's chord names move: the transposition less its capo.
+    int shift(int part) const { return transpose - capo[static_cast<size_t>(part)]; }
+};
+
+// The index of the part the driver numbers inst (0 banjo .. 3 fiddle), or -1.
+int partIndex(int inst);
+
+// name with its root moved semitones (sharps spelt), into out of outSize
+// bytes; a name without a root comes back as it is. Returns out.
+char* transposedName(const char* name, int semitones, char* out, size_t outSize);
+
+// A key signature (sharps, flats below 0) moved semitones, spelt with at most
+// six sharps or flats.
+int transposedKey(int sharps, int semitones);
+
+// A chord of a muted part: a rest as long as the time the part's style would
+// let pass, so the track keeps its timing and plays no note.
+int memoUnderstandMuted(int inst, int code, int ticks);
+
+// Each part's capo, on every one of its strings (the banjo's fifth too).
+void putCapos(const practiceSettings& practice);
+
+// The chord text as one pass of the walk plays it: the chart's head lines
+// for settings the record wins are left out, and repeated sections and their
+// endings are played out. Warnings about the repeat marks go to warn, which
+// one pass alone is given, so that each is told once.
+class passLines {
+public:
+    passLines(chordLines& text, const recordWins& wins, conversionListener* warn);
+    // The next line to play, as chordLines::next; false at the end.
+    bool next(char* cStr);
+
+private:
+    enum class mark { none, start, end, ending };
+    bool fromText(char* cStr);
+    bool fromSection(char* cStr);
+    bool skipped(const char* cStr);
+    void warning(const char* text);
+
+    chordLines& text;
+    const recordWins& wins;
+    conversionListener* warn;
+    bool inHead = true;
+    bool recording = false;           // inside a repeat, first time through
+    int ending = 0;                   // the ending the lines read belong to; 0 the body
+    std::vector<std::string> section; // the repeat's lines and marks, for the times after the first
+    int times = 0, time = 0;          // a section played out: how often, which time now
+    size_t replayAt = 0;              // next line of section; section.size(): none being replayed
+};

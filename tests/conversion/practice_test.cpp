@@ -1,0 +1,286 @@
+// practice_test.cpp -- the practice settings in whole conversions: each one
+// against a chart that says the same thing without it, and what it must
+// leave as it is.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/practice.h"
+#include "conversion/trv_conv.h"
+#include "support/convert.h"
+#include "support/smf_reader.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using convtest::convert;
+using convtest::convertParsed;
+
+constexpr int kBanjo = 0, kGuitar = 1, kMandolin = 2, kFiddle = 3;
+
+conversionExtras with(const practiceSettings& p) {
+    conversionExtras e;
+    e.practice = p;
+    return e;
+}
+
+Bytes convertWith(const std::string& text, const practiceSettings& p) {
+    int result = -1;
+    Bytes b = convert(text, initialScript(), with(p), &result);
+    EXPECT_EQ(result, convOk);
+    return b;
+}
+
+smftest::File parsed(const Bytes& bytes) {
+    smftest::File f;
+    std::string error;
+    EXPECT_TRUE(smftest::parse(bytes, f, error)) << error;
+    return f;
+}
+
+struct note {
+    uint32_t tick;
+    uint8_t status, key, velocity;
+    bool operator==(const note&) const = default;
+};
+
+std::vector<note> notesOf(const smftest::Track& t) {
+    std::vector<note> out;
+    for (const smftest::Event& e : t.events)
+        if ((e.bytes[0] & 0xF0) == 0x90 || (e.bytes[0] & 0xF0) == 0x80)
+            out.push_back({e.tick, e.bytes[0], e.bytes[1], e.bytes[2]});
+    return out;
+}
+
+// (tick, microseconds a quarter) of a conductor track's tempo events.
+std::vector<std::pair<uint32_t, uint32_t>> tempos(const smftest::Track& t) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const smftest::Event& e : t.events)
+        if (e.bytes[0] == 0xFF && e.bytes[1] == 0x51)
+            out.push_back({e.tick, uint32_t(e.bytes[2]) << 16 | e.bytes[3] << 8 | e.bytes[4]});
+    return out;
+}
+
+struct collected : conversionListener {
+    std::vector<std::pair<int, std::string>> warnings; // line, text
+    std::vector<std::string> banjoChords;              // names and frets from the nut
+    void warning(const chartWarning& w) override { warnings.push_back({w.at.line, w.text}); }
+    void chord(const chordPlayed& c) override {
+        if (c.part != 0) return;
+        std::string s = c.name;
+        for (int i = 0; i < c.strings; ++i) s += " " + std::to_string(c.fret[i]);
+        banjoChords.push_back(s);
+    }
+};
+
+TEST(Practice, TransposingIsConvertingTheChartWithItsNamesRewritten) {
+    const std::string tune = "$4/4\n|C/Am |F#7,G!|Dm7 |E   |\n|R   |Bm7-5 |C#dim7|G9  |\n|Bb |Ebm |\n";
+    struct tcase {
+        int semitones;
+        std::string rewritten;
+    } cases[] = {
+        {2, "$4/4\n|D/Bm |G#7,A!|Em7 |F#   |\n|R   |C#m7-5 |D#dim7|A9  |\n|C |Fm |\n"},
+        {-5, "$4/4\n|G/Em |C#7,D!|Am7 |B   |\n|R   |F#m7-5 |G#dim7|D9  |\n|F |A#m |\n"},
+        {7, "$4/4\n|G/Em |C#7,D!|Am7 |B   |\n|R   |F#m7-5 |G#dim7|D9  |\n|F |A#m |\n"},
+        {11, "$4/4\n|B/G#m |F7,F#!|C#m7 |D#   |\n|R   |A#m7-5 |Cdim7|F#9  |\n|A |Dm |\n"},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.semitones);
+        practiceSettings p;
+        p.transpose = c.semitones;
+        EXPECT_EQ(convertWith(tune, p), convert(c.rewritten));
+    }
+}
+
+TEST(Practice, AKeyLineMovesWithTheTransposition) {
+    struct tcase {
+        int sharps, semitones, moved;
+    } cases[] = {
+        {0, 2, 2}, {0, -1, 5}, {0, 1, -5}, {-3, 2, -1}, {0, 6, 6}, {1, 5, 0}, {-6, -1, -1}, {7, 0, -5},
+    };
+    for (const tcase& c : cases) EXPECT_EQ(transposedKey(c.sharps, c.semitones), c.moved) << c.sharps << " " << c.semitones;
+
+    practiceSettings p;
+    p.transpose = 2;
+    EXPECT_EQ(convertWith("$*TRV:Key=-1:1\n|Dm |A7 |\n", p), convert("$*TRV:Key=1:1\n|Em |B7 |\n"));
+    // Without a key line the key signature stays C major.
+    EXPECT_EQ(convertWith("|Dm |A7 |\n", p), convert("|Em |B7 |\n"));
+}
+
+TEST(Practice, ACapoPlaysTheShapesBelowItAndSoundsTheWrittenChord) {
+    const std::string tune = "|A   |D   |E7  |A   |\n";
+    const std::string down2 = "|G   |C   |D7  |G   |\n";
+    for (int part : {kBanjo, kGuitar, kMandolin, kFiddle}) {
+        SCOPED_TRACE(part);
+        practiceSettings p;
+        p.capo[static_cast<size_t>(part)] = 2;
+        const smftest::File capoed = parsed(convertWith(tune, p));
+        const smftest::File shapes = parsed(convert(down2));
+        const smftest::File plain = parsed(convert(tune));
+        for (int t = 1; t <= 4; ++t) {
+            if (t != part + 1) {
+                EXPECT_EQ(notesOf(capoed.tracks[t]), notesOf(plain.tracks[t])) << "track " << t + 1;
+                continue;
+            }
+            std::vector<note> want = notesOf(shapes.tracks[t]);
+            ASSERT_FALSE(want.empty());
+            for (note& n : want) n.key = static_cast<uint8_t>(n.key + 2);
+            EXPECT_EQ(notesOf(capoed.tracks[t]), want);
+        }
+    }
+}
+
+TEST(Practice, AListenerHearsTheSoundingNameAndTheFretsFromTheNut) {
+    collected seen;
+    conversionExtras e;
+    e.listener = &seen;
+    e.practice.transpose = 2;
+    e.practice.capo[kBanjo] = 2;
+    int result = -1;
+    convert("|G |\n", initialScript(), e, &result);
+    ASSERT_EQ(result, convOk);
+    // A: the banjo's G shape (5 3 4 5 4) two frets up.
+    EXPECT_EQ(seen.banjoChords, std::vector<std::string>{"A 7 5 6 7 6"});
+}
+
+TEST(Practice, MutedPartsKeepTheirTracksAndPlayNoNote) {
+    const std::string tune = "$*GUITAR:Carter\n|G/C |G.C,D!|R   |D   |\n";
+    const smftest::File plain = parsed(convert(tune));
+    struct tcase {
+        const char* name;
+        std::vector<int> mute, solo;
+        std::vector<bool> sounds; // banjo, guitar, mandolin, fiddle
+    } cases[] = {
+        {"mute fiddle", {kFiddle}, {}, {true, true, true, false}},
+        {"solo banjo", {}, {kBanjo}, {true, false, false, false}},
+        {"solo two, one muted", {kGuitar}, {kGuitar, kMandolin}, {false, false, true, false}},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        practiceSettings p;
+        for (int i : c.mute) p.mute[static_cast<size_t>(i)] = true;
+        for (int i : c.solo) p.solo[static_cast<size_t>(i)] = true;
+        const smftest::File f = parsed(convertWith(tune, p));
+        ASSERT_EQ(f.tracks.size(), 5u);
+        EXPECT_EQ(notesOf(f.tracks[0]), notesOf(plain.tracks[0]));
+        for (int t = 1; t <= 4; ++t) {
+            EXPECT_EQ(f.tracks[t].endTick, plain.tracks[t].endTick);
+            if (c.sounds[static_cast<size_t>(t - 1)]) EXPECT_EQ(notesOf(f.tracks[t]), notesOf(plain.tracks[t]));
+            else EXPECT_TRUE(notesOf(f.tracks[t]).empty()) << "track " << t + 1;
+        }
+    }
+}
+
+TEST(Practice, TimesPlayTheTuneAgainOneTuneLengthLater) {
+    // An unclosed last bar and a metre change: each time through still starts
+    // at a full bar in the chart's first metre.
+    const std::string tune = "$*TRV:Tempo=90\n|G   |C   |\n$*TRV:Beat=3\n|D  |G\n";
+    const smftest::File once = parsed(convert(tune));
+    practiceSettings p;
+    p.times = 3;
+    const smftest::File thrice = parsed(convertWith(tune, p));
+    const uint32_t length = once.tracks[0].endTick - 480;
+    for (int t = 0; t < 5; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(thrice.tracks[t].endTick, 480 + 3 * length);
+        std::vector<note> want;
+        for (uint32_t k = 0; k < 3; ++k)
+            for (note n : notesOf(once.tracks[t])) {
+                n.tick += k * length;
+                want.push_back(n);
+            }
+        EXPECT_EQ(notesOf(thrice.tracks[t]), want);
+    }
+    // Metre back to 4/4 and tempo back to 90 at every new time through.
+    int metres = 0;
+    for (const smftest::Event& e : thrice.tracks[0].events)
+        if (e.bytes[0] == 0xFF && e.bytes[1] == 0x58) ++metres;
+    EXPECT_EQ(metres, 1 + 3 + 2);
+}
+
+TEST(Practice, SpeedStepsRaiseEveryTempoOfEachTimeThrough) {
+    const std::string tune = "$*TRV:Tempo=90\n|G   |C   |\n$*TRV:Tempo=100\n|D   |G   |\n";
+    practiceSettings p;
+    p.times = 3;
+    p.tempoStep = 10;
+    const smftest::File f = parsed(convertWith(tune, p));
+    const uint32_t l = 4 * 480;
+    auto us = [](int bpm) { return uint32_t(60000000 / bpm); };
+    // A new time through says its tempo unless the chart's last one is it.
+    const std::vector<std::pair<uint32_t, uint32_t>> want = {
+        {0, us(90)},           {480, us(90)},           {480 + 960, us(100)},         {480 + l, us(100)},
+        {480 + l + 960, us(110)}, {480 + 2 * l, us(110)}, {480 + 2 * l + 960, us(120)},
+    };
+    EXPECT_EQ(tempos(f.tracks[0]), want);
+    p.tempoStep = -50;
+    const std::vector<std::pair<uint32_t, uint32_t>> slow = tempos(parsed(convertWith(tune, p)).tracks[0]);
+    EXPECT_EQ(slow.back(), (std::pair<uint32_t, uint32_t>{480 + 2 * l + 960, us(20)})) << "clamped at 20";
+}
+
+TEST(Practice, RepeatsAndEndingsPlayAsTheWrittenOutChart) {
+    struct tcase {
+        const char* name;
+        std::string marked, writtenOut;
+    } cases[] = {
+        {"a section twice", "|C |\n$*TRV:Repeat\n|G |D |\n$*TRV:RepeatEnd\n|A |\n", "|C |\n|G |D |\n|G |D |\n|A |\n"},
+        {"three times", "$*TRV:Repeat\n|G |\n$*TRV:RepeatEnd=3\n", "|G |\n|G |\n|G |\n"},
+        {"first and second endings",
+         "$*TRV:Repeat\n|G |D |\n$*TRV:Ending=1\n|D7 |\n$*TRV:Ending=2\n|G |\n$*TRV:RepeatEnd\n|C |\n",
+         "|G |D |\n|D7 |\n|G |D |\n|G |\n|C |\n"},
+        {"an ending for the third time only",
+         "$*TRV:Repeat\n|G |\n$*TRV:Ending=3\n|E |\n$*TRV:RepeatEnd=3\n", "|G |\n|G |\n|G |\n|E |\n"},
+        {"AABB", "$*TRV:Repeat\n|A |E |\n$*TRV:RepeatEnd\n$*TRV:Repeat\n|D |A |\n$*TRV:RepeatEnd\n",
+         "|A |E |\n|A |E |\n|D |A |\n|D |A |\n"},
+        {"settings lines inside", "$*TRV:Repeat\n|G |\n$*GUITAR:Carter\n|C |\n$*TRV:RepeatEnd\n",
+         "|G |\n$*GUITAR:Carter\n|C |\n|G |\n$*GUITAR:Carter\n|C |\n"},
+        {"not marks", "$*TRV:Repeat now\n|G |\n$*TRV:RepeatEnd=0\n$*TRV:Ending=x\n", "|G |\n"},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(convertWith(c.marked, practiceSettings{}), convert(c.writtenOut));
+    }
+    // Times through the chart replay its repeats too.
+    practiceSettings twice;
+    twice.times = 2;
+    EXPECT_EQ(convertWith(cases[0].marked, twice), convert(cases[0].writtenOut + cases[0].writtenOut));
+}
+
+TEST(Practice, MisplacedRepeatMarksAreWarnedOfOnceWhereTheyStand) {
+    collected seen;
+    conversionExtras e;
+    e.listener = &seen;
+    e.practice.times = 2;
+    int result = -1;
+    convert("$*TRV:RepeatEnd\n|G |\n$*TRV:Ending=2\n$*TRV:Repeat\n|C |\n$*TRV:Repeat\n|D |\n", initialScript(), e,
+            &result);
+    ASSERT_EQ(result, convOk);
+    ASSERT_EQ(seen.warnings.size(), 4u);
+    EXPECT_EQ(seen.warnings[0].first, 1);
+    EXPECT_NE(seen.warnings[0].second.find("never started"), std::string::npos);
+    EXPECT_EQ(seen.warnings[1].first, 3);
+    EXPECT_NE(seen.warnings[1].second.find("outside a repeat"), std::string::npos);
+    EXPECT_EQ(seen.warnings[2].first, 6);
+    EXPECT_EQ(seen.warnings[3].first, 7);
+    EXPECT_NE(seen.warnings[3].second.find("never ends"), std::string::npos);
+}
+
+TEST(Practice, TheRecordWinsOverTheHeadLinesOnlyWhereItIsToldTo) {
+    const std::string head = "$*TRV:Module=0\n$*TRV:Tempo=90\n$*GUITAR:Carter\n$*BANJO:Rest\n$*CH3:Vol=50\n"
+                             "$*CH2:PChg=7\n$*TRV:Beat=3\n";
+    const std::string body = "|G  |C  |\n$*TRV:Tempo=100\n|D  |\n";
+    practiceSettings all;
+    all.wins = recordWins::all();
+    // Beat is no setting of the record, and body lines are no head lines.
+    EXPECT_EQ(convertWith(head + body, all), convert("$*TRV:Beat=3\n" + body));
+
+    practiceSettings some;
+    some.wins.tempo = true;
+    some.wins.style[kGuitar] = true;
+    some.wins.channel[2] = valueVolume;
+    EXPECT_EQ(convertWith(head + body, some),
+              convert("$*TRV:Module=0\n$*BANJO:Rest\n$*CH2:PChg=7\n$*TRV:Beat=3\n" + body));
+}
+
+} // namespace

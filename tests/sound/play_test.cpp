@@ -1,0 +1,122 @@
+// play_test.cpp -- trv_conv --play heard through FluidSynth's file audio
+// driver, which writes what a sound card would get, in real time, to
+// fluidsynth.wav in the current folder.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/convert.h"
+#include "support/wave.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clockType = std::chrono::steady_clock;
+
+struct running {
+    pid_t       pid = -1;
+    std::string dir;
+};
+
+// Starts trv_conv with args in dir, with a temporary folder of its own so
+// that anything left behind is seen; stderr goes to dir/err.
+running start(const std::string& dir, const std::vector<std::string>& args) {
+    fs::create_directory(dir + "/tmp");
+    running r{fork(), dir};
+    if (r.pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+        const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(TRV_CONV_BIN)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TRV_CONV_BIN, argv.data());
+        _exit(127);
+    }
+    return r;
+}
+
+int finish(const running& r) {
+    int status = 0;
+    waitpid(r.pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Play : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists("/usr/share/sounds/sf2/FluidR3_GM.sf2") && !getenv("TRV_SOUNDFONT"))
+            GTEST_SKIP() << "no SoundFont: install fluid-soundfont-gm";
+        dir = convtest::tempDir();
+    }
+    std::string dir;
+};
+
+} // namespace
+
+// Two bars are enough to hear that playing gives what rendering writes.
+TEST_F(Play, SoundsAsTheRenderingDoes) {
+    convtest::writeText(dir + "/two.rag", "$4/4\n$*TRV:Tempo=160\n|G |D7 |\n");
+    ASSERT_EQ(finish(start(dir, {"two.rag", "-o", "rendered.mid", "--wav", "two.wav", "--render-threads", "2"})), 0) << readAll(dir + "/err");
+    ASSERT_EQ(finish(start(dir, {"two.rag", "--play", "--audio-driver", "file"})), 0) << readAll(dir + "/err");
+    EXPECT_EQ(readAll(dir + "/err"), "") << "nothing on a standard error that is not a terminal";
+    const wavetest::wave rendered = wavetest::readWave(dir + "/two.wav");
+    const wavetest::wave played = wavetest::readWave(dir + "/fluidsynth.wav");
+    ASSERT_EQ(played.error, "");
+    EXPECT_GE(played.samples.size(), rendered.samples.size() * 9 / 10);
+    EXPECT_LT(wavetest::differenceDb(rendered, played), -60.0);
+    EXPECT_FALSE(fs::exists(dir + "/two.mid")) << "no MIDI file without -o";
+    EXPECT_TRUE(fs::is_empty(dir + "/tmp"));
+}
+
+TEST_F(Play, CtrlCStopsAtOnceAndLeavesNothingBehind) {
+    fs::copy_file(TRV_SOURCE_DIR "/examples/short.rag", dir + "/short.rag");
+    const running r = start(dir, {"short.rag", "--play", "--loop", "--audio-driver", "file"});
+    // Playing has begun once the driver has written a second of sound.
+    const auto deadline = clockType::now() + std::chrono::seconds(20);
+    while (clockType::now() < deadline &&
+           (!fs::exists(dir + "/fluidsynth.wav") || fs::file_size(dir + "/fluidsynth.wav") < 176400))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto sent = clockType::now();
+    kill(r.pid, SIGINT);
+    const int status = finish(r);
+    const auto took = std::chrono::duration<double>(clockType::now() - sent).count();
+    EXPECT_EQ(status, 130);
+    EXPECT_LT(took, 0.2);
+    EXPECT_TRUE(fs::is_empty(dir + "/tmp"));
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"err", "fluidsynth.wav", "short.rag", "tmp"}));
+    EXPECT_EQ(wavetest::readWave(dir + "/fluidsynth.wav").error, "") << "the driver closed its file";
+}
+
+TEST_F(Play, WithoutASoundCardSaysSoInOneLine) {
+    convtest::writeText(dir + "/two.rag", "$4/4\n|G |D7 |\n");
+    EXPECT_EQ(finish(start(dir, {"two.rag", "--play", "--audio-driver", "nosuchdriver"})), 1);
+    const std::string err = readAll(dir + "/err");
+    EXPECT_EQ(err.rfind("trv_conv: two.rag: cannot play", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(fs::is_empty(dir + "/tmp"));
+}
