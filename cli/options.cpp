@@ -249,15 +249,11 @@ Exit status: 0 success, 1 a conversion, rendering or playing failed (the
 message names the file), 2 bad usage, 130 playing stopped by Ctrl-C. No
 partly written file is ever left behind.
 
-<<<<<<< HEAD
-Environment: TRV_SOUNDFONT, the SoundFont --wav uses without --soundfont.
+Environment: TRV_SOUNDFONT, the SoundFont --wav, --audio and --play use
+without --soundfont.
 Warnings name the place in the chart, as compilers do:
   tune.rag:12:7: warning: unknown chord type 'xq' in 'Cxq'; played as C major
 The chord text's format, and every warning, is described in trv_chart(5).
-=======
-Environment: TRV_SOUNDFONT, the SoundFont --wav, --audio and --play use
-without --soundfont.
->>>>>>> main
 See trv_conv(1) for more.)";
 
 } // namespace

@@ -545,16 +545,12 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         r.chordStr[n++] = cStr[pos++];
     } while (n < 7 && kindOf(cStr[pos]) == nameChar);
     r.chordStr[n] = 0;
-<<<<<<< HEAD
     if (r.checks) {
         int wordEnd = pos;
         while (kindOf(cStr[wordEnd]) == nameChar) ++wordEnd;
         r.checks->nameRead(cStr, r.chordAt, pos, wordEnd, r.chordStr);
     }
-    return -1;
-=======
     return scanNothingYet;
->>>>>>> main
 }
 
 } // namespace

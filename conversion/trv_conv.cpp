@@ -215,14 +215,6 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     else if (practice.transpose != 0) keySig0 = static_cast<int8_t>(transposedKey(keySig0, practice.transpose));
     const passStart start = passStart::now();
 
-<<<<<<< HEAD
-    // Track 1: metre, tempo, key and set-up; tempo and metre changes. This
-    // pass alone checks the chart, when anyone listens, so every place is
-    // reported once.
-    std::optional<chartChecks> checks;
-    if (listener) checks.emplace(*listener);
-    cRead.checks = checks ? &*checks : nullptr;
-=======
     // Every pass plays the same lines the same number of times, each time
     // through from the settings the pre-scan reached; restart(time) before
     // each time after the first.
@@ -232,29 +224,22 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             text.rewind();
             passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
             while (lines.next(cStr))
-                if (line() == kPatternFailed) return kPatternFailed;
+                if (line(time == 0 && !lines.replaying()) == kPatternFailed) return kPatternFailed;
         }
         return 0;
     };
 
-    // Track 1: metre, tempo, key and set-up; tempo and metre changes.
->>>>>>> main
+    // Track 1: metre, tempo, key and set-up; tempo and metre changes. This
+    // pass alone checks the chart, when anyone listens, and only the lines it
+    // reads from the text the first time through, so every place is told once.
+    std::optional<chartChecks> checks;
+    if (listener) checks.emplace(*listener);
     start.restore();
     tempoShift = 0;
     MTrkHeadCondSave();
-<<<<<<< HEAD
-    text.rewind();
-    while (text.next(cStr)) {
-        if (checks) checks->startPiece(text.lineNumber(), text.pieceColumn(), cStr);
-        metaRead(cStr);
-        if (chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); }) ==
-            -1)
-            return 2;
-    }
-    if (checks) checks->finish();
-    cRead.checks = nullptr;
-=======
-    auto conductorLine = [&] {
+    auto conductorLine = [&](bool firstReading) {
+        cRead.checks = checks && firstReading ? &*checks : nullptr;
+        if (cRead.checks) checks->startPiece(text.lineNumber(), text.pieceColumn(), cStr);
         metaRead(cStr);
         return chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); });
     };
@@ -270,7 +255,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
     };
     if (eachLine(listener, conductorLine, conductorRestart) == kPatternFailed) return walkPatternFailed;
->>>>>>> main
+    if (checks) checks->finish();
+    cRead.checks = nullptr;
     MTrkEOTSave();
     tempoShift = 0;
 
@@ -294,7 +280,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (heard.listener) tellChord(heard, kind, ticks);
             return played;
         };
-        auto partLine = [&] {
+        auto partLine = [&](bool) {
             scrRead(cStr);
             return chordsOfLine(cRead, cStr, play);
         };

@@ -630,7 +630,9 @@ TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvert) {
         saveAs(out);
         // No file error: what the text drops is told in one warnings box.
         ASSERT_EQ(desk.boxes.size(), c.warns ? 1u : 0u);
-        if (c.warns) EXPECT_EQ(desk.boxes[0].caption, "CHART WARNINGS");
+        if (c.warns) {
+            EXPECT_EQ(desk.boxes[0].caption, "CHART WARNINGS");
+        }
         desk.boxes.clear();
 
         trvScript reference = initialScript();
