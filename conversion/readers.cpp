@@ -113,8 +113,10 @@ const channelKey kChannelKeys[] = {
     {"Chr", [](ChannelSetUpData& c) { return &c.Chorus[2]; }},
 };
 
-// The numbered keys of "$*TRV:" lines.
-const char* const kTrvKeys[] = {"$*TRV:Module=", "$*TRV:Tempo=", "$*TRV:Beat=", "$*TRV:Key="};
+// The numbered keys of "$*TRV:" lines, the repeat marks' among them (the
+// walk's line source takes those; what reaches the reader is malformed).
+const char* const kTrvKeys[] = {"$*TRV:Module=", "$*TRV:Tempo=", "$*TRV:Beat=", "$*TRV:Key=", "$*TRV:RepeatEnd=",
+                                "$*TRV:Ending="};
 
 // ---------------------------------------------------------------------------
 // Checks of settings lines, for the warnings.

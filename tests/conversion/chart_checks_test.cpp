@@ -23,7 +23,7 @@ struct converted {
     int                      result = -1;
 };
 
-converted convertWatched(const std::string& text, bool refuseOnWarning = false) {
+converted convertWatched(const std::string& text, bool refuseOnWarning = false, int times = 1) {
     const std::string dir = convtest::tempDir();
     const std::string in = dir + "/tune.rag", out = dir + "/tune.mid";
     convtest::writeText(in, text);
@@ -33,7 +33,9 @@ converted convertWatched(const std::string& text, bool refuseOnWarning = false) 
     warningList list;
     list.refuseOnWarning = refuseOnWarning;
     converted c;
-    c.result = convertByScript(&scr, conversionExtras{&list});
+    conversionExtras extras{&list};
+    extras.practice.times = times;
+    c.result = convertByScript(&scr, extras);
     for (const warningList::entry& w : list.kept)
         c.warnings.push_back(std::to_string(w.at.line) + ":" + std::to_string(w.at.column) + ": " + w.text);
     if (std::filesystem::exists(out)) c.file = smftest::readFile(out);
@@ -163,6 +165,15 @@ TEST(ChartWarnings, TheFileIsTheSameWatchedOrNotAndWithheldOnRefusal) {
     const converted clean = convertWatched("|G |C |\n", true);
     EXPECT_EQ(clean.result, convOk);
     EXPECT_FALSE(clean.file.empty());
+}
+
+// A repeated section and a chart played several times through are read once
+// for the warnings.
+TEST(ChartWarnings, RepeatsAndTimesThroughTellEachPlaceOnce) {
+    const std::vector<std::string> once = {
+        "2:2: the chord 'G' is replaced by 'C' before any mark, so it is never played; for two chords in a bar "
+        "write '|G / C |'"};
+    EXPECT_EQ(convertWatched("$*TRV:Repeat\n|G C |\n$*TRV:RepeatEnd=3\n", false, 3).warnings, once);
 }
 
 TEST(ChartWarnings, AfterFiftyOnlyTheCountGrows) {
