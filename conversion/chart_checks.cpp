@@ -36,10 +36,7 @@ constexpr size_t kNameChars = 7;
 
 } // namespace
 
-void chartChecks::warn(int column, std::string text) {
-    const chartWarning w{{line, column}, text.c_str()};
-    listener.warning(w);
-}
+void chartChecks::warn(int column, std::string text) { told.push_back({{line, column}, std::move(text)}); }
 
 void chartChecks::hold(int column, std::string text) { lineWarnings.push_back({{line, column}, std::move(text)}); }
 
@@ -94,13 +91,21 @@ void chartChecks::startAnyPiece(int lineNumber, int pieceColumn, const char* pie
     continuation = false;
     cutReported = false;
     chordLine = piece[0] != '$';
-    if (piece[0] == '|') head = false;
-    if (!chordLine) checkSettingsLine(piece, *this, line);
+    if (piece[0] == '|' && firstBarLine == 0) firstBarLine = line;
+    if (readerSettingsLine(piece)) checkSettingsLine(piece, *this, line);
+}
+
+void chartChecks::endOfText() {
+    if (line > 0) endLine();
+    line = 0;
 }
 
 void chartChecks::finish() {
-    if (line > 0) endLine();
-    line = 0;
+    std::stable_sort(told.begin(), told.end(), [](const heldWarning& a, const heldWarning& b) {
+        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+    });
+    for (const heldWarning& w : told) listener.warning({w.at, w.text.c_str()});
+    told.clear();
 }
 
 void chartChecks::endLine() {
@@ -121,9 +126,7 @@ void chartChecks::endLine() {
         hold(firstNameColumn, "a chord line with no bar line: none of its chords (" + names +
                                   ") is played; mark the bars, as in '" + example + "'");
     }
-    std::stable_sort(lineWarnings.begin(), lineWarnings.end(),
-                     [](const heldWarning& a, const heldWarning& b) { return a.at.column < b.at.column; });
-    for (const heldWarning& w : lineWarnings) listener.warning({w.at, w.text.c_str()});
+    for (heldWarning& w : lineWarnings) told.push_back(std::move(w));
     lineWarnings.clear();
     namesOnLine.clear();
     marksOnLine = false;

@@ -31,14 +31,28 @@ public:
             continuation = cutReported = pendingCut = marksOnLine = barLinesOnPiece = false;
             cutParts = 0;
             chordLine = piece[0] != '$';
-            if (piece[0] == '|') head = false;
-            if (!chordLine) checkSettingsLine(piece, *this, line);
+            if (piece[0] == '|' && firstBarLine == 0) firstBarLine = line;
+            if (readerSettingsLine(piece)) checkSettingsLine(piece, *this, line);
             return;
         }
         startAnyPiece(lineNumber, pieceColumn, piece);
     }
     // After the last piece of the text.
+    void endOfText();
+    // A "$*" line of a part's settings (a style line, a channel line) that
+    // the part's reader found none of its lines: those are checked where
+    // they are read, by the first part's pass, in which every style line is
+    // looked up anyway.
+    void partSettingsLine(int lineNumber, const char* str) {
+        line = lineNumber;
+        checkSettingsLine(str, *this, line);
+    }
+    // Tells the listener every warning, in the order of their places.
     void finish();
+    // Lines the conductor pass checks itself: metre lines and "$*TRV:" lines.
+    static bool readerSettingsLine(const char* piece) {
+        return piece[0] == '$' && ((piece[1] == '*' && piece[2] == 'T') || (piece[1] >= '0' && piece[1] <= '9'));
+    }
 
     // The scanner read a name from piece[at] up to piece[end] (end - at is at
     // most seven).
@@ -70,7 +84,7 @@ public:
     // A warning at column (from 1) of the current line.
     void warn(int column, std::string text);
     // Before the first line that starts with a bar line.
-    bool inHead() const { return head; }
+    bool inHead() const { return firstBarLine == 0 || line < firstBarLine; }
 
 private:
     void startAnyPiece(int lineNumber, int pieceColumn, const char* piece);
@@ -90,7 +104,7 @@ private:
     std::array<knownName, 256> knownNames{};
 
     conversionListener& listener;
-    bool head = true;
+    int  firstBarLine = 0;         // the line the head ends at; 0: not yet read
     int  line = 0;
     int  column = 0;               // of the current piece
     bool chordLine = false;        // the current line is no settings line
@@ -110,6 +124,7 @@ private:
         bool        aboutCut = false; // told even when the line's chords are reported as a whole
     };
     std::vector<heldWarning> lineWarnings;
+    std::vector<heldWarning> told; // every warning, told at the end
     std::vector<std::string> namesOnLine;
     int  firstNameColumn = 0;
     bool marksOnLine = false;

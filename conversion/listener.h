@@ -61,6 +61,8 @@ class conversionListener {
 public:
     virtual ~conversionListener() = default;
     virtual bool wantsEvents() const { return false; }
+    // A listener of warnings alone spares the parts' passes telling chords.
+    virtual bool wantsChords() const { return true; }
     virtual void chord(const chordPlayed&) {}
     virtual void event(const eventWritten&) {}
     virtual void warning(const chartWarning&) {}

@@ -94,9 +94,14 @@ void forStyleLine(const char* str, Set set) {
         if (s.text.size() == len && memcmp(str, s.text.data(), len) == 0) set(s);
 }
 
-// A style line sets that part's style number.
-void readStyleLine(const char* str) {
-    forStyleLine(str, [](const styleLine& s) { setStyle(s.inst, s.number); });
+// A style line sets that part's style number. False for a line that is none.
+bool readStyleLine(const char* str) {
+    bool found = false;
+    forStyleLine(str, [&found](const styleLine& s) {
+        setStyle(s.inst, s.number);
+        found = true;
+    });
+    return found;
 }
 
 // "$*CH<n>:<name>=" writes one value byte of channel n, a channel of the band.
@@ -431,16 +436,14 @@ int getBeat(FILE* text) {
     return fullMeasureTicks;
 }
 
-void scrRead(char* str) {
-    if (!isSettingsLine(str)) return;
-    if (!isTrvLine(str)) {
-        readStyleLine(str);
-        return;
-    }
+bool scrRead(char* str) {
+    if (!isSettingsLine(str)) return true;
+    if (!isTrvLine(str)) return readStyleLine(str);
     int v;
     if (matchNumber(str, "$*TRV:Module=", v)) TrevantConv.setModule(v);
     if (matchNumber(str, "$*TRV:Tempo=", v)) TrevantConv.setTempo(v);
     if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) fullMeasureTicks = int16_t(measureOfBeats(v));
+    return true;
 }
 
 void metaRead(char* str) {

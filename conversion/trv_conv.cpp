@@ -255,7 +255,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
     };
     if (eachLine(listener, conductorLine, conductorRestart) == kPatternFailed) return walkPatternFailed;
-    if (checks) checks->finish();
+    if (checks) checks->endOfText();
     cRead.checks = nullptr;
     MTrkEOTSave();
     tempoShift = 0;
@@ -268,7 +268,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         const int shift = practice.shift(static_cast<int>(part));
         start.restore();
         MTrkHeadSave();
-        partHeard heard{this->listener, static_cast<int>(part), &member, &text, &cRead,
+        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, static_cast<int>(part), &member, &text, &cRead,
                         static_cast<uint32_t>(fullMeasureTicks), practice.transpose}; // after the lead-in
         member.role->voicings = 0;
         // A part plays the chart's names moved by the transposition less its
@@ -280,13 +280,16 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (heard.listener) tellChord(heard, kind, ticks);
             return played;
         };
-        auto partLine = [&](bool) {
-            scrRead(cStr);
+        auto partLine = [&](bool firstReading) {
+            if (!scrRead(cStr) && checks && part == 0 && firstReading)
+                checks->partSettingsLine(text.lineNumber(), cStr);
             return chordsOfLine(cRead, cStr, play);
         };
         if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
         MTrkEOTSave();
     }
+
+    if (checks) checks->finish();
 
     // A read error partway (a folder, a failing disk) must not pass for the
     // end of the text.

@@ -169,7 +169,9 @@ void SoftWareInitializer();
 // Readers of the chord text.
 int getBeat(char* TxName);
 int getBeat(FILE* text); // from the first line; leaves text at its start
-void scrRead(char* str);
+// False for a "$*" line of the parts' settings that is no style line (a
+// channel line, a misspelt one): the checks look at those.
+bool scrRead(char* str);
 void metaRead(char* str);
 // The key and channel lines: applied by the pre-scan, to the file that holds them.
 void setUpRead(char* str);

@@ -19,6 +19,7 @@ public:
         std::string text;
     };
 
+    bool wantsChords() const override { return false; }
     void warning(const chartWarning& w) override {
         ++count;
         if (kept.size() < kKept) kept.push_back({w.at, w.text});

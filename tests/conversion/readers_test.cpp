@@ -15,7 +15,8 @@
 
 namespace {
 
-void read(void (*reader)(char*), std::string line) {
+template <typename Reader>
+void read(Reader reader, std::string line) {
     line.resize(256, '\0');
     reader(line.data());
 }
