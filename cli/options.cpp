@@ -60,6 +60,22 @@ CLI::Validator styleChoice(const bandMember& m) {
         "");
 }
 
+// A tempo as typed: decimal digits alone, 20 to 240. Not the library's
+// reading, which takes 0x50 for 80 and a leading blank but not a trailing one.
+CLI::Validator tempoChoice() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            int v = 0;
+            const char* end = value.data() + value.size();
+            const bool digits = !value.empty() && value.size() <= 3 &&
+                                std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || std::from_chars(value.data(), end, v).ec != std::errc() || v < 20 || v > 240)
+                return inQuotes(value) + " is not a tempo: give 20 to 240 quarter notes a minute";
+            return {};
+        },
+        "");
+}
+
 CLI::Validator moduleChoice() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
@@ -338,7 +354,7 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->type_name("MODULE")
         ->group(settings);
     CLI::Option* tempo = app.add_option("--tempo", req.scr.tempo, "Quarter notes per minute, 20 to 240 (default 120)")
-        ->check(CLI::Range(20, 240).description(""))
+        ->transform(tempoChoice())
         ->type_name("BPM")
         ->group(settings);
     std::vector<CLI::Option*> styleOptions;
@@ -406,6 +422,15 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->check(CLI::Range(-100, 100).description(""))
         ->type_name("BPM")
         ->group(practice);
+    app.add_option("--count-in", req.practice.countIn,
+                   "Click every beat of BARS bars (0 to 4) on the percussion channel before the band starts")
+        ->check(CLI::Range(0, kMaxCountIn).description(""))
+        ->type_name("BARS")
+        ->group(practice);
+    app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, 0 to 127 (default 100)")
+        ->check(CLI::Range(0, 127).description(""))
+        ->type_name("0..127")
+        ->group(practice);
 
     const std::string listings = "Listings (print and exit)";
     app.add_flag("--list-styles", req.listStyles, "List every instrument's picking styles")->group(listings);
@@ -417,9 +442,30 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
             ->type_name("[MODULE]")
             ->group(listings);
 
+    // An option that takes one value, given twice, is an error in our words
+    // after the parse, not the library's in it.
+    std::vector<CLI::Option*> singleValued;
+    for (CLI::Option* o : app.get_options())
+        if (o->get_positional() || o->get_type_size_max() == 0 || o->get_items_expected_max() != 1) continue;
+        else if (o->get_multi_option_policy() == CLI::MultiOptionPolicy::Throw) {
+            o->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+            singleValued.push_back(o);
+        }
+
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
+        for (const CLI::Option* o : singleValued)
+            if (o->count() > 1) {
+                const std::string name = o->get_snames().empty() ? "--" + o->get_lnames().front()
+                                                                 : "-" + o->get_snames().front();
+                throw CLI::ValidationError(name + " is given " + std::to_string(o->count()) + " times; give it once");
+            }
+        // A file option given an empty name names no file: never ignored.
+        for (const char* name : {"-o", "--svg", "--wav", "--audio", "--soundfont"})
+            if (app.get_option(name)->count() > 0 && app.get_option(name)->as<std::string>().empty())
+                throw CLI::ValidationError(std::string(name) + " is given an empty file name; give a file name" +
+                                           (name[1] == 'o' ? ", or - for standard output" : ""));
         applyGiven(g, req);
         applyPractice(g, req);
         // What the command line says wins over the chart's head lines.
@@ -434,6 +480,10 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                                                                " is not a module type; choose one of: " +
                                                                moduleChoices());
         }
+        if ((req.listStyles || req.listTones >= 0) && !req.inputs.empty())
+            throw CLI::ValidationError(req.listStyles ? "--list-styles" : "--list-tones",
+                                       "prints and exits, so the chord text " + req.inputs.front() +
+                                           " is not used; convert it in a command of its own");
         if (req.listStyles || req.listTones >= 0) return kProceed;
         if (req.inputs.empty()) throw CLI::ValidationError("no chord text given");
         auto oneInputOnly = [&req](const char* option, const char* hint) {
@@ -453,7 +503,14 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         if (!req.svg.empty()) oneInputOnly("--svg", "");
         if (req.output == "-" && req.fingerings)
             throw CLI::ValidationError("--fingerings", "and -o - both write to standard output; choose one");
-        const int toStdout = (req.output == "-") + (req.wav == "-") + (req.audio == "-") + req.fingerings;
+        // "-" is standard input, which can be read once; without -o its MIDI
+        // file goes to standard output.
+        const bool fromStdin = std::find(req.inputs.begin(), req.inputs.end(), "-") != req.inputs.end();
+        if (std::count(req.inputs.begin(), req.inputs.end(), "-") > 1)
+            throw CLI::ValidationError("-", "standard input can be read once; give - once");
+        const bool midiToStdout =
+            req.output == "-" || (fromStdin && req.output.empty() && !req.fingeringsOnly() && !req.play);
+        const int toStdout = midiToStdout + (req.wav == "-") + (req.audio == "-") + req.fingerings;
         if (toStdout > 1)
             throw CLI::ValidationError("-", "names standard output for more than one output; give one of them a file");
         if (!req.wav.empty() || !req.audio.empty() || req.play) {

@@ -12,6 +12,7 @@
 #include "cli/render.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -27,6 +28,7 @@
 
 #include "cli/fluid_api.h"
 #include "cli/smf_notes.h"
+#include "conversion/text_snapshot.h"
 
 namespace cli {
 
@@ -311,20 +313,23 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     return !failed;
 }
 
-bool readable(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    fclose(f);
+// A SoundFont is read only when it is a regular file, opened without waiting
+// (a named pipe would hang FluidSynth's loader); why says what it is else.
+bool readable(const std::string& path, std::string& why) {
+    const int fd = openRegularFile(path.c_str(), why);
+    if (fd < 0) return false;
+    close(fd);
     return true;
 }
 
 // SoundFont 2 and 3 files are RIFF forms of type sfbk; FluidSynth also reads DLS.
 bool looksLikeSoundFont(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
+    std::string why;
+    const int fd = openRegularFile(path.c_str(), why);
+    if (fd < 0) return false;
     char head[12] = {};
-    const size_t n = fread(head, 1, sizeof head, f);
-    fclose(f);
+    const ssize_t n = read(fd, head, sizeof head);
+    close(fd);
     return n == sizeof head && memcmp(head, "RIFF", 4) == 0 &&
            (memcmp(head + 8, "sfbk", 4) == 0 || memcmp(head + 8, "DLS ", 4) == 0);
 }
@@ -373,15 +378,17 @@ std::string findSoundFont(const std::string& option, const std::string& env, std
         from = "TRV_SOUNDFONT";
     } else {
         path = standardSoundFont();
-        if (!readable(path)) {
+        std::string ignored;
+        if (!readable(path, ignored)) {
             why = "no SoundFont found: give --soundfont PATH, set TRV_SOUNDFONT, or install fluid-soundfont-gm "
                   "for " + path;
             return {};
         }
         return path;
     }
-    if (!readable(path)) {
-        why = "cannot read the SoundFont " + path + " (from " + from + ")";
+    std::string reason;
+    if (!readable(path, reason)) {
+        why = "cannot read the SoundFont " + path + " (from " + from + "): " + reason;
         return {};
     }
     if (!looksLikeSoundFont(path)) {

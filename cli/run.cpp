@@ -2,21 +2,27 @@
 
 #include "cli/run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <thread>
 #include <iomanip>
 #include <optional>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 
-#include "cli/chord_walk.h"
+#include "cli/fingerings.h"
+#include "cli/listeners.h"
 #include "cli/play.h"
 #include "cli/names.h"
 #include "cli/render.h"
-#include "cli/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
+#include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
 
@@ -59,27 +65,106 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Text written whole to path through the core's one replace.
-bool writeWhole(const std::string& path, const std::string& text, bool force, std::string& why) {
+// The picture written whole to path through the core's one replace.
+bool writePicture(const std::string& path, pianoRollListener& picture, const std::string& title, bool force,
+                  std::string& why) {
     fileReplace file;
     if (!file.open(path, {force})) {
         why = file.why();
         return false;
     }
     FILE* f = file.stream();
-    if (!f || fwrite(text.data(), 1, text.size(), f) != text.size() || !file.commit()) {
+    if (!f) {
+        why = "cannot write the file";
+        return false;
+    }
+    if (!picture.write(f, title)) {
+        why = picture.why();
+        return false;
+    }
+    if (!file.commit()) {
         why = file.why().empty() ? "cannot write the file" : file.why();
         return false;
     }
     return true;
 }
 
-// The sink a stream output is copied into at commit: the program's out.
+// The sink a stream output is copied into at commit: the program's out, and
+// for the program's own standard output its descriptor, whose every write
+// says why it failed.
 streamSink sinkOf(std::ostream& out) {
+    if (&out == &std::cout) {
+        std::cout.flush();
+        fflush(stdout);
+        return descriptorSink(STDOUT_FILENO);
+    }
     return [&out](const char* bytes, size_t count) {
         out.write(bytes, static_cast<std::streamsize>(count));
         return static_cast<bool>(out);
     };
+}
+
+// A file of the command and what it is called in messages.
+struct namedFile {
+    const char* what; // "the chord text", "the SVG file"
+    std::string path;
+};
+
+// Every output checked before any is written: each may replace what is at
+// its path (a regular file the user may write, or a new one), and none is an
+// input or another output of the same command. Empty, or the message.
+std::pair<std::string, std::string> outputProblem(const request& req, const std::vector<namedFile>& outputs,
+                                                  const std::vector<namedFile>& inputs, const struct stat* stdinFile) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const namedFile& o = outputs[i];
+        std::string why;
+        bool writeProtected = false;
+        if (!fileReplace::mayReplace(o.path, {req.force}, why, &writeProtected)) {
+            const std::string subject = std::string(o.what).substr(4); // without "the "
+            if (writeProtected) return {o.path, "the " + subject + " is write-protected; --force replaces it"};
+            return {o.path, "cannot create the " + subject + ": " + why};
+        }
+        for (const namedFile& in : inputs)
+            if (sameFile(o.path, in.path)) return {o.path, std::string(o.what) + " is " + in.what + " itself"};
+        if (stdinFile) {
+            std::string ignored;
+            const std::string target = replaceTarget(o.path, ignored);
+            struct stat st{};
+            if (stat(target.c_str(), &st) == 0 && st.st_dev == stdinFile->st_dev && st.st_ino == stdinFile->st_ino)
+                return {o.path, std::string(o.what) + " is the chord text on standard input itself"};
+        }
+        for (size_t j = 0; j < i; ++j)
+            if (sameFile(o.path, outputs[j].path))
+                return {o.path, std::string(o.what) + " is " + outputs[j].what + " too; give each its own file"};
+    }
+    return {};
+}
+
+// Standard input read to its end into an unnamed file, which every reader
+// of the chord text then reads from its start. -1 with why.
+int standardInputCopy(std::string& why) {
+    const int copy = anonymousFile();
+    if (copy < 0) {
+        why = std::string("cannot make a temporary file: ") + strerror(errno);
+        return -1;
+    }
+    static char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = strerror(errno);
+            close(copy);
+            return -1;
+        }
+        if (n == 0) break;
+        if (!descriptorSink(copy)(buffer, size_t(n))) {
+            why = std::string("cannot copy it: ") + strerror(errno);
+            close(copy);
+            return -1;
+        }
+    }
+    return copy;
 }
 
 volatile sig_atomic_t interrupted = 0;
@@ -132,29 +217,85 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         return 1;
     };
     trvScript scr = req.scr;
+    const bool fromStdin = input == "-";
+    const std::string inputName = fromStdin ? "standard input" : input;
     if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
+
+    // The chord text: a named one must be a regular file, opened without
+    // waiting (as the conversion opens it), in every mode; standard input is
+    // read to its end first, and nothing is written unless all of it was.
+    std::string why;
+    struct stat stdinFile{};
+    const bool stdinIsFile = fromStdin && fstat(STDIN_FILENO, &stdinFile) == 0 && S_ISREG(stdinFile.st_mode);
+    int stdinCopy = -1;
+    struct closer {
+        int& fd;
+        ~closer() {
+            if (fd >= 0) close(fd);
+        }
+    } closeCopy{stdinCopy};
+    if (fromStdin) {
+        stdinCopy = standardInputCopy(why);
+        if (stdinCopy < 0) return fail(inputName, "cannot read the chord text: " + why);
+    } else {
+        const int fd = openRegularFile(input.c_str(), why);
+        if (fd < 0) return fail(input, std::string(convResultText(convNoText)) + ": " + why);
+        close(fd);
+    }
+
+    // Where the MIDI file goes: a file, standard output ("-": asked for, or
+    // a chart from standard input without -o), or only to be played.
+    const bool playedOnly = req.play && req.output.empty();
+    const bool toStdout = req.output == "-" || (fromStdin && req.output.empty() && !playedOnly);
+    std::string midi;
+    if (!req.fingeringsOnly())
+        midi = toStdout || playedOnly ? "-" : req.output.empty() ? besideInput(input, ".mid") : req.output;
+
+    std::vector<namedFile> outputs, inputs;
+    if (!midi.empty() && midi != "-") outputs.push_back({"the output file", midi});
+    if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
+    if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
+    if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
+    if (!fromStdin) inputs.push_back({"the chord text", input});
+    if (!req.soundfont.empty()) inputs.push_back({"the SoundFont", req.soundfont});
+    const auto [problemFile, problem] = outputProblem(req, outputs, inputs, stdinIsFile ? &stdinFile : nullptr);
+    if (!problem.empty()) return fail(problemFile, problem);
 
     // Standard output cannot be replaced whole: the file is made in an
     // unnamed temporary one and copied out when complete. A file only
     // played is made the same way and copied nowhere.
     fileReplace toStream;
-    const bool playedOnly = req.play && req.output.empty();
-    std::string midi;
-    if (!req.fingeringsOnly()) {
-        conversionExtras files;
-        files.force = req.force;
-        files.practice = req.practice;
-        if (req.output == "-" || playedOnly) {
+    // The fingerings and the picture listen to the walk that writes the file
+    // (or, for the fingerings alone, to the walk without one).
+    std::optional<fingeringListener> fingerings;
+    std::optional<pianoRollListener> picture;
+    listenerSet heard;
+    if (req.fingerings) heard.add(&fingerings.emplace());
+    if (!req.svg.empty()) heard.add(&picture.emplace());
+    conversionExtras files;
+    files.force = req.force;
+    files.practice = req.practice;
+    files.listener = heard.any();
+    if (fromStdin) {
+        lseek(stdinCopy, 0, SEEK_SET);
+        files.textFd = stdinCopy;
+    }
+    strcpy(scr.textName, fromStdin ? "-" : input.c_str());
+    if (midi.empty()) {
+        const int result = walkByScript(&scr, files);
+        if (result != convOk) {
+            std::string what = convResultText(result);
+            if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            return fail(inputName, what);
+        }
+    } else {
+        if (midi == "-") {
             const streamSink nowhere = [](const char*, size_t) { return true; };
             if (!toStream.openStream(playedOnly ? nowhere : sinkOf(out), playedOnly ? "the played file" : "standard output"))
-                return fail(playedOnly ? input : "standard output", toStream.why());
+                return fail(playedOnly ? inputName : "standard output", toStream.why());
             files.output = &toStream;
-            midi = "-";
-        } else {
-            midi = req.output.empty() ? besideInput(input, ".mid") : req.output;
         }
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
-        strcpy(scr.textName, input.c_str());
         strcpy(scr.smfName, midi.c_str());
         // Nobody listens under --quiet alone: the walk then does no checking at all.
         warningList warnings;
@@ -175,30 +316,21 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             std::string what = convResultText(result);
             if (result == convOutputProtected) what += "; --force replaces it";
             else if (*convResultDetail()) what += std::string(": ") + convResultDetail();
-            return fail(aboutInput ? input : req.output == "-" ? "standard output" : midi, what);
+            return fail(aboutInput ? inputName : midi == "-" ? "standard output" : midi, what);
         }
-        if (req.output == "-") {
+        if (toStdout) {
             out.flush();
             if (!out) return fail("standard output", "cannot write the MIDI file");
         }
-        if (req.output == "-" || playedOnly) midi = toStream.path();
+        if (midi == "-") midi = toStream.path();
     }
 
-    std::vector<walkedChord> chords;
-    if ((req.fingerings || !req.svg.empty()) && !walkChords(input, scr, chords))
-        return fail(input, convResultText(convNoText));
-    if (req.fingerings) {
-        if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << input << ":\n";
-        out << fingeringText(chords);
+    if (fingerings) {
+        if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
+        if (!fingerings->write(out)) return fail(inputName, "cannot keep the fingerings: " + fingerings->why());
     }
-    if (!req.svg.empty()) {
-        roll r;
-        std::string why;
-        if (!readRoll(midi, r, why)) return fail(midi, why);
-        std::string title = baseName(input);
-        if (!writeWhole(req.svg, pianoRollSvg(r, chords, title), req.force, why))
-            return fail(req.svg, "cannot write the picture: " + why);
-    }
+    if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
+        return fail(req.svg, "cannot write the picture: " + why);
     for (const auto& [to, format] : {std::pair{req.wav, soundFormat::wav},
                                      std::pair{req.audio, soundFormatFor(req.audio).value_or(soundFormat::wav)}}) {
         if (to.empty()) continue;
@@ -211,10 +343,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         job.threads = req.renderThreads;
         job.progress = progressBar;
         job.force = req.force;
-        std::string why;
         if (!renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
     }
-    if (req.play) return playForUser(req, input, midi, err, progressBar);
+    if (req.play) return playForUser(req, inputName, midi, err, progressBar);
     return 0;
 }
 

@@ -3,16 +3,16 @@
 #include "cli/svg.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
-#include "cli/names.h"
+#include "conversion/band.h"
 
 namespace cli {
 
 namespace {
 
 constexpr double kPxPerTick = 0.25; // a 4/4 bar is 120 pixels wide
+constexpr int kDivision = 120;      // ticks per quarter note in the file
 constexpr int kRowPx = 5;           // one semitone
 constexpr int kLeft = 44;           // room for the octave labels
 constexpr int kRight = 16;
@@ -23,20 +23,6 @@ constexpr int kBottom = 28;         // room for the bar numbers
 constexpr int kSpareKeys = 2;       // empty rows above and below the notes
 constexpr double kMinNotePx = 2;    // the shortest chop stays visible
 
-std::string escaped(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string num(double v) {
     char b[32];
     snprintf(b, sizeof b, "%.2f", v);
@@ -46,22 +32,93 @@ std::string num(double v) {
     return s;
 }
 
-// Bar starts from the metres: a new metre starts a new bar where it falls.
-std::vector<int64_t> barStarts(const roll& r, int64_t end) {
-    std::vector<int64_t> bars;
-    size_t m = 0;
-    for (int64_t t = 0; t < end;) {
-        bars.push_back(t);
-        while (m + 1 < r.metres.size() && r.metres[m + 1].tick <= t) ++m;
-        int64_t next = t + r.metres[m].measure;
-        if (m + 1 < r.metres.size() && r.metres[m + 1].tick > t && r.metres[m + 1].tick < next)
-            next = r.metres[m + 1].tick;
-        t = next;
+bool isBandChannel(int channel) { return channel >= 2 && channel <= 5; }
+
+// Windows-1252's characters for 0x80..0x9F; 0 where it has none.
+constexpr char32_t kWindows1252[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// The length of the valid UTF-8 sequence at s[i], or 0; its character in c.
+size_t utf8At(std::string_view s, size_t i, char32_t& c) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i);
+    size_t n;
+    unsigned char lo = 0x80, hi = 0xBF; // the second byte's range
+    if (b < 0x80) return c = b, 1;
+    if (b >= 0xC2 && b <= 0xDF) n = 2, c = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF) n = 3, c = b & 0x0F, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+    else if (b >= 0xF0 && b <= 0xF4) n = 4, c = b & 0x07, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+    else return 0;
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char t = byte(i + k);
+        if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF)) return 0;
+        c = (c << 6) | (t & 0x3F);
     }
-    return bars;
+    return n;
 }
 
-bool isBandChannel(int channel) { return channel >= 2 && channel <= 5; }
+void putUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// What XML 1.0 holds as text, tabs and line ends aside.
+bool isText(char32_t c) {
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F) && c != 0xFFFE && c != 0xFFFF;
+}
+
+// Bar starts from the metres, one at a time: a new metre starts a new bar
+// where it falls.
+class barWalk {
+public:
+    barWalk(spill<pianoRollListener::metre>& metres, int64_t end) : metres_(metres), end_(end) {
+        metres_.rewind();
+        // The file's first metre is at tick 0; a file without one is in 4/4.
+        pianoRollListener::metre m;
+        const bool any = metres_.next(m);
+        if (any && m.tick == 0) {
+            cur_ = m;
+            hasNext_ = metres_.next(next_);
+        } else {
+            cur_ = {0, 4 * kDivision};
+            hasNext_ = any;
+            next_ = m;
+        }
+    }
+    int32_t firstMeasure() const { return cur_.measure; }
+    // The next bar's start; false at the end.
+    bool next(int64_t& bar) {
+        if (t_ >= end_) return false;
+        bar = t_;
+        while (hasNext_ && next_.tick <= t_) {
+            cur_ = next_;
+            hasNext_ = metres_.next(next_);
+        }
+        int64_t after = t_ + cur_.measure;
+        if (hasNext_ && next_.tick > t_ && next_.tick < after) after = next_.tick;
+        t_ = after;
+        return true;
+    }
+
+private:
+    spill<pianoRollListener::metre>& metres_;
+    int64_t end_;
+    int64_t t_ = 0;
+    pianoRollListener::metre cur_{}, next_{};
+    bool hasNext_ = false;
+};
 
 } // namespace
 
@@ -76,13 +133,93 @@ const char* instrumentColour(int channel) {
     }
 }
 
-std::string pianoRollSvg(const roll& r, const std::vector<walkedChord>& chords, const std::string& title) {
-    int low = 127, high = 0;
-    for (const rollNote& n : r.notes)
-        if (isBandChannel(n.channel)) {
-            low = std::min(low, n.key);
-            high = std::max(high, n.key);
+std::string xmlText(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        char32_t c;
+        size_t n = utf8At(s, i, c);
+        if (n == 0) {
+            const unsigned char b = static_cast<unsigned char>(s[i]);
+            c = b >= 0x80 && b <= 0x9F ? kWindows1252[b - 0x80] : b;
+            n = 1;
+            if (isText(c)) putUtf8(out, c);
+        } else if (isText(c)) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out.append(s.substr(i, n));
+            }
         }
+        i += n;
+    }
+    return out;
+}
+
+void pianoRollListener::chord(const chordPlayed& c) {
+    if (c.part != 0) return;
+    label l{};
+    l.start = c.start;
+    l.ticks = c.ticks;
+    l.kind = static_cast<int8_t>(c.kind);
+    strncpy(l.name, c.name, sizeof l.name - 1);
+    chords_.push(l);
+    chordsEnd_ = int64_t(c.start) + c.ticks;
+}
+
+// Notes still sounding at a track's end end there, in channel and key order.
+void pianoRollListener::endTrack(int64_t now) {
+    for (int ch = 0; ch < 16; ++ch)
+        for (int key = 0; key < 128; ++key)
+            if (sounding_[ch][key] >= 0) {
+                notes_.push({sounding_[ch][key], now, static_cast<uint8_t>(ch + 1), static_cast<uint8_t>(key)});
+                sounding_[ch][key] = -1;
+            }
+    endTick_ = std::max(endTick_, now);
+}
+
+void pianoRollListener::event(const eventWritten& e) {
+    if (e.track != track_) {
+        track_ = e.track;
+        for (auto& ch : sounding_) ch.fill(-1);
+    }
+    if (e.size == 0) return;
+    const uint8_t* b = e.bytes;
+    const int64_t now = e.tick;
+    if (b[0] == 0xFF) {
+        if (e.size >= 5 && b[1] == 0x58) {
+            const int measure = b[3] * kDivision * 4 / (1 << std::min<int>(b[4], 6));
+            if (measure > 0) metres_.push({now, measure});
+        }
+        if (e.size >= 2 && b[1] == 0x2F) endTrack(now);
+        return;
+    }
+    const int kind = b[0] & 0xF0;
+    if ((kind != 0x80 && kind != 0x90) || e.size < 3) return;
+    const int channel = (b[0] & 0x0F) + 1;
+    const int key = b[1] & 0x7F;
+    const bool on = kind == 0x90 && b[2] > 0;
+    int64_t& started = sounding_[channel - 1][key];
+    if (started >= 0) {
+        if (isBandChannel(channel)) {
+            notes_.push({started, now, static_cast<uint8_t>(channel), static_cast<uint8_t>(key)});
+            low_ = std::min(low_, key);
+            high_ = std::max(high_, key);
+        }
+        started = -1;
+    }
+    if (on) started = now;
+}
+
+bool pianoRollListener::write(FILE* out, const std::string& title) {
+    auto put = [out](const std::string& s) { fwrite(s.data(), 1, s.size(), out); };
+    for (const std::string* w : {&notes_.why(), &metres_.why(), &chords_.why()})
+        if (!w->empty()) return why_ = *w, false;
+    if (!notes_.rewind() || !chords_.rewind()) return why_ = notes_.why() + chords_.why(), false;
+
+    int low = low_, high = high_;
     if (low > high) {
         low = 48;
         high = 72;
@@ -90,87 +227,89 @@ std::string pianoRollSvg(const roll& r, const std::vector<walkedChord>& chords, 
     low = std::max(0, low - kSpareKeys);
     high = std::min(127, high + kSpareKeys);
 
-    int64_t end = std::max<int64_t>(r.endTick, r.metres.front().measure);
-    if (!chords.empty()) end = std::max<int64_t>(end, chords.back().start + chords.back().ticks);
-    const double scale = kPxPerTick * 120.0 / r.division;
+    int64_t end = std::max<int64_t>(endTick_, barWalk(metres_, 0).firstMeasure());
+    if (chordsEnd_ >= 0) end = std::max(end, chordsEnd_);
+    const double scale = kPxPerTick * 120.0 / kDivision;
     auto x = [&](int64_t tick) { return kLeft + tick * scale; };
     auto rowTop = [&](int key) { return kRollTop + (high - key) * kRowPx; };
     const int rollBottom = rowTop(low) + kRowPx;
     const double width = x(end) + kRight;
     const int height = rollBottom + kBottom;
+    const std::string shownTitle = xmlText(title);
 
-    std::string s;
-    s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + num(width) + "\" height=\"" +
-         std::to_string(height) + "\" viewBox=\"0 0 " + num(width) + " " + std::to_string(height) +
-         "\" font-family=\"sans-serif\">\n";
-    s += "<title>" + escaped(title) + "</title>\n";
-    s += "<desc>Piano roll of the banjo, guitar, mandolin and fiddle parts: time runs to the right, pitch "
-         "upwards; bar lines and chord names are marked.</desc>\n";
-    s += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    put("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + num(width) + "\" height=\"" +
+        std::to_string(height) + "\" viewBox=\"0 0 " + num(width) + " " + std::to_string(height) +
+        "\" font-family=\"sans-serif\">\n");
+    put("<title>" + shownTitle + "</title>\n");
+    put("<desc>Piano roll of the banjo, guitar, mandolin and fiddle parts: time runs to the right, pitch "
+        "upwards; bar lines and chord names are marked.</desc>\n");
+    put("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
 
     // Title and a legend of the four colours.
-    s += "<text x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(kTitleY) +
-         "\" font-size=\"16\" font-weight=\"bold\">" + escaped(title) + "</text>\n";
+    put("<text x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(kTitleY) +
+        "\" font-size=\"16\" font-weight=\"bold\">" + shownTitle + "</text>\n");
     double lx = kLeft + 10.0 * std::max<size_t>(title.size(), 8) + 24;
     for (const bandMember& m : band()) {
-        s += "<rect x=\"" + num(lx) + "\" y=\"" + std::to_string(kTitleY - 10) + "\" width=\"12\" height=\"12\" fill=\"" +
-             instrumentColour(m.channel) + "\"/>";
-        s += "<text x=\"" + num(lx + 16) + "\" y=\"" + std::to_string(kTitleY) + "\" font-size=\"13\">" + m.name +
-             "</text>\n";
+        put("<rect x=\"" + num(lx) + "\" y=\"" + std::to_string(kTitleY - 10) + "\" width=\"12\" height=\"12\" fill=\"" +
+            instrumentColour(m.channel) + "\"/>");
+        put("<text x=\"" + num(lx + 16) + "\" y=\"" + std::to_string(kTitleY) + "\" font-size=\"13\">" + m.name +
+            "</text>\n");
         lx += 24 + 8.0 * strlen(m.name) + 16;
     }
 
     // Octave lines and labels (key 60 is C4).
-    s += "<g stroke=\"#e4e4e4\" stroke-width=\"1\">\n";
+    put("<g stroke=\"#e4e4e4\" stroke-width=\"1\">\n");
     for (int key = low; key <= high; ++key)
         if (key % 12 == 0)
-            s += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(rowTop(key) + kRowPx) +
-                 "\" x2=\"" + num(x(end)) + "\" y2=\"" + std::to_string(rowTop(key) + kRowPx) + "\"/>\n";
-    s += "</g>\n<g font-size=\"10\" fill=\"#666666\" text-anchor=\"end\">\n";
+            put("<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(rowTop(key) + kRowPx) +
+                "\" x2=\"" + num(x(end)) + "\" y2=\"" + std::to_string(rowTop(key) + kRowPx) + "\"/>\n");
+    put("</g>\n<g font-size=\"10\" fill=\"#666666\" text-anchor=\"end\">\n");
     for (int key = low; key <= high; ++key)
         if (key % 12 == 0)
-            s += "<text x=\"" + std::to_string(kLeft - 6) + "\" y=\"" + std::to_string(rowTop(key) + kRowPx) +
-                 "\">C" + std::to_string(key / 12 - 1) + "</text>\n";
-    s += "</g>\n";
+            put("<text x=\"" + std::to_string(kLeft - 6) + "\" y=\"" + std::to_string(rowTop(key) + kRowPx) +
+                "\">C" + std::to_string(key / 12 - 1) + "</text>\n");
+    put("</g>\n");
 
     // Bar lines, numbered from the first bar after the lead-in.
-    const std::vector<int64_t> bars = barStarts(r, end);
-    s += "<g stroke=\"#9a9a9a\" stroke-width=\"1\">\n";
-    for (int64_t b : bars)
-        s += "<line x1=\"" + num(x(b)) + "\" y1=\"" + std::to_string(kChordY - 14) + "\" x2=\"" + num(x(b)) +
-             "\" y2=\"" + std::to_string(rollBottom) + "\"/>\n";
-    s += "<line x1=\"" + num(x(end)) + "\" y1=\"" + std::to_string(kChordY - 14) + "\" x2=\"" + num(x(end)) +
-         "\" y2=\"" + std::to_string(rollBottom) + "\"/>\n</g>\n";
-    s += "<g font-size=\"10\" fill=\"#666666\">\n";
-    for (size_t i = 1; i < bars.size(); ++i)
-        s += "<text x=\"" + num(x(bars[i]) + 3) + "\" y=\"" + std::to_string(rollBottom + 14) + "\">" +
-             std::to_string(i) + "</text>\n";
-    s += "</g>\n";
+    put("<g stroke=\"#9a9a9a\" stroke-width=\"1\">\n");
+    int64_t bar;
+    for (barWalk bars(metres_, end); bars.next(bar);)
+        put("<line x1=\"" + num(x(bar)) + "\" y1=\"" + std::to_string(kChordY - 14) + "\" x2=\"" + num(x(bar)) +
+            "\" y2=\"" + std::to_string(rollBottom) + "\"/>\n");
+    put("<line x1=\"" + num(x(end)) + "\" y1=\"" + std::to_string(kChordY - 14) + "\" x2=\"" + num(x(end)) +
+        "\" y2=\"" + std::to_string(rollBottom) + "\"/>\n</g>\n");
+    put("<g font-size=\"10\" fill=\"#666666\">\n");
+    size_t number = 0;
+    for (barWalk bars(metres_, end); bars.next(bar); ++number)
+        if (number > 0)
+            put("<text x=\"" + num(x(bar) + 3) + "\" y=\"" + std::to_string(rollBottom + 14) + "\">" +
+                std::to_string(number) + "</text>\n");
+    put("</g>\n");
 
     // The notes, one colour per instrument.
-    s += "<g shape-rendering=\"crispEdges\">\n";
-    for (const rollNote& n : r.notes) {
-        if (!isBandChannel(n.channel)) continue;
+    put("<g shape-rendering=\"crispEdges\">\n");
+    for (note n; notes_.next(n);) {
         const double w = std::max(kMinNotePx, (n.end - n.start) * scale);
-        s += "<rect x=\"" + num(x(n.start)) + "\" y=\"" + std::to_string(rowTop(n.key)) + "\" width=\"" + num(w) +
-             "\" height=\"" + std::to_string(kRowPx) + "\" fill=\"" + instrumentColour(n.channel) + "\"/>\n";
+        put("<rect x=\"" + num(x(n.start)) + "\" y=\"" + std::to_string(rowTop(n.key)) + "\" width=\"" + num(w) +
+            "\" height=\"" + std::to_string(kRowPx) + "\" fill=\"" + instrumentColour(n.channel) + "\"/>\n");
     }
-    s += "</g>\n";
+    put("</g>\n");
 
     // Chord names where the harmony changes.
-    s += "<g font-size=\"12\">\n";
+    put("<g font-size=\"12\">\n");
     std::string shown;
-    for (const walkedChord& c : chords) {
-        const std::string label = c.code == 3 ? "rest" : c.name;
-        if (label == shown || label.empty() || c.ticks == 0) continue;
-        shown = label;
-        s += "<text x=\"" + num(x(c.start) + 2) + "\" y=\"" + std::to_string(kChordY) + "\"" +
-             (c.code == 3 ? " fill=\"#888888\" font-style=\"italic\"" : " font-weight=\"bold\"") + ">" +
-             escaped(label) + "</text>\n";
+    for (label c; chords_.next(c);) {
+        const bool rest = c.kind == kindRest;
+        const std::string name = rest ? "rest" : c.name;
+        if (name == shown || name.empty() || c.ticks == 0) continue;
+        shown = name;
+        put("<text x=\"" + num(x(c.start) + 2) + "\" y=\"" + std::to_string(kChordY) + "\"" +
+            (rest ? " fill=\"#888888\" font-style=\"italic\"" : " font-weight=\"bold\"") + ">" + xmlText(name) +
+            "</text>\n");
     }
-    s += "</g>\n</svg>\n";
-    return s;
+    put("</g>\n</svg>\n");
+    return true;
 }
 
 } // namespace cli

@@ -2,18 +2,67 @@
 // instrument, bar lines, and the chord names along the top.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "cli/chord_walk.h"
-#include "cli/smf_notes.h"
+#include "cli/spill.h"
+#include "conversion/listener.h"
 
 namespace cli {
 
 // The fill colour of the instrument on MIDI channel (2 to 5), "#rrggbb".
 const char* instrumentColour(int channel);
 
-// The picture of r, labelled with the chords and title, as SVG text.
-std::string pianoRollSvg(const roll& r, const std::vector<walkedChord>& chords, const std::string& title);
+// s as XML text, always well-formed UTF-8: valid UTF-8 sequences kept,
+// other bytes read as Windows-1252 (where such charts come from), control
+// characters left out, and & < > " ' escaped.
+std::string xmlText(std::string_view s);
+
+// Listens to one walk, keeping its notes, metres and chords on disk; then
+// writes the picture, a piece at a time, so memory stays flat at any length.
+class pianoRollListener : public conversionListener {
+public:
+    bool wantsEvents() const override { return true; }
+    void chord(const chordPlayed& c) override;
+    void event(const eventWritten& e) override;
+    // The picture, titled title, as SVG into out. False, with why(), when
+    // the scratch files failed; out's error flag tells of its own failures.
+    bool write(FILE* out, const std::string& title);
+    const std::string& why() const { return why_; }
+
+    struct note {
+        int64_t start, end; // ticks
+        uint8_t channel;    // 1 to 16
+        uint8_t key;
+    };
+    // A time signature taking effect: from tick on, measures of ticks each.
+    struct metre {
+        int64_t tick;
+        int32_t measure;
+    };
+    struct label {
+        int64_t start;
+        int32_t ticks;
+        int8_t  kind;
+        char    name[8];
+    };
+
+private:
+    void endTrack(int64_t now);
+
+    spill<note>  notes_;  // band notes in the order they end
+    spill<metre> metres_; // in tick order
+    spill<label> chords_; // every chord, as the first part plays it
+    int          low_ = 127, high_ = 0;
+    int64_t      endTick_ = 0;    // the latest end of any track
+    int64_t      chordsEnd_ = -1; // the end of the last chord; -1 before any
+    int          track_ = -1;
+    // Notes sounding in the track, by channel and key: start tick, or -1.
+    std::array<std::array<int64_t, 128>, 16> sounding_{};
+    std::string  why_;
+};
 
 } // namespace cli

@@ -217,31 +217,69 @@ bool fileReplace::fail(const std::string& why) {
     return false;
 }
 
+namespace {
+
+// The checks of an output's path: target set to the file replaced.
+bool checkTarget(const std::string& path, const replaceRules& rules, std::string& target, bool& existed,
+                 std::string& why, bool& writeProtected) {
+    writeProtected = false;
+    if (path.empty()) {
+        why = "no file name given";
+        return false;
+    }
+    target = replaceTarget(path, why);
+    if (target.empty()) return false;
+    struct stat st{};
+    existed = lstat(target.c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) {
+        why = kindOf(st);
+        return false;
+    }
+    if (existed && !rules.force && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (errno == EROFS) {
+            why = "a read-only file system";
+        } else {
+            writeProtected = true;
+            why = "the file is write-protected";
+        }
+        return false;
+    }
+    // The new file is made in the folder and renamed there.
+    const std::string dir = folderOf(target);
+    if (faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        why = creationFailure(errno, dir);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool fileReplace::mayReplace(const std::string& path, const replaceRules& rules, std::string& why,
+                             bool* writeProtected) {
+    std::string target;
+    bool existed = false, protectedFile = false;
+    const bool ok = checkTarget(path, rules, target, existed, why, protectedFile);
+    if (writeProtected) *writeProtected = protectedFile;
+    return ok;
+}
+
 bool fileReplace::open(const std::string& path, const replaceRules& rules) {
     discard();
     why_.clear();
-    writeProtected_ = false;
-    if (path.empty()) return fail("no file name given");
-    std::string why;
-    target_ = replaceTarget(path, why);
-    if (target_.empty()) return fail(why);
-
-    struct stat st{};
-    existed_ = lstat(target_.c_str(), &st) == 0;
-    if (existed_ && !S_ISREG(st.st_mode)) return fail(kindOf(st));
-    if (existed_ && !rules.force && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
-        if (errno == EROFS) return fail("a read-only file system");
-        writeProtected_ = true;
-        return fail("the file is write-protected");
-    }
+    if (!checkTarget(path, rules, target_, existed_, why_, writeProtected_)) return false;
 
     const std::string dir = folderOf(target_);
     // Unnamed where the filesystem allows, and where /proc lets commit() give
-    // it its name.
-    fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && access(procPath(fd_).c_str(), F_OK) == 0) return true;
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
+    // it its name. TRV_NAMED_TEMPORARIES makes it named, as on a system
+    // without unnamed files, for the tests of what a signal leaves.
+    static const bool namedOnly = getenv("TRV_NAMED_TEMPORARIES") != nullptr;
+    if (!namedOnly) {
+        fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0 && access(procPath(fd_).c_str(), F_OK) == 0) return true;
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
 
     signalsHeld held;
     std::string name = target_ + ".XXXXXX";

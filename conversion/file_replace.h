@@ -50,6 +50,12 @@ public:
     // Checks that path may be replaced and opens the temporary file beside
     // it. False, with why(), when it may not or cannot.
     bool open(const std::string& path, const replaceRules& rules = {});
+    // The checks of open() alone, so a command can try every output before it
+    // writes any: the target (links followed) is a regular file the user may
+    // write, or a new file in an existing folder. False with why set, and
+    // writeProtected when only rules.force would let it through.
+    static bool mayReplace(const std::string& path, const replaceRules& rules, std::string& why,
+                           bool* writeProtected = nullptr);
     // An output that is a stream (standard output), which cannot be replaced
     // whole: written to an unnamed temporary file and copied into sink at
     // commit; nothing reaches the sink before. name is for messages.

@@ -10,6 +10,7 @@
 #include "conversion/band.h"
 #include "conversion/trv_conv.h"
 #include "fretboard/trv_role.h"
+#include "smf/smf_conv.h"
 
 recordWins recordWins::all() {
     recordWins w;
@@ -47,6 +48,27 @@ void putCapos(const practiceSettings& practice) {
         if (fret == 0) continue;
         for (line& s : band()[p].role->mString) s.CapoSet(static_cast<uchar>(fret));
     }
+}
+
+void countInSave(int bars, int measureTicks) {
+    // General MIDI's wood blocks: high on the bar's first beat, low on the others.
+    constexpr uint8_t kAccent = 76, kClick = 77;
+    constexpr int kClickTicks = 30;
+    constexpr uint8_t status = 0x90 | (kCountInChannel - 1);
+    MTrkBeginSave();
+    const int beats = std::max(measureTicks / kTicksPerQuarter, 1);
+    for (int bar = 0; bar < bars; ++bar)
+        for (int beat = 0; beat < beats; ++beat) {
+            const uint8_t key = beat == 0 ? kAccent : kClick;
+            eventRecord e;
+            noteRecord(e, status, key, beat == 0 ? 110 : 80);
+            tapeEventRec(e);
+            tapeTickUp(kClickTicks);
+            noteRecord(e, status, key, 0);
+            tapeEventRec(e);
+            tapeTickUp(kTicksPerQuarter - kClickTicks);
+        }
+    MTrkEOTSave();
 }
 
 namespace {

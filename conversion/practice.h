@@ -42,6 +42,8 @@ constexpr int kParts = 4;          // banjo, guitar, mandolin, fiddle, as the li
 constexpr int kMaxTranspose = 11;  // semitones either way
 constexpr int kMaxCapo = 7;
 constexpr int kMaxTimes = 99;
+constexpr int kMaxCountIn = 4;
+constexpr int kCountInChannel = 10; // General MIDI's percussion
 
 struct practiceSettings {
     recordWins wins;
@@ -51,6 +53,13 @@ struct practiceSettings {
     std::array<bool, kParts> solo{};    // any solo mutes every part not soloed
     int times = 1;                      // the whole chart, 1..99 times
     int tempoStep = 0;                  // quarter notes a minute added each time through
+    int countIn = 0;                    // bars of clicks before the band, 0..4
+    int countInVolume = 100;            // the clicks' channel volume
+
+    // Measures before the band starts: the lead-in, or the count-in's bars.
+    int leadInBars() const { return countIn > 1 ? countIn : 1; }
+    // Tracks beyond the conductor's and the band's.
+    int extraTracks() const { return countIn > 0 ? 1 : 0; }
 
     // The part sounds at all.
     bool plays(int part) const;
@@ -75,6 +84,11 @@ int memoUnderstandMuted(int inst, int code, int ticks);
 
 // Each part's capo, on every one of its strings (the banjo's fifth too).
 void putCapos(const practiceSettings& practice);
+
+// The count-in's track: a click on every beat of bars measures of
+// measureTicks from tick 0, on the percussion channel, the first beat of
+// each bar accented.
+void countInSave(int bars, int measureTicks);
 
 // The chord text as one pass of the walk plays it: the chart's head lines
 // for settings the record wins are left out, and repeated sections and their

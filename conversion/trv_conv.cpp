@@ -187,7 +187,7 @@ TrevantConvApp::TrevantConvApp()
 }
 
 int TrevantConvApp::smfSave() {
-    MThd5Save(smfFilePtr);
+    MThd5Save(smfFilePtr, kTracks + practice.extraTracks());
     return chordSmfSaver(chdFilePtr);
 }
 
@@ -236,7 +236,16 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (listener) checks.emplace(*listener);
     start.restore();
     tempoShift = 0;
+    // The clicks' volume is their channel's in the set-up.
+    if (practice.countIn > 0)
+        SMsetUp.Setter[kCountInChannel - 1].Volume[2] = static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
     MTrkHeadCondSave();
+    // A count-in of more than one bar adds its bars to the lead-in's one.
+    const int16_t leadIn = static_cast<int16_t>(practice.leadInBars() * fullMeasureTicks);
+    auto leadInBeyondOne = [&] {
+        if (leadIn > fullMeasureTicks) tapeTickUp(static_cast<int16_t>(leadIn - fullMeasureTicks));
+    };
+    leadInBeyondOne();
     auto conductorLine = [&](bool firstReading) {
         cRead.checks = checks && firstReading ? &*checks : nullptr;
         if (cRead.checks) checks->startPiece(text.lineNumber(), text.pieceColumn(), cStr);
@@ -268,8 +277,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         const int shift = practice.shift(static_cast<int>(part));
         start.restore();
         MTrkHeadSave();
-        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, static_cast<int>(part), &member, &text, &cRead,
-                        static_cast<uint32_t>(fullMeasureTicks), practice.transpose}; // after the lead-in
+        leadInBeyondOne();
+        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, static_cast<int>(part), &member, &text,
+                        &cRead, static_cast<uint32_t>(leadIn), practice.transpose}; // after the lead-in
         member.role->voicings = 0;
         // A part plays the chart's names moved by the transposition less its
         // capo; a muted part rests.
@@ -289,6 +299,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         MTrkEOTSave();
     }
 
+    if (practice.countIn > 0) countInSave(practice.countIn, start.measure);
     if (checks) checks->finish();
 
     // A read error partway (a folder, a failing disk) must not pass for the
@@ -369,13 +380,19 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     tapeTickUp = tapeTickUpSC;
     app.setWriteFailed(false);
     app.chdFilePtr = text.stream();
+    errno = 0;
     const int walked = app.smfSave();
+    // A write that failed left its reason; the stream's rest tried again
+    // says it too.
+    int error = errno;
     app.chdFilePtr = nullptr;
     bool written = !ferror(app.smfFilePtr) && !app.hasWriteFailed();
-    // A failed write says why when the stream tries its rest again.
     errno = 0;
-    written = fflush(app.smfFilePtr) == 0 && written;
-    const std::string writeError = errno ? strerror(errno) : "";
+    if (fflush(app.smfFilePtr) != 0) {
+        written = false;
+        error = errno ? errno : error;
+    }
+    const std::string writeError = !written && error ? strerror(error) : "";
     app.smfFilePtr = nullptr;
     if (walked == walkNoText) return convNoText;
     if (walked == walkPatternFailed) return convPatternFailed;

@@ -39,7 +39,7 @@ _trv_conv_value()
         [[ ,${BASH_REMATCH[1]}, == *,"$2",* ]] || continue
         printf '%s\n' "${BASH_REMATCH[2]# }"
         return
-    done < <("$1" --help 2>/dev/null)
+    done <<<"$("$1" --help 2>/dev/null)"
 }
 
 # The instruments, and the styles of one instrument, from --list-styles:
@@ -140,6 +140,10 @@ _trv_conv()
                 ;;
             INSTRUMENT=*)
                 _trv_conv_instrument_value "$1" ""
+                return
+                ;;
+            INSTRUMENT)
+                COMPREPLY=($(compgen -W "$(_trv_conv_instruments "$1")" -- "$cur"))
                 return
                 ;;
             *)

@@ -158,10 +158,10 @@ int uc7print(unsigned long ulCopy, FILE* smfFilePtr) {
     return static_cast<int>(end - bytes);
 }
 
-void MThd5Save(FILE* smfFilePtr) {
+void MThd5Save(FILE* smfFilePtr, int tracks) {
     dropBlock();
     TrevantConv.eventTrack = -1;
-    putAll(smfFilePtr, {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, kTracks, 0, kTicksPerQuarter});
+    putAll(smfFilePtr, {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, uint8_t(tracks >> 8), uint8_t(tracks), 0, kTicksPerQuarter});
 }
 
 void MTrkSetUpSave(FILE* smfFilePtr) {
@@ -184,8 +184,12 @@ void MTrkHeadCondSave() {
 }
 
 void MTrkHeadSave() {
-    beginTrack();
+    MTrkBeginSave();
     tapeTickUp(fullMeasureTicks);
+}
+
+void MTrkBeginSave() {
+    beginTrack();
     trackOpen = true;
 }
 

@@ -22,10 +22,11 @@ extern void (*tapeTickUp)(int16_t step);
 extern uint32_t stepSigma;      // ticks the current track advanced since its last event
 extern int8_t keySig0, keySig1; // key signature of track 1: sharps (flats < 0), minor
 
-void MThd5Save(FILE* smfFilePtr);     // the 14-byte header chunk
+void MThd5Save(FILE* smfFilePtr, int tracks = kTracks); // the 14-byte header chunk
 void MTrkHeadCondSave();              // begin track 1 with its tick-0 events and lead-in
 void MTrkSetUpSave(FILE* smfFilePtr); // track 1's metre, tempo, key and set-up
 void MTrkHeadSave();                  // begin an instrument track with its lead-in
+void MTrkBeginSave();                 // begin a track at tick 0, without a lead-in
 void MTrkEOTSave();                   // end of track; patch the chunk's length
 void tapeEventRecSC(uint8_t* data);   // write the pending delta and the event
 void tapeTickUpSC(int16_t step);      // advance the pending delta

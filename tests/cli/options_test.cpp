@@ -169,7 +169,7 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     EXPECT_FALSE(none.req.practice.wins.any());
 
     parsed p = parse({"--transpose", "-3", "--capo", "banjo=2,mandolin=7", "--mute", "fiddle", "--solo",
-                      "Banjo,guitar", "--times", "3", "--tempo-step", "10", "--tempo", "90", "--guitar", "Carter",
+                      "Banjo,guitar", "--times", "3", "--tempo-step", "10", "--count-in", "2", "--count-in-volume", "70", "--tempo", "90", "--guitar", "Carter",
                       "--tone", "fiddle=40", "--volume", "banjo=90", "tune.rag"});
     ASSERT_EQ(p.status, cli::kProceed) << p.err;
     const practiceSettings& got = p.req.practice;
@@ -179,6 +179,8 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     EXPECT_EQ(got.solo, (std::array<bool, 4>{true, true, false, false}));
     EXPECT_EQ(got.times, 3);
     EXPECT_EQ(got.tempoStep, 10);
+    EXPECT_EQ(got.countIn, 2);
+    EXPECT_EQ(got.countInVolume, 70);
     EXPECT_TRUE(got.wins.tempo);
     EXPECT_FALSE(got.wins.module);
     EXPECT_EQ(got.wins.style, (std::array<bool, 4>{false, true, false, false}));
@@ -226,6 +228,8 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--solo", "banjo,bass", "x.rag"}, "\"bass\" is not an instrument"},
         {{"--times", "0", "x.rag"}, "1 to 99"},
         {{"--tempo-step", "-101", "x.rag"}, "-100 to 100"},
+        {{"--count-in", "5", "x.rag"}, "0 to 4"},
+        {{"--count-in-volume", "128", "x.rag"}, "0 to 127"},
         {{}, "no chord text given"},
     };
     for (const tcase& c : cases) {
@@ -267,7 +271,8 @@ TEST(Options, HelpAndVersionPrintAndStop) {
                                "--banjo", "--guitar", "--mandolin", "--fiddle", "--tone", "--volume", "--pan",
                                "--expression", "--reverb", "--chorus", "--bank", "--list-styles", "--list-tones",
                                "--audio", "--render-threads", "--play", "--loop", "--audio-driver",
-                               "--transpose", "--capo", "--mute", "--solo", "--times", "--tempo-step"})
+                               "--transpose", "--capo", "--mute", "--solo", "--times", "--tempo-step",
+                               "--count-in", "--count-in-volume"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const std::string& line : [&] {
              std::vector<std::string> lines;

@@ -15,12 +15,11 @@
 #include <regex>
 #include <sstream>
 
-#include "cli/chord_walk.h"
-#include "cli/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/trv_conv.h"
 #include "support/convert.h"
 #include "support/smf_reader.h"
+#include "support/xml_check.h"
 
 namespace {
 
@@ -31,21 +30,22 @@ struct picture {
     smftest::File file; // the converted file, by the tests' own reader
 };
 
-picture draw(const std::string& text) {
-    const std::string dir = convtest::tempDir();
-    convtest::writeText(dir + "/tune.rag", text);
-    trvScript scr = initialScript();
-    strcpy(scr.textName, (dir + "/tune.rag").c_str());
-    strcpy(scr.smfName, (dir + "/tune.mid").c_str());
-    EXPECT_EQ(convertByScript(&scr), 0);
+picture draw(const std::string& text, const std::string& title = "tune") {
+    trvScript scr = convtest::scriptFor(text, initialScript());
+    cli::pianoRollListener roll;
+    conversionExtras extras;
+    extras.listener = &roll;
+    EXPECT_EQ(convertByScript(&scr, extras), convOk);
     picture p;
     std::string error;
-    EXPECT_TRUE(smftest::parse(smftest::readFile(dir + "/tune.mid"), p.file, error)) << error;
-    cli::roll r;
-    std::vector<cli::walkedChord> chords;
-    EXPECT_TRUE(cli::readRoll(dir + "/tune.mid", r, error)) << error;
-    EXPECT_TRUE(cli::walkChords(dir + "/tune.rag", scr, chords));
-    p.svg = cli::pianoRollSvg(r, chords, "tune");
+    EXPECT_TRUE(smftest::parse(smftest::readFile(scr.smfName), p.file, error)) << error;
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    EXPECT_TRUE(roll.write(out, title)) << roll.why();
+    fclose(out);
+    p.svg.assign(text, size);
+    free(text);
     return p;
 }
 
@@ -95,6 +95,37 @@ TEST(PianoRoll, BarLinesFollowTheMetreAndChordsAreNamedWhereTheyChange) {
 TEST(PianoRoll, NamesAreEscaped) {
     picture p = draw("|C<&  |\n");
     EXPECT_NE(p.svg.find(">C&lt;&amp;</text>"), std::string::npos);
+}
+
+TEST(PianoRoll, TextIsAlwaysUtf8) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"C\xE2\x99\xAFm", "C\xE2\x99\xAFm"},               // valid UTF-8 kept: C sharp m
+        {"Cmaj7\xE2\x99", "Cmaj7\xC3\xA2\xE2\x84\xA2"},      // cut inside a sequence: read as Windows-1252
+        {"A\x80\x81\xE9", "A\xE2\x82\xAC\xC3\xA9"},         // the euro sign; 0x81 is no character there
+        {"\x01G\x7F\t7\x1B", "G7"},                           // control characters left out
+        {"\xC2\x85\xEF\xBF\xBE", ""},                        // also when written in UTF-8, and U+FFFE
+        {"\xC0\xAF\xED\xA0\x80", "\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xE2\x82\xAC"}, // overlong, surrogate
+        {"\"x'&<>", "&quot;x&apos;&amp;&lt;&gt;"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::xmlText(c.in), c.out) << c.in;
+}
+
+// The tests' checker itself: what it must refuse, beside what it takes.
+TEST(PianoRoll, TheXmlCheckRefusesWhatBrowsersRefuse) {
+    EXPECT_EQ(xmltest::fault("<?xml version=\"1.0\"?>\n<svg a=\"1&amp;\"><g/><t>x &#233; &lt;</t></svg>\n"), "");
+    for (const char* bad : {"<svg>\x01</svg>", "<svg>Cmaj7\xE2\x99</svg>", "<svg>C&D</svg>", "<svg><g></svg>",
+                            "<svg a=1/>", "<svg a=\"<\"/>", "<svg/><svg/>", "<svg>\xC2\x85</svg>", "<svg"})
+        EXPECT_NE(xmltest::fault(bad), "") << bad;
+}
+
+// Chord names and a title of any bytes still give a picture a browser reads.
+TEST(PianoRoll, OddBytesStillMakeWellFormedXml) {
+    const std::string names = "|Cmaj7\xE2\x99|\x01\xFF&\"' |\x80\x9D<G |\xF0\x9F\x8E|\n";
+    picture p = draw(names, "t\xE9st\x02<&>.rag");
+    EXPECT_EQ(xmltest::fault(p.svg), "");
+    EXPECT_NE(p.svg.find("<title>t\xC3\xA9st&lt;&amp;&gt;.rag</title>"), std::string::npos);
 }
 
 // --- In a real browser -------------------------------------------------

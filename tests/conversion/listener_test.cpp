@@ -82,15 +82,11 @@ struct conversion {
     int result = -1;
 };
 
-conversion convertWith(const std::string& text, conversionListener* listener, trvScript scr = initialScript()) {
-    const std::string dir = convtest::tempDir();
-    const std::string in = dir + "/tune.rag", out = dir + "/tune.mid";
-    convtest::writeText(in, text);
-    strcpy(scr.textName, in.c_str());
-    strcpy(scr.smfName, out.c_str());
+conversion convertWith(const std::string& text, conversionListener* listener) {
+    trvScript scr = convtest::scriptFor(text, initialScript());
     conversion c;
     c.result = convertByScript(&scr, conversionExtras{listener});
-    c.file = smftest::readFile(out);
+    c.file = smftest::readFile(scr.smfName);
     return c;
 }
 

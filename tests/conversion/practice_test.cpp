@@ -219,6 +219,51 @@ TEST(Practice, SpeedStepsRaiseEveryTempoOfEachTimeThrough) {
     EXPECT_EQ(slow.back(), (std::pair<uint32_t, uint32_t>{480 + 2 * l + 960, us(20)})) << "clamped at 20";
 }
 
+TEST(Practice, ACountInClicksEveryBeatInATrackOfItsOwnBeforeTheBand) {
+    struct tcase {
+        std::string chart;
+        int bars, measure, volume;
+    } cases[] = {
+        {"|G   |C   |\n", 1, 480, 100},
+        {"|G   |C   |\n", 2, 480, 90},
+        {"$3/4\n|G  |D7 |\n", 4, 360, 127},
+        {"$2/4\n|G |D7 |\n", 3, 240, 0},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.chart + std::to_string(c.bars));
+        practiceSettings p;
+        p.countIn = c.bars;
+        p.countInVolume = c.volume;
+        const smftest::File f = parsed(convertWith(c.chart, p));
+        const smftest::File plain = parsed(convert(c.chart));
+        ASSERT_EQ(f.trackCount, 6);
+        ASSERT_EQ(f.tracks.size(), 6u);
+        // The band starts the count-in's bars less the lead-in's one later.
+        const uint32_t later = static_cast<uint32_t>((c.bars - 1) * c.measure);
+        for (int t = 0; t < 5; ++t) {
+            std::vector<note> want = notesOf(plain.tracks[t]);
+            for (note& n : want) n.tick += later;
+            EXPECT_EQ(notesOf(f.tracks[t]), want) << "track " << t + 1;
+            EXPECT_EQ(f.tracks[t].endTick, plain.tracks[t].endTick + later);
+        }
+        std::vector<note> clicks;
+        for (const note& n : notesOf(f.tracks[5]))
+            if (n.velocity > 0) clicks.push_back(n);
+        const int beats = c.measure / 120;
+        ASSERT_EQ(clicks.size(), static_cast<size_t>(c.bars * beats));
+        for (size_t i = 0; i < clicks.size(); ++i) {
+            EXPECT_EQ(clicks[i].tick, 120 * i);
+            EXPECT_EQ(clicks[i].status, 0x99);
+            EXPECT_EQ(clicks[i].key, i % static_cast<size_t>(beats) == 0 ? 76 : 77);
+        }
+        EXPECT_TRUE(smftest::unreleasedNotes(f.tracks[5]).empty());
+        bool volumeSet = false;
+        for (const smftest::Event& e : f.tracks[0].events)
+            if (e.bytes == std::vector<uint8_t>{0xB9, 7, static_cast<uint8_t>(c.volume)}) volumeSet = true;
+        EXPECT_TRUE(volumeSet);
+    }
+}
+
 TEST(Practice, RepeatsAndEndingsPlayAsTheWrittenOutChart) {
     struct tcase {
         const char* name;

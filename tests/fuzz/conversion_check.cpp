@@ -9,8 +9,9 @@
 // bytes. Practice bytes, in order: which record values win over the head
 // lines (bit 0 all of them, bit 1 the tempo, bit 2 the guitar's style, bit 3
 // the banjo's volume), the transposition, the four capos, the muted and the
-// soloed parts (bits 0 to 3), the times through and the speed step, each
-// folded into its range. Fields an input is too short for keep the window's
+// soloed parts (bits 0 to 3), the times through, the speed step and the
+// count-in's bars (its volume the byte's upper seven bits), each folded into
+// its range. Fields an input is too short for keep the window's
 // initial values, and practice settings stay off.
 
 #include "fuzz/conversion_check.h"
@@ -18,12 +19,18 @@
 #include <dirent.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
+#include "cli/fingerings.h"
+#include "cli/listeners.h"
+#include "cli/svg.h"
 #include "conversion/band.h"
 #include "conversion/trv_conv.h"
 #include "support/smf_reader.h"
+#include "support/xml_check.h"
 
 namespace fuzzcheck {
 
@@ -85,6 +92,9 @@ void readPractice(Bytes& in, practiceSettings& p) {
     p.times = folded(b, 1, 4);
     if (!in.take(b)) return;
     p.tempoStep = folded(b, -100, 100);
+    if (!in.take(b)) return;
+    p.countIn = folded(b, 0, kMaxCountIn);
+    p.countInVolume = b >> 1;
 }
 
 // Every style the band can reach plays a pattern that advances its track:
@@ -141,24 +151,86 @@ std::vector<uint8_t> contents(const std::string& path) {
     return bytes;
 }
 
-std::string checkFile(const trvScript& scr, const std::vector<uint8_t>& bytes) {
+// The band's five tracks, then the count-in's on the percussion channel.
+std::string checkFile(const trvScript& scr, const practiceSettings& p, const std::vector<uint8_t>& bytes) {
     smftest::File f;
     std::string error;
     if (!smftest::parse(bytes, f, error)) return "invalid file: " + error;
-    if (f.format != 1 || f.trackCount != 5 || f.tracks.size() != 5 || f.division != 120)
-        return "not a format-1 file of five tracks at 120 ticks";
-    for (int t = 0; t < 5; ++t) {
+    const size_t tracks = 5 + static_cast<size_t>(p.extraTracks());
+    if (f.format != 1 || f.trackCount != tracks || f.tracks.size() != tracks || f.division != 120)
+        return "not a format-1 file of " + std::to_string(tracks) + " tracks at 120 ticks";
+    for (size_t t = 0; t < tracks; ++t) {
         const std::string track = "track " + std::to_string(t + 1) + ": ";
         if (std::string e = badSysEx(f.tracks[t]); !e.empty()) return track + e;
         if (std::string e = smftest::unreleasedNotes(f.tracks[t]); !e.empty()) return track + "left sounding " + e;
+        const int channel = t < 5 ? static_cast<int>(t) + 1 : kCountInChannel;
         if (t > 0)
-            if (std::string e = foreignChannel(f.tracks[t], t + 1); !e.empty()) return track + e;
+            if (std::string e = foreignChannel(f.tracks[t], channel); !e.empty()) return track + e;
     }
     if (everyStyleAdvances(scr))
         for (int t = 1; t < 5; ++t)
             if (f.tracks[t].endTick != f.tracks[0].endTick)
                 return "track " + std::to_string(t + 1) + " ends at " + std::to_string(f.tracks[t].endTick) +
                        ", track 1 at " + std::to_string(f.tracks[0].endTick);
+    return "";
+}
+
+// The chords that last, as the first part plays them: one tablature line each.
+struct lastingChords : conversionListener {
+    std::vector<std::string> names;
+    std::vector<int> kinds;
+    void chord(const chordPlayed& c) override {
+        if (c.part != 0 || c.ticks == 0) return;
+        names.emplace_back(c.name);
+        kinds.push_back(c.kind);
+    }
+};
+
+// A fret list: "rest", or frets from the nut joined by '-'.
+bool isFrets(const std::string& s) {
+    if (s == "rest") return true;
+    bool digit = false;
+    for (char c : s) {
+        if (c == '-' && digit) digit = false;
+        else if (c >= '0' && c <= '9') digit = true;
+        else return false;
+    }
+    return digit;
+}
+
+// Every line of the tablature: the chord's name, then "rest" for a rest, or
+// each part in the band's order with its frets.
+std::string checkFingerings(const std::string& text, const lastingChords& chords) {
+    size_t at = 0;
+    for (size_t i = 0; i < chords.names.size(); ++i) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) return "fingerings: " + std::to_string(i) + " lines for " +
+                                              std::to_string(chords.names.size()) + " chords";
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const std::string& name = chords.names[i];
+        const std::string where = "fingerings line " + std::to_string(i + 1) + ": ";
+        if (line.compare(0, name.size(), name) != 0 || line.size() < name.size() + 2 || line[name.size()] != ' ')
+            return where + "does not start with the chord's name";
+        std::vector<std::string> words;
+        for (size_t p = name.size(); p < line.size();) {
+            if (line[p] == ' ') {
+                ++p;
+                continue;
+            }
+            const size_t q = std::min(line.find(' ', p), line.size());
+            words.push_back(line.substr(p, q - p));
+            p = q;
+        }
+        if (chords.kinds[i] == kindRest) {
+            if (words != std::vector<std::string>{"rest"}) return where + "a rest not shown as one";
+            continue;
+        }
+        if (words.size() != 2 * band().size()) return where + "not every part shown";
+        for (size_t m = 0; m < band().size(); ++m)
+            if (words[2 * m] != band()[m].name || !isFrets(words[2 * m + 1])) return where + "bad part " + words[2 * m];
+    }
+    if (at != text.size()) return "fingerings: more lines than chords";
     return "";
 }
 
@@ -183,11 +255,40 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     strcpy(scr.textName, text.c_str());
     strcpy(scr.smfName, out.c_str());
 
+    // The fingerings and the picture listen to the conversion.
+    cli::fingeringListener fingerings;
+    cli::pianoRollListener picture;
+    lastingChords lasting;
+    cli::listenerSet heard;
+    for (conversionListener* l : std::initializer_list<conversionListener*>{&fingerings, &picture, &lasting})
+        heard.add(l);
+    extras.listener = heard.any();
     const int result = convertByScript(&scr, extras);
     if (result != convOk) return std::string("conversion failed: ") + convResultText(result);
+
+    std::ostringstream tablature;
+    if (!fingerings.write(tablature)) return "fingerings: " + fingerings.why();
+    if (std::string e = checkFingerings(tablature.str(), lasting); !e.empty()) return e;
+    // The walk without a file tells the same.
+    cli::fingeringListener walked;
+    extras.listener = &walked;
+    if (walkByScript(&scr, extras) != convOk) return "the walk without a file failed";
+    std::ostringstream again;
+    if (!walked.write(again) || again.str() != tablature.str()) return "fingerings of the walk without a file differ";
+
+    char* svg = nullptr;
+    size_t svgSize = 0;
+    FILE* drawn = open_memstream(&svg, &svgSize);
+    if (!drawn) return "cannot draw the picture";
+    const bool pictured = picture.write(drawn, "tune.rag");
+    fclose(drawn);
+    const std::string xml(svg, svgSize);
+    free(svg);
+    if (!pictured) return "picture: " + picture.why();
+    if (std::string e = xmltest::fault(xml); !e.empty()) return "picture not well-formed: " + e;
     if (entries(dir) != 2) return "a temporary file was left behind";
     const std::vector<uint8_t> bytes = contents(out);
-    std::string fault = checkFile(scr, bytes);
+    std::string fault = checkFile(scr, extras.practice, bytes);
     if (file) *file = bytes;
     remove(text.c_str());
     remove(out.c_str());

@@ -85,6 +85,7 @@ expect "trv_conv --tempo "
 expect "trv_conv --render-threads "
 expect "trv_conv --list-tones " GM GS LA Num Bank
 expect "trv_conv --bank g" guitar=
+expect "trv_conv --mute " banjo guitar mandolin fiddle
 expect "trv_conv --audio w" waltz.rag
 expect "trv_conv --force w" waltz.rag
 expect "trv_conv --soundfont " tunes

@@ -28,19 +28,24 @@ void writeText(const std::string& path, const std::string& text) {
     out << text;
 }
 
-std::vector<uint8_t> convert(const std::string& text, trvScript scr, int* result) {
-    return convert(text, scr, conversionExtras{}, result);
-}
-
-std::vector<uint8_t> convert(const std::string& text, trvScript scr, const conversionExtras& extras, int* result) {
+trvScript scriptFor(const std::string& text, trvScript scr) {
     const std::string dir = tempDir();
     const std::string in = dir + "/tune.rag", out = dir + "/tune.mid";
     writeText(in, text);
     strcpy(scr.textName, in.c_str());
     strcpy(scr.smfName, out.c_str());
+    return scr;
+}
+
+std::vector<uint8_t> convert(const std::string& text, trvScript scr, int* result) {
+    return convert(text, scr, conversionExtras{}, result);
+}
+
+std::vector<uint8_t> convert(const std::string& text, trvScript scr, const conversionExtras& extras, int* result) {
+    scr = scriptFor(text, scr);
     int r = convertByScript(&scr, extras);
     if (result) *result = r;
-    return smftest::readFile(out);
+    return smftest::readFile(scr.smfName);
 }
 
 std::vector<uint8_t> convert(const std::string& text) { return convert(text, initialScript()); }

@@ -15,6 +15,10 @@ std::string tempDir();
 
 void writeText(const std::string& path, const std::string& text);
 
+// scr naming text, written into a fresh folder as tune.rag, and tune.mid
+// beside it as the output.
+trvScript scriptFor(const std::string& text, trvScript scr);
+
 // Converts text with scr (the window's initial record by default) and
 // returns the file's bytes; result receives convertByScript's code.
 std::vector<uint8_t> convert(const std::string& text, trvScript scr, int* result = nullptr);

@@ -1,0 +1,87 @@
+// fingerings.cpp -- the tablature of a walk: each part's frets kept on disk
+// while the walk plays a part at a time, then merged a chord to a line.
+
+#include "cli/fingerings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+
+#include "conversion/band.h"
+
+namespace cli {
+
+namespace {
+
+template <typename Voicing>
+std::string fretText(const Voicing& v) {
+    if (!v.sounds) return "rest";
+    std::string out;
+    for (int s = 0; s < v.strings; ++s) {
+        if (s) out += '-';
+        out += std::to_string(v.fret[s]);
+    }
+    return out;
+}
+
+} // namespace
+
+fingeringListener::fingeringListener() : width_(band().size(), 0) {
+    for (size_t i = 0; i < band().size(); ++i) parts_.push_back(std::make_unique<spill<voicing>>());
+}
+
+void fingeringListener::chord(const chordPlayed& c) {
+    if (c.part < 0 || static_cast<size_t>(c.part) >= parts_.size()) return;
+    if (c.part == 0) {
+        heard h{};
+        strncpy(h.name, c.name, sizeof h.name - 1);
+        h.ticks = c.ticks;
+        h.kind = static_cast<int8_t>(c.kind);
+        chords_.push(h);
+        nameWidth_ = std::max(nameWidth_, strlen(h.name));
+    }
+    voicing v{};
+    v.sounds = c.sounds;
+    v.strings = static_cast<int8_t>(std::clamp(c.strings, 0, 12));
+    for (int s = 0; s < v.strings; ++s) v.fret[s] = static_cast<uint8_t>(c.fret[s]);
+    parts_[c.part]->push(v);
+    width_[c.part] = std::max(width_[c.part], fretText(v).size());
+}
+
+bool fingeringListener::write(std::ostream& out) {
+    bool ready = chords_.rewind();
+    for (auto& p : parts_) ready = p->rewind() && ready;
+    if (!ready) {
+        why_ = !chords_.why().empty() ? chords_.why() : "cannot keep the fingerings in a scratch file";
+        for (auto& p : parts_)
+            if (!p->why().empty()) why_ = p->why();
+        return false;
+    }
+    heard c;
+    std::vector<voicing> parts(parts_.size());
+    while (chords_.next(c)) {
+        bool all = true;
+        for (size_t i = 0; i < parts_.size(); ++i) all = parts_[i]->next(parts[i]) && all;
+        if (!all) break; // a walk cut short
+        // A chord of no length (an over-filled bar) sounds nothing.
+        if (c.ticks == 0) continue;
+        std::string line = c.name;
+        line.resize(nameWidth_ + 2, ' ');
+        if (c.kind == kindRest) {
+            line += "rest";
+        } else {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                const char* name = band()[i].name;
+                std::string part = std::string(name) + " " + fretText(parts[i]);
+                if (i + 1 < parts.size()) part.resize(strlen(name) + 1 + width_[i] + 2, ' ');
+                line += part;
+            }
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        line += '\n';
+        out << line;
+    }
+    return true;
+}
+
+} // namespace cli

@@ -1,0 +1,49 @@
+// fingerings.h -- --fingerings: the frets every part holds for every chord,
+// as the walk that writes the file voiced them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/spill.h"
+#include "conversion/listener.h"
+
+namespace cli {
+
+// Listens to one walk; then writes the chords that last as tablature lines,
+// one a chord, columns as wide as their widest entry:
+// "G   banjo 5-3-4-5-4  guitar 3-0-0-0-2-3  mandolin 3-2-5-7  fiddle 3-2-5-7".
+class fingeringListener : public conversionListener {
+public:
+    fingeringListener();
+    void chord(const chordPlayed& c) override;
+    // False, with why(), when the scratch files failed; out's state is the
+    // caller's to check.
+    bool write(std::ostream& out);
+    const std::string& why() const { return why_; }
+
+private:
+    // What one part did with one chord.
+    struct voicing {
+        bool    sounds;
+        int8_t  strings;
+        uint8_t fret[12];
+    };
+    // The chord itself, from the first part's pass.
+    struct heard {
+        char    name[8];
+        int32_t ticks;
+        int8_t  kind;
+    };
+    spill<heard>                        chords_;
+    std::vector<std::unique_ptr<spill<voicing>>> parts_;
+    size_t                              nameWidth_ = 1;
+    std::vector<size_t>                 width_;
+    std::string                         why_;
+};
+
+} // namespace cli

@@ -1,0 +1,38 @@
+// listeners.h -- several listeners of one walk, heard as one: the
+// fingerings and the picture of a request listen to the same conversion.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "conversion/listener.h"
+
+namespace cli {
+
+class listenerSet : public conversionListener {
+public:
+    void add(conversionListener* l) {
+        if (l) all_.push_back(l);
+    }
+    // The set to hand to a conversion, or nullptr when nobody listens.
+    conversionListener* any() { return all_.empty() ? nullptr : this; }
+
+    bool wantsEvents() const override {
+        return std::any_of(all_.begin(), all_.end(), [](const conversionListener* l) { return l->wantsEvents(); });
+    }
+    void chord(const chordPlayed& c) override {
+        for (conversionListener* l : all_) l->chord(c);
+    }
+    void event(const eventWritten& e) override {
+        for (conversionListener* l : all_)
+            if (l->wantsEvents()) l->event(e);
+    }
+    void warning(const chartWarning& w) override {
+        for (conversionListener* l : all_) l->warning(w);
+    }
+
+private:
+    std::vector<conversionListener*> all_;
+};
+
+} // namespace cli
