@@ -272,6 +272,18 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     listenerSet heard;
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
+    // Nobody listens for warnings under --quiet alone: the walk then does no
+    // checking at all.
+    warningList warnings;
+    warnings.refuseOnWarning = req.strict;
+    if (!req.quiet || req.strict) heard.add(&warnings);
+    auto tellWarnings = [&] {
+        if (req.quiet) return;
+        for (const warningList::entry& w : warnings.kept) err << warningLine(inputName, w) << "\n";
+        if (warnings.count > warnings.kept.size())
+            err << "trv_conv: " << inputName << ": " << warnings.count - warnings.kept.size()
+                << " more warnings not shown\n";
+    };
     conversionExtras files;
     files.force = req.force;
     files.practice = req.practice;
@@ -283,6 +295,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     strcpy(scr.textName, fromStdin ? "-" : input.c_str());
     if (midi.empty()) {
         const int result = walkByScript(&scr, files);
+        tellWarnings();
         if (result != convOk) {
             std::string what = convResultText(result);
             if (*convResultDetail()) what += std::string(": ") + convResultDetail();
@@ -297,20 +310,11 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         }
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
         strcpy(scr.smfName, midi.c_str());
-        // Nobody listens under --quiet alone: the walk then does no checking at all.
-        warningList warnings;
-        warnings.refuseOnWarning = req.strict;
-        if (!req.quiet || req.strict) files.listener = &warnings;
         const int result = convertByScript(&scr, files);
-        if (!req.quiet) {
-            for (const warningList::entry& w : warnings.kept) err << warningLine(input, w) << "\n";
-            if (warnings.count > warnings.kept.size())
-                err << "trv_conv: " << input << ": " << warnings.count - warnings.kept.size()
-                    << " more warnings not shown\n";
-        }
+        tellWarnings();
         if (result == convWithheld)
-            return fail(input, std::to_string(warnings.count) + (warnings.count == 1 ? " warning" : " warnings") +
-                                   " and --strict: no file written");
+            return fail(inputName, std::to_string(warnings.count) + (warnings.count == 1 ? " warning" : " warnings") +
+                                       " and --strict: no file written");
         if (result != convOk) {
             const bool aboutInput = result == convNoText || result == convPatternFailed;
             std::string what = convResultText(result);
