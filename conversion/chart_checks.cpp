@@ -48,12 +48,7 @@ std::string chartChecks::played(const std::string& name) const {
     return rootName + chordRow(type)->typeName;
 }
 
-const chartChecks::knownName& chartChecks::knownChord(const char* name, size_t length) {
-    uint64_t key = 0;
-    memcpy(&key, name, sizeof key);
-    if (length < sizeof key) key &= (uint64_t(1) << (8 * length)) - 1;
-    knownName& slot = knownNames[(key * 0x9E3779B97F4A7C15ULL) >> 56];
-    if (slot.key == key && key != 0) return slot;
+const chartChecks::knownName& chartChecks::judge(knownName& slot, uint64_t key, const char* name) {
     const nameRoot root = readRoot(name);
     slot.key = key;
     slot.root = static_cast<int8_t>(name[0] == 'R' ? -1 : root.pitch);
@@ -134,16 +129,8 @@ void chartChecks::endLine() {
     pendingCut = false;
 }
 
-void chartChecks::nameRead(const char* piece, int at, int end, int wordEnd, const char* handed) {
-    const knownName& known = knownChord(handed, size_t(end - at));
-    // The usual name: a known chord, closed by a mark before the next.
-    if (pending[0] == 0 && cutParts == 0 && marksOnLine && wordEnd == end && handed[0] != 'N' && known.known) {
-        memcpy(pending, handed, sizeof pending);
-        pendingRoot = known.root;
-        pendingColumn = column + at + 1;
-        pendingCut = false;
-        return;
-    }
+void chartChecks::anyNameRead(const char* piece, int at, int end, int wordEnd, const char* handed,
+                              const knownName& known) {
     const int handedRoot = known.root;
     const std::string name(piece + at, piece + end);
     const int nameColumn = column + at + 1;

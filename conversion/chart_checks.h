@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,18 @@ public:
     // wordEnd is where the run of name characters ends: past end when the
     // name was cut at seven.
     // name is the name as handed over: zero-terminated, in eight bytes.
-    void nameRead(const char* piece, int at, int end, int wordEnd, const char* name);
+    void nameRead(const char* piece, int at, int end, int wordEnd, const char* name) {
+        const knownName& known = knownChord(name, size_t(end - at));
+        // The usual name: a known chord, closed by a mark before the next.
+        if (pending[0] == 0 && cutParts == 0 && marksOnLine && wordEnd == end && name[0] != 'N' && known.known) {
+            memcpy(pending, name, sizeof pending);
+            pendingRoot = known.root;
+            pendingColumn = column + at + 1;
+            pendingCut = false;
+            return;
+        }
+        anyNameRead(piece, at, end, wordEnd, name, known);
+    }
     // The scanner met mark c at piece[at]; ticks is what it hands over for the
     // chord before it (for a bar line, all the bar had left), rest what the
     // bar has left after it, named whether a name was there to hand over.
@@ -100,7 +112,16 @@ private:
         bool     known = false;
         int8_t   root = -1;
     };
-    const knownName& knownChord(const char* name, size_t length);
+    const knownName& knownChord(const char* name, size_t length) {
+        uint64_t key = 0;
+        memcpy(&key, name, sizeof key);
+        if (length < sizeof key) key &= (uint64_t(1) << (8 * length)) - 1;
+        knownName& slot = knownNames[(key * 0x9E3779B97F4A7C15ULL) >> 56];
+        if (slot.key == key && key != 0) return slot;
+        return judge(slot, key, name);
+    }
+    const knownName& judge(knownName& slot, uint64_t key, const char* name);
+    void anyNameRead(const char* piece, int at, int end, int wordEnd, const char* name, const knownName& known);
     std::array<knownName, 256> knownNames{};
 
     conversionListener& listener;

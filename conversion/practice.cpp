@@ -245,9 +245,7 @@ bool passLines::fromText(char* cStr) {
 
 bool passLines::next(char* cStr) {
     for (;;) {
-        replayed = true;
         if (times > 0 && fromSection(cStr)) return true;
-        replayed = false;
         if (fromText(cStr)) return true;
         if (times == 0) return false; // the end of the text
     }

@@ -101,7 +101,7 @@ public:
     bool next(char* cStr);
     // The line next gave last is a repeat's line played again, not read
     // from the text.
-    bool replaying() const { return replayed; }
+    bool replaying() const { return times > 0; }
 
 private:
     enum class mark { none, start, end, ending };
@@ -119,5 +119,4 @@ private:
     std::vector<std::string> section; // the repeat's lines and marks, for the times after the first
     int times = 0, time = 0;          // a section played out: how often, which time now
     size_t replayAt = 0;              // next line of section; section.size(): none being replayed
-    bool replayed = false;
 };

@@ -94,14 +94,9 @@ void forStyleLine(const char* str, Set set) {
         if (s.text.size() == len && memcmp(str, s.text.data(), len) == 0) set(s);
 }
 
-// A style line sets that part's style number. False for a line that is none.
-bool readStyleLine(const char* str) {
-    bool found = false;
-    forStyleLine(str, [&found](const styleLine& s) {
-        setStyle(s.inst, s.number);
-        found = true;
-    });
-    return found;
+// A style line sets that part's style number.
+void readStyleLine(const char* str) {
+    forStyleLine(str, [](const styleLine& s) { setStyle(s.inst, s.number); });
 }
 
 // "$*CH<n>:<name>=" writes one value byte of channel n, a channel of the band.
@@ -436,14 +431,29 @@ int getBeat(FILE* text) {
     return fullMeasureTicks;
 }
 
-bool scrRead(char* str) {
-    if (!isSettingsLine(str)) return true;
-    if (!isTrvLine(str)) return readStyleLine(str);
+void scrRead(char* str) {
+    if (!isSettingsLine(str)) return;
+    if (!isTrvLine(str)) {
+        readStyleLine(str);
+        return;
+    }
     int v;
     if (matchNumber(str, "$*TRV:Module=", v)) TrevantConv.setModule(v);
     if (matchNumber(str, "$*TRV:Tempo=", v)) TrevantConv.setTempo(v);
     if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) fullMeasureTicks = int16_t(measureOfBeats(v));
-    return true;
+}
+
+bool scrReadKnown(char* str) {
+    if (!isSettingsLine(str) || isTrvLine(str)) {
+        scrRead(str);
+        return true;
+    }
+    bool found = false;
+    forStyleLine(str, [&found](const styleLine& s) {
+        setStyle(s.inst, s.number);
+        found = true;
+    });
+    return found;
 }
 
 void metaRead(char* str) {
@@ -507,6 +517,7 @@ constexpr std::array<charKind, 256> kKinds = kindTable();
 
 charKind kindOf(char c) { return kKinds[static_cast<unsigned char>(c)]; }
 
+template <bool Checked>
 int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     const char c = cStr[pos];
     const charKind kind = kindOf(c);
@@ -523,7 +534,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     if (kind == barLine) {
         r.chordTicks = rest;
         rest = fullMeasureTicks;
-        if (r.checks) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
+        if constexpr (Checked) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
         if (r.chordStr[0] == 0) return scanNothingYet;
         if (isRest) return kindRest;
@@ -540,7 +551,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
             r.chordTicks = 120;
             rest = lowerBounded(rest - 120);
         }
-        if (r.checks) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
+        if constexpr (Checked) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
         return isRest ? kindRest : kindChord;
     }
@@ -550,7 +561,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         r.chordStr[n++] = cStr[pos++];
     } while (n < 7 && kindOf(cStr[pos]) == nameChar);
     r.chordStr[n] = 0;
-    if (r.checks) {
+    if constexpr (Checked) {
         int wordEnd = pos;
         while (kindOf(cStr[wordEnd]) == nameChar) ++wordEnd;
         r.checks->nameRead(cStr, r.chordAt, pos, wordEnd, r.chordStr);
@@ -567,12 +578,18 @@ void resetScanner() {
 
 ChordReader::ChordReader() : chordTicks(0), chordAt(0) { memset(chordStr, 0, sizeof chordStr); }
 
-int ChordReader::parsChord(char* cStr) { return scan(*this, cStr, nCnt, restTicks); }
+int ChordReader::parsChord(char* cStr) { return scan<false>(*this, cStr, nCnt, restTicks); }
 
 int ChordReader::nextChord(char* cStr) {
     int code;
-    while ((code = scan(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
+    while ((code = scan<false>(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
     return code;
 }
 
-int ChordReader::parsMeta(char* cStr) { return scan(*this, cStr, metaCnt, metaRest); }
+int ChordReader::nextCheckedChord(char* cStr) {
+    int code;
+    while ((code = scan<true>(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
+    return code;
+}
+
+int ChordReader::parsMeta(char* cStr) { return scan<false>(*this, cStr, metaCnt, metaRest); }

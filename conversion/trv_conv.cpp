@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,11 +93,13 @@ void takeChannels(const trvScript& scr) {
 }
 
 // Feeds every chord of the line cStr to play(kind, chord); stops with the
-// first failure a pattern returns.
-template <typename Play>
+// first failure a pattern returns. Checked: the reader's checks are told of
+// every name and mark (a scanner of its own, so the passes that do not check
+// pay nothing for it).
+template <bool Checked = false, typename Play>
 int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     for (;;) {
-        int check = cRead.nextChord(cStr);
+        int check = Checked ? cRead.nextCheckedChord(cStr) : cRead.nextChord(cStr);
         if (check == scanLineEnd) return 0;
         // An over-filled bar leaves a negative remainder; its chord is played
         // as a chord of no length so no delta wraps.
@@ -232,8 +235,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // Track 1: metre, tempo, key and set-up; tempo and metre changes. This
     // pass alone checks the chart, when anyone listens, and only the lines it
     // reads from the text the first time through, so every place is told once.
-    std::optional<chartChecks> checks;
-    if (listener) checks.emplace(*listener);
+    std::unique_ptr<chartChecks> checks;
+    if (listener) checks = std::make_unique<chartChecks>(*listener);
     start.restore();
     tempoShift = 0;
     // The clicks' volume is their channel's in the set-up.
@@ -247,10 +250,11 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     };
     leadInBeyondOne();
     auto conductorLine = [&](bool firstReading) {
-        cRead.checks = checks && firstReading ? &*checks : nullptr;
+        cRead.checks = checks && firstReading ? checks.get() : nullptr;
         if (cRead.checks) checks->startPiece(text.lineNumber(), text.pieceColumn(), cStr);
         metaRead(cStr);
-        return chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); });
+        const auto rest = [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); };
+        return cRead.checks ? chordsOfLine<true>(cRead, cStr, rest) : chordsOfLine(cRead, cStr, rest);
     };
     // A new time through starts in the chart's first metre and at its first
     // tempo, plus the speed step.
@@ -291,8 +295,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             return played;
         };
         auto partLine = [&](bool firstReading) {
-            if (!scrRead(cStr) && checks && part == 0 && firstReading)
-                checks->partSettingsLine(text.lineNumber(), cStr);
+            if (!checks || part != 0 || !firstReading) scrRead(cStr);
+            else if (!scrReadKnown(cStr)) checks->partSettingsLine(text.lineNumber(), cStr);
             return chordsOfLine(cRead, cStr, play);
         };
         if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;

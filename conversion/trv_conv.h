@@ -121,6 +121,8 @@ public:
     int parsChord(char* cStr);
     // parsChord until it hands over a chord or ends the line.
     int nextChord(char* cStr);
+    // As nextChord, telling checks (not null) of every name and mark.
+    int nextCheckedChord(char* cStr);
     // As parsChord, with a position of its own; nothing calls it.
     int parsMeta(char* cStr);
     int getTicks() { return chordTicks; }
@@ -169,9 +171,10 @@ void SoftWareInitializer();
 // Readers of the chord text.
 int getBeat(char* TxName);
 int getBeat(FILE* text); // from the first line; leaves text at its start
-// False for a "$*" line of the parts' settings that is no style line (a
-// channel line, a misspelt one): the checks look at those.
-bool scrRead(char* str);
+void scrRead(char* str);
+// As scrRead, and false for a "$*" line of the parts' settings that is no
+// style line (a channel line, a misspelt one), which the checks look at.
+bool scrReadKnown(char* str);
 void metaRead(char* str);
 // The key and channel lines: applied by the pre-scan, to the file that holds them.
 void setUpRead(char* str);

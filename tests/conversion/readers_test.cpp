@@ -15,8 +15,7 @@
 
 namespace {
 
-template <typename Reader>
-void read(Reader reader, std::string line) {
+void read(void (*reader)(char*), std::string line) {
     line.resize(256, '\0');
     reader(line.data());
 }
