@@ -40,7 +40,10 @@ namespace cli {
     X(fluid_player_get_status)                                                                     \
     X(fluid_player_get_current_tick)                                                               \
     X(new_fluid_audio_driver)                                                                      \
-    X(delete_fluid_audio_driver)
+    X(delete_fluid_audio_driver)                                                                   \
+    X(new_fluid_defsfloader)                                                                       \
+    X(fluid_sfloader_set_callbacks)                                                                \
+    X(fluid_synth_add_sfloader)
 
 struct fluidApi {
 #define TRV_FLUID_POINTER(name) decltype(&::name) name = nullptr;

@@ -93,6 +93,14 @@ struct assignment {
     std::string                    value;
 };
 
+// A member of the string band, or the upright bass, by name.
+const bandMember* instrumentNamed(const std::string& name) {
+    if (const bandMember* m = memberNamed(name)) return m;
+    return looseName(name) == uprightBass().name ? &uprightBass() : nullptr;
+}
+
+std::string instrumentChoices() { return memberChoices() + " (or bass)"; }
+
 assignment splitAssignment(const std::string& option, const std::string& item) {
     const size_t eq = item.find('=');
     if (eq == std::string::npos) {
@@ -101,8 +109,8 @@ assignment splitAssignment(const std::string& option, const std::string& item) {
         return a;
     }
     const std::string who = item.substr(0, eq);
-    const bandMember* m = memberNamed(who);
-    if (!m) throw CLI::ValidationError(option, inQuotes(who) + " is not an instrument; choose " + memberChoices());
+    const bandMember* m = instrumentNamed(who);
+    if (!m) throw CLI::ValidationError(option, inQuotes(who) + " is not an instrument; choose " + instrumentChoices());
     return {{m}, item.substr(eq + 1)};
 }
 
@@ -143,9 +151,9 @@ struct given {
 
 // The part index of an instrument named in a practice option.
 int partNamed(const std::string& option, const std::string& name) {
-    const bandMember* m = memberNamed(name);
-    if (!m) throw CLI::ValidationError(option, inQuotes(name) + " is not an instrument; choose " + memberChoices());
-    return static_cast<int>(m - band().data());
+    const bandMember* m = instrumentNamed(name);
+    if (!m) throw CLI::ValidationError(option, inQuotes(name) + " is not an instrument; choose " + instrumentChoices());
+    return m == &uprightBass() ? kBassPart : static_cast<int>(m - band().data());
 }
 
 void applyPractice(const given& g, request& req) {
@@ -156,7 +164,10 @@ void applyPractice(const given& g, request& req) {
         auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), fret);
         if (ec != std::errc() || end != a.value.data() + a.value.size() || fret < 0 || fret > kMaxCapo)
             throw CLI::ValidationError("--capo", inQuotes(a.value) + " is not a fret from 0 to 7");
-        for (const bandMember* m : a.members) p.capo[static_cast<size_t>(m - band().data())] = fret;
+        for (const bandMember* m : a.members) {
+            if (m == &uprightBass()) throw CLI::ValidationError("--capo", "the bass takes no capo");
+            p.capo[static_cast<size_t>(m - band().data())] = fret;
+        }
     }
     for (const std::string& name : g.mutes) p.mute[static_cast<size_t>(partNamed("--mute", name))] = true;
     for (const std::string& name : g.solos) p.solo[static_cast<size_t>(partNamed("--solo", name))] = true;
@@ -181,7 +192,9 @@ void applyGiven(const given& g, request& req) {
             throw CLI::ValidationError("--tone", msg);
         }
         for (const bandMember* m : a.members) {
-            scr.PChg[m->channel - 1] = static_cast<uint8_t>(*program);
+            // The bass's tone is a practice setting; the record holds the band's.
+            if (m == &uprightBass()) req.practice.bassProgram = *program;
+            else scr.PChg[m->channel - 1] = static_cast<uint8_t>(*program);
             req.practice.wins.channel[static_cast<size_t>(m->channel - 1)] |= valueProgram;
         }
     }
@@ -262,8 +275,15 @@ Names of styles, modules and tones are matched without regard to case and
 blanks: --guitar "carter 4" and --guitar Carter4 are the same.
 
 Exit status: 0 success, 1 a conversion, rendering or playing failed (the
-message names the file), 2 bad usage, 130 playing stopped by Ctrl-C. No
-partly written file is ever left behind.
+message names the file), 2 bad usage, 128 + N ended by signal N (130 for
+Ctrl-C, also when playing).
+
+Every output replaces its file whole or not at all, and never the chord
+text, the SoundFont or another output: it is written to a temporary file
+(without a name where the system allows) and put in place only when whole.
+Stopped by SIGINT, SIGTERM, SIGHUP or SIGPIPE, the program leaves the older
+files as they were and no temporary file. What holds after SIGKILL or a
+power loss: see HOW FILES ARE WRITTEN in trv_conv(1).
 
 Environment: TRV_SOUNDFONT, the SoundFont --wav, --audio and --play use
 without --soundfont.
@@ -292,7 +312,9 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     formatter->column_width(34);
     app.formatter(formatter);
 
-    app.add_option("CHORD_TEXT", req.inputs, "Chord texts to convert (.rag); each gives a .mid beside it")
+    app.add_option("CHORD_TEXT", req.inputs,
+                   "Chord texts to convert (.rag); each gives a .mid beside it. - reads one from standard input, "
+                   "whole before anything is written (its MIDI file to standard output without -o)")
         ->type_name("");
     const std::string outputs = "Output";
     app.add_option("-o,--output", req.output,
@@ -426,6 +448,28 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                    "Click every beat of BARS bars (0 to 4) on the percussion channel before the band starts")
         ->check(CLI::Range(0, kMaxCountIn).description(""))
         ->type_name("BARS")
+        ->group(practice);
+    app.add_option("--bass", req.practice.bass,
+                   "Add an upright bass on channel 6 in a track of its own, playing STYLE: " +
+                       joined([] {
+                           std::vector<std::string> labels;
+                           for (const std::string& l : labelsOf(uprightBass())) labels.push_back(glued(l));
+                           return labels;
+                       }()) +
+                       "; --tone, --volume and the other mixer options take bass= too")
+        ->transform(styleChoice(uprightBass()))
+        ->type_name("STYLE")
+        ->group(practice);
+    app.add_option("--swing", req.practice.swing,
+                   "Swing the eighth notes: the off-beat eighth at PERCENT of the quarter note, 50 (straight) to 75")
+        ->check(CLI::Range(kMinSwing, kMaxSwing).description(""))
+        ->type_name("PERCENT")
+        ->group(practice);
+    app.add_flag("--humanize", req.practice.humanize,
+                 "Move every note a few ticks and change its velocity a little, at random")
+        ->group(practice);
+    app.add_option("--seed", req.practice.seed, "Seed of --humanize: the same seed gives the same file (default 0)")
+        ->type_name("N")
         ->group(practice);
     app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, 0 to 127 (default 100)")
         ->check(CLI::Range(0, 127).description(""))

@@ -23,11 +23,13 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "cli/fluid_api.h"
 #include "cli/smf_notes.h"
+#include "cli/soundfont_view.h"
 #include "conversion/text_snapshot.h"
 
 namespace cli {
@@ -35,7 +37,8 @@ namespace cli {
 namespace {
 
 constexpr int kBlock = 64;          // FluidSynth's own block: events take effect at its edges
-constexpr size_t kChunk = 16384;    // frames each synthesizer renders between two mixes
+constexpr size_t kChunk = 8192;     // frames each synthesizer renders at a time
+constexpr int kAhead = 8;           // chunks a synthesizer may render before they are mixed
 constexpr double kHoldSeconds = 0.1; // quiet this long after the last loud sample ends the sound
 constexpr int kBarWidth = 30;
 
@@ -67,18 +70,31 @@ int keysUsed(const roll& r) {
     return int(std::count(used.begin(), used.end(), true));
 }
 
+// Voices take most of a synthesizer's memory. Each synthesizer sounds only
+// its share of the keys, so together they keep at least twice the voices
+// of one synthesizer, and none runs out sooner than one alone would.
+int polyphonyEach(int synths) {
+    constexpr int kOne = 256; // FluidSynth's default
+    return std::clamp(2 * kOne / synths, 64, kOne);
+}
+
 struct voiceWorker {
     int             index = 0;
+    int             polyphony = 256;
     const keyTable* owner = nullptr;
     uint16_t        channels = 0xFFFF;
     fluidOwned<fluid_settings_t> settings;
     fluidOwned<fluid_synth_t>    synth;
     fluidOwned<fluid_player_t>   player;
-    std::vector<float> buffer = std::vector<float>(kChunk * 2);
+    struct slot {
+        std::vector<float> samples = std::vector<float>(kChunk * 2);
+        int64_t            tick = 0;       // the player's position after the chunk
+        int64_t            reachedAt = -1; // the frame in it at which the player passed the last note's end
+        bool               done = false;   // the player had played the whole file
+    };
+    std::array<slot, kAhead> slots;   // chunk k in slots[k % kAhead]
     std::string        error;
-    int64_t            tick = 0;      // the player's position after the latest chunk
-    int64_t            reachedAt = -1; // the first frame at which the player had passed lastEnd
-    bool               done = false;  // the player has played the whole file
+    bool               reached = false; // the player has passed the last note's end
 };
 
 // The player's events, filtered: notes of other synthesizers' keys and of
@@ -94,14 +110,17 @@ int route(void* data, fluid_midi_event_t* event) {
     return fl->fluid_synth_handle_midi_event(w->synth.get(), event);
 }
 
-bool startWorker(voiceWorker& w, const renderJob& job) {
+bool startWorker(voiceWorker& w, const renderJob& job, const soundFontView* view) {
     w.settings = bandSettings();
+    if (w.settings) fl->fluid_settings_setint(w.settings.get(), "synth.polyphony", w.polyphony);
     if (w.settings) w.synth.reset(fl->new_fluid_synth(w.settings.get()));
     if (!w.synth) {
         w.error = "cannot start the synthesizer: " + lastFluidError();
         return false;
     }
-    if (fl->fluid_synth_sfload(w.synth.get(), job.soundfont.c_str(), 1) == FLUID_FAILED) {
+    const bool loaded = view ? view->loadInto(w.synth.get(), w.settings.get())
+                             : fl->fluid_synth_sfload(w.synth.get(), job.soundfont.c_str(), 1) != FLUID_FAILED;
+    if (!loaded) {
         w.error = "cannot load the SoundFont " + job.soundfont;
         return false;
     }
@@ -118,53 +137,74 @@ bool startWorker(voiceWorker& w, const renderJob& job) {
     return true;
 }
 
-void renderChunk(voiceWorker& w, int64_t firstFrame, int64_t lastEnd) {
+void renderChunk(voiceWorker& w, int64_t chunk, int64_t lastEnd) {
+    voiceWorker::slot& out = w.slots[chunk % kAhead];
+    out.reachedAt = -1;
     for (size_t at = 0; at < kChunk; at += kBlock) {
-        float* out = w.buffer.data() + 2 * at;
-        fl->fluid_synth_write_float(w.synth.get(), kBlock, out, 0, 2, out, 1, 2);
-        w.tick = fl->fluid_player_get_current_tick(w.player.get());
-        if (w.reachedAt < 0 && w.tick >= lastEnd) w.reachedAt = firstFrame + int64_t(at);
+        float* block = out.samples.data() + 2 * at;
+        fl->fluid_synth_write_float(w.synth.get(), kBlock, block, 0, 2, block, 1, 2);
+        out.tick = fl->fluid_player_get_current_tick(w.player.get());
+        if (!w.reached && out.tick >= lastEnd) {
+            w.reached = true;
+            out.reachedAt = chunk * int64_t(kChunk) + int64_t(at);
+        }
     }
-    w.done = fl->fluid_player_get_status(w.player.get()) != FLUID_PLAYER_PLAYING;
+    out.done = fl->fluid_player_get_status(w.player.get()) != FLUID_PLAYER_PLAYING;
 }
 
-// The workers and the mixer take turns: all workers render one chunk, then
-// the mixer adds them up while they wait for the next round.
-class rounds {
+// The synthesizers render ahead, each at its own pace, up to kAhead chunks
+// beyond the one the mixer is at; the mixer adds chunk k up once every
+// synthesizer has it. A synthesizer slowed for a moment (the machine is
+// shared) holds no one up until it is kAhead chunks behind.
+class pipeline {
 public:
-    explicit rounds(int workers) : workers_(workers) {}
+    explicit pipeline(int workers) : produced_(size_t(workers), 0) {}
 
-    // The mixer: starts a round and waits until every worker has finished it.
-    void run() {
-        std::unique_lock<std::mutex> lock(m_);
-        pending_ = workers_;
-        ++round_;
+    // A worker: its synthesizer is set up (or failed).
+    void started() {
+        std::lock_guard<std::mutex> lock(m_);
+        ++started_;
         cv_.notify_all();
-        cv_.wait(lock, [this] { return pending_ == 0; });
+    }
+    // The mixer: waits until every worker is set up.
+    void waitStarted() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return started_ == produced_.size(); });
+    }
+    // A worker: waits until chunk's slot is free; false when told to stop.
+    bool mayRender(int64_t chunk) {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [&] { return stop_ || chunk - consumed_ < kAhead; });
+        return !stop_;
+    }
+    void rendered(int worker, int64_t chunk) {
+        std::lock_guard<std::mutex> lock(m_);
+        produced_[size_t(worker)] = chunk + 1;
+        cv_.notify_all();
+    }
+    // The mixer: waits until every worker has rendered chunk, then, once
+    // it is mixed, frees its slot.
+    void waitRendered(int64_t chunk) {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [&] { return std::all_of(produced_.begin(), produced_.end(), [&](int64_t p) { return p > chunk; }); });
+    }
+    void mixed(int64_t chunk) {
+        std::lock_guard<std::mutex> lock(m_);
+        consumed_ = chunk + 1;
+        cv_.notify_all();
     }
     void stop() {
         std::lock_guard<std::mutex> lock(m_);
         stop_ = true;
         cv_.notify_all();
     }
-    // A worker: waits for a round after seen; false when told to stop.
-    bool next(uint64_t& seen) {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [&] { return stop_ || round_ > seen; });
-        seen = round_;
-        return !stop_;
-    }
-    void finished() {
-        std::lock_guard<std::mutex> lock(m_);
-        if (--pending_ == 0) cv_.notify_all();
-    }
 
 private:
     std::mutex              m_;
     std::condition_variable cv_;
-    int                     workers_;
-    int                     pending_ = 0;
-    uint64_t                round_ = 0;
+    std::vector<int64_t>    produced_; // chunks each worker has rendered
+    size_t                  started_ = 0;
+    int64_t                 consumed_ = 0; // chunks mixed
     bool                    stop_ = false;
 };
 
@@ -257,34 +297,34 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     const int synths = std::clamp(job.threads > 0 ? job.threads : cores, 1, std::max(1, keysUsed(r)));
     const keyTable owner = shareKeys(r, synths);
     const int64_t lastEnd = lastNoteEnd(r);
+    // Without a view (a SoundFont this cannot read as one), each loads all.
+    const std::shared_ptr<const soundFontView> view = soundFontView::make(job.soundfont, programsSounding(r));
 
     std::vector<voiceWorker> workers(synths);
-    rounds turns(synths);
+    pipeline flow(synths);
     std::vector<std::thread> threads;
     for (int i = 0; i < synths; ++i) {
         voiceWorker& w = workers[i];
         w.index = i;
+        w.polyphony = polyphonyEach(synths);
         w.owner = &owner;
         w.channels = job.channels;
-        threads.emplace_back([&w, &job, &turns, lastEnd] {
-            uint64_t seen = 0;
-            if (!turns.next(seen)) return;
-            const bool started = startWorker(w, job);
-            turns.finished();
-            int64_t frame = 0;
-            while (started && turns.next(seen)) {
-                renderChunk(w, frame, lastEnd);
-                frame += kChunk;
-                turns.finished();
+        threads.emplace_back([&w, &job, &flow, lastEnd, v = view.get()] {
+            // Every synthesizer loads in its own thread.
+            const bool started = startWorker(w, job, v);
+            flow.started();
+            for (int64_t chunk = 0; started && flow.mayRender(chunk); ++chunk) {
+                renderChunk(w, chunk, lastEnd);
+                flow.rendered(w.index, chunk);
             }
         });
     }
     auto joinAll = [&] {
-        turns.stop();
+        flow.stop();
         for (std::thread& t : threads) t.join();
     };
 
-    turns.run(); // every synthesizer loads in its own thread
+    flow.waitStarted();
     for (const voiceWorker& w : workers)
         if (!w.error.empty()) {
             why = w.error;
@@ -297,15 +337,21 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     std::vector<float> mixed(kChunk * 2);
     bool failed = false;
     int64_t musicEnd = -1;
-    for (int64_t frame = 0;; frame += kChunk) {
-        turns.run();
-        std::copy(workers[0].buffer.begin(), workers[0].buffer.end(), mixed.begin());
-        for (int i = 1; i < synths; ++i)
-            for (size_t s = 0; s < mixed.size(); ++s) mixed[s] += workers[i].buffer[s];
-        if (musicEnd < 0 && workers[0].reachedAt >= 0) musicEnd = workers[0].reachedAt;
-        if (musicEnd < 0 && workers[0].done) musicEnd = frame + int64_t(kChunk);
+    for (int64_t chunk = 0;; ++chunk) {
+        flow.waitRendered(chunk);
+        const voiceWorker::slot& first = workers[0].slots[chunk % kAhead];
+        std::copy(first.samples.begin(), first.samples.end(), mixed.begin());
+        for (int i = 1; i < synths; ++i) {
+            const std::vector<float>& more = workers[i].slots[chunk % kAhead].samples;
+            for (size_t s = 0; s < mixed.size(); ++s) mixed[s] += more[s];
+        }
+        // The first synthesizer's player times the music for all.
+        if (musicEnd < 0 && first.reachedAt >= 0) musicEnd = first.reachedAt;
+        if (musicEnd < 0 && first.done) musicEnd = (chunk + 1) * int64_t(kChunk);
+        const double tick = double(first.tick);
+        flow.mixed(chunk);
         if (cutter.add(mixed, musicEnd, failed) || failed) break;
-        bar.show(lastEnd > 0 ? std::min(1.0, double(workers[0].tick) / double(lastEnd)) : 1.0);
+        bar.show(lastEnd > 0 ? std::min(1.0, tick / double(lastEnd)) : 1.0);
     }
     joinAll();
     bar.end();

@@ -20,6 +20,7 @@
 #include "cli/play.h"
 #include "cli/names.h"
 #include "cli/render.h"
+#include "cli/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
@@ -43,6 +44,10 @@ void listStyles(std::ostream& out) {
             out << "\n";
         }
     }
+    // The bass plays only when asked for: no style is its default.
+    const bandMember& bass = uprightBass();
+    out << bass.name << " (--" << bass.name << ", off unless given)\n";
+    for (const styleEntry& s : bass.styles) out << "  " << s.label << "\n";
 }
 
 void listTones(std::ostream& out, int module) {
@@ -140,39 +145,13 @@ std::pair<std::string, std::string> outputProblem(const request& req, const std:
     return {};
 }
 
-// Standard input read to its end into an unnamed file, which every reader
-// of the chord text then reads from its start. -1 with why.
-int standardInputCopy(std::string& why) {
-    const int copy = anonymousFile();
-    if (copy < 0) {
-        why = std::string("cannot make a temporary file: ") + strerror(errno);
-        return -1;
-    }
-    static char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = strerror(errno);
-            close(copy);
-            return -1;
-        }
-        if (n == 0) break;
-        if (!descriptorSink(copy)(buffer, size_t(n))) {
-            why = std::string("cannot copy it: ") + strerror(errno);
-            close(copy);
-            return -1;
-        }
-    }
-    return copy;
-}
-
 volatile sig_atomic_t interrupted = 0;
 
-void noteInterrupt(int) { interrupted = 1; }
+void noteInterrupt(int signal) { interrupted = signal; }
 
 // Plays midi until it ends or Ctrl-C; on a terminal the bar and the time
-// are shown in place. 0, 1 with a message, or 130 when stopped by Ctrl-C.
+// are shown in place. 0, 1 with a message, or 128 + the signal that
+// stopped it (SIGINT, SIGTERM), once the sound is off and the driver closed.
 int playForUser(const request& req, const std::string& input, const std::string& midi, std::ostream& err,
                 bool onTerminal) {
     struct sigaction catcher = {}, oldInt = {}, oldTerm = {};
@@ -185,7 +164,9 @@ int playForUser(const request& req, const std::string& input, const std::string&
     {
         playSession session;
         std::string why;
-        if (!session.load(req.soundfont, why) || !session.play(midi, req.audioDriver, req.loop, why)) {
+        roll music;
+        if (!readRoll(midi, music, why) || !session.load(req.soundfont, why, programsSounding(music)) ||
+            !session.play(midi, req.audioDriver, req.loop, why)) {
             err << "trv_conv: " << input << ": " << why << "\n";
             status = 1;
         }
@@ -204,7 +185,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
         session.stop();
         if (!shown.empty()) err << "\n";
     }
-    const int signal = interrupted ? SIGINT : 0;
+    const int signal = interrupted;
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     return status == 0 && signal ? 128 + signal : status;
@@ -222,22 +203,13 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
 
     // The chord text: a named one must be a regular file, opened without
-    // waiting (as the conversion opens it), in every mode; standard input is
-    // read to its end first, and nothing is written unless all of it was.
+    // waiting (as the conversion opens it), in every mode. Standard input is
+    // read by the conversion to its end before the output is opened, so
+    // nothing is written unless all of it was.
     std::string why;
     struct stat stdinFile{};
     const bool stdinIsFile = fromStdin && fstat(STDIN_FILENO, &stdinFile) == 0 && S_ISREG(stdinFile.st_mode);
-    int stdinCopy = -1;
-    struct closer {
-        int& fd;
-        ~closer() {
-            if (fd >= 0) close(fd);
-        }
-    } closeCopy{stdinCopy};
-    if (fromStdin) {
-        stdinCopy = standardInputCopy(why);
-        if (stdinCopy < 0) return fail(inputName, "cannot read the chord text: " + why);
-    } else {
+    if (!fromStdin) {
         const int fd = openRegularFile(input.c_str(), why);
         if (fd < 0) return fail(input, std::string(convResultText(convNoText)) + ": " + why);
         close(fd);
@@ -288,10 +260,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     files.force = req.force;
     files.practice = req.practice;
     files.listener = heard.any();
-    if (fromStdin) {
-        lseek(stdinCopy, 0, SEEK_SET);
-        files.textFd = stdinCopy;
-    }
+    if (fromStdin) files.textFd = STDIN_FILENO;
     strcpy(scr.textName, fromStdin ? "-" : input.c_str());
     if (midi.empty()) {
         const int result = walkByScript(&scr, files);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace cli {
 
@@ -93,6 +94,7 @@ bool readTrack(const std::vector<uint8_t>& bytes, size_t from, size_t to, int tr
         const int channel = (status & 0x0F) + 1;
         uint8_t second = 0;
         if (kind != 0xC0 && kind != 0xD0 && !r.byte(second)) return false;
+        if (kind == 0xC0) out.programs.emplace_back(channel, first);
         const bool on = kind == 0x90 && second > 0;
         const bool off = kind == 0x80 || (kind == 0x90 && second == 0);
         const std::pair<int, int> key{channel, first};
@@ -175,6 +177,21 @@ int64_t barAt(const roll& r, int64_t tick) {
         bar += span / r.metres[i].measure + (i + 1 < r.metres.size() && until == r.metres[i + 1].tick && span % r.metres[i].measure ? 1 : 0);
     }
     return bar;
+}
+
+// The programs FluidSynth may choose a preset of for the channels that
+// play notes: those given them, and program 0 where none is (and for the
+// drum kit it falls back to).
+std::set<int> programsSounding(const roll& r) {
+    std::set<int> channels, programs;
+    for (const rollNote& n : r.notes) channels.insert(n.channel);
+    for (int c : channels) {
+        bool given = false;
+        for (const auto& [channel, program] : r.programs)
+            if (channel == c) programs.insert(program), given = true;
+        if (!given || c == 10) programs.insert(0);
+    }
+    return programs;
 }
 
 int64_t lastNoteEnd(const roll& r) {

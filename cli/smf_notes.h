@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -32,6 +34,7 @@ struct roll {
     std::vector<rollNote>    notes;          // in the order they end
     std::vector<metre>       metres;         // in tick order; at least one, at tick 0
     std::vector<tempoChange> tempos;         // in tick order; at least one, at tick 0
+    std::vector<std::pair<int, int>> programs; // channel (1 to 16) and program of every program change
     int64_t                  endTick = 0;    // the latest end of any track
 };
 
@@ -40,6 +43,10 @@ double secondsAt(const roll& r, int64_t tick);
 
 // The bar (1 for the first) that tick falls in.
 int64_t barAt(const roll& r, int64_t tick);
+
+// The programs a synthesizer may choose presets of for the channels that
+// play notes.
+std::set<int> programsSounding(const roll& r);
 
 // The latest end of any note; 0 without notes.
 int64_t lastNoteEnd(const roll& r);

@@ -38,28 +38,39 @@ struct recordWins {
     bool any() const;
 };
 
-constexpr int kParts = 4;          // banjo, guitar, mandolin, fiddle, as the listener numbers them
+constexpr int kParts = 5;          // banjo, guitar, mandolin, fiddle as the listener numbers them, then the bass
+constexpr int kBassPart = 4;
 constexpr int kMaxTranspose = 11;  // semitones either way
 constexpr int kMaxCapo = 7;
 constexpr int kMaxTimes = 99;
 constexpr int kMaxCountIn = 4;
 constexpr int kCountInChannel = 10; // General MIDI's percussion
+constexpr int kMinSwing = 50, kMaxSwing = 75;
 
 struct practiceSettings {
     recordWins wins;
     int transpose = 0;                  // semitones, -11..11
-    std::array<int, kParts> capo{};     // fret per part, 0..7
+    std::array<int, kParts> capo{};     // fret per part, 0..7 (the bass has none)
     std::array<bool, kParts> mute{};
     std::array<bool, kParts> solo{};    // any solo mutes every part not soloed
     int times = 1;                      // the whole chart, 1..99 times
     int tempoStep = 0;                  // quarter notes a minute added each time through
     int countIn = 0;                    // bars of clicks before the band, 0..4
     int countInVolume = 100;            // the clicks' channel volume
+    int swing = 50;                     // where the off-beat eighth falls, in percent of the quarter: 50..75
+    bool humanize = false;              // small random changes of note times and velocities
+    uint32_t seed = 0;                  // of the humanising: the same seed, the same file
+
+    // The band's times or velocities change from what the patterns play.
+    bool changesFeel() const { return swing != 50 || humanize; }
 
     // Measures before the band starts: the lead-in, or the count-in's bars.
     int leadInBars() const { return countIn > 1 ? countIn : 1; }
-    // Tracks beyond the conductor's and the band's.
-    int extraTracks() const { return countIn > 0 ? 1 : 0; }
+    int bass = -1;                      // the upright bass's style number; -1: no bass
+    int bassProgram = 32;               // its tone (General MIDI's acoustic bass)
+
+    // Tracks beyond the conductor's and the string band's.
+    int extraTracks() const { return (bass >= 0 ? 1 : 0) + (countIn > 0 ? 1 : 0); }
 
     // The part sounds at all.
     bool plays(int part) const;
@@ -89,6 +100,33 @@ void putCapos(const practiceSettings& practice);
 // measureTicks from tick 0, on the percussion channel, the first beat of
 // each bar accented.
 void countInSave(int bars, int measureTicks);
+
+// The tick t of a track played with swing percent: within every quarter
+// note, piecewise linear, so that the off-beat eighth (tick 60) moves to
+// 120 * percent / 100, each rounded to the nearest tick.
+uint32_t swungTick(uint32_t t, int percent);
+
+// What a track's feel needs while the walk writes it: installed as the hooks
+// once its lead-in is written and taken away after its end, it hands every
+// event on to the hooks underneath at its swung and humanised time.
+struct feelState {
+    void (*eventRec)(uint8_t*) = nullptr; // the hooks underneath
+    void (*tickUp)(int16_t) = nullptr;
+    int swing = 50;
+    bool humanize = false;
+    uint64_t random = 0;     // the humanising's generator
+    uint32_t now = 0;        // the patterns' time
+    uint32_t lastEvent = 0;  // ... of the last event
+    uint32_t written = 0;    // the time underneath
+    uint32_t lastWritten = 0;
+    uint32_t end = UINT32_MAX; // no event is written later
+};
+
+// Puts the feel over the hooks for the track about to be written, at tick
+// leadIn; end is the latest tick it may write at (the conductor's end).
+// feelEnd takes it away and returns the track's end in the patterns' time.
+void feelBegin(const practiceSettings& practice, int track, uint32_t leadIn, uint32_t end);
+uint32_t feelEnd();
 
 // The chord text as one pass of the walk plays it: the chart's head lines
 // for settings the record wins are left out, and repeated sections and their

@@ -3,9 +3,12 @@
 #include "conversion/text_snapshot.h"
 
 #include <fcntl.h>
+#include <sys/select.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "conversion/file_replace.h"
@@ -42,12 +45,19 @@ int openRegularFile(const char* path, std::string& why, struct stat* st) {
 
 textSnapshot::~textSnapshot() {
     if (stream_) fclose(stream_);
+    freeBytes();
+}
+
+void textSnapshot::freeBytes() {
+    free(bytes_);
+    bytes_ = nullptr;
+    used_ = room_ = 0;
 }
 
 bool textSnapshot::take(const char* path) {
     const int fd = openRegularFile(path, why_, &source_);
     if (fd < 0) return false;
-    const bool ok = copyFrom(fd);
+    const bool ok = copyFrom(fd, size_t(source_.st_size));
     close(fd);
     return ok;
 }
@@ -57,7 +67,7 @@ bool textSnapshot::takeAll(int fd) {
         why_ = strerror(errno);
         return false;
     }
-    return copyFrom(fd);
+    return copyFrom(fd, S_ISREG(source_.st_mode) ? size_t(source_.st_size) : 0);
 }
 
 namespace {
@@ -81,30 +91,49 @@ bool writeAll(int fd, const char* bytes, size_t count) {
 // What was read so far moves from memory into an unnamed file.
 bool textSnapshot::spill(int& to) {
     to = anonymousFile();
-    if (to < 0 || !writeAll(to, bytes_.data(), bytes_.size())) {
+    if (to < 0 || !writeAll(to, bytes_, used_)) {
         why_ = std::string("cannot make a private copy: ") + strerror(errno);
         if (to >= 0) close(to);
         to = -1;
         return false;
     }
-    std::vector<char>().swap(bytes_);
+    freeBytes();
     return true;
 }
 
-bool textSnapshot::copyFrom(int from) {
+bool textSnapshot::copyFrom(int from, size_t sizeHint) {
     if (stream_) fclose(stream_);
     stream_ = nullptr;
-    bytes_.clear();
+    freeBytes();
     int to = -1; // the unnamed file, once the text outgrows memory
     auto failed = [&](const std::string& why) {
         why_ = why;
         if (to >= 0) close(to);
-        std::vector<char>().swap(bytes_);
+        freeBytes();
         return false;
     };
-    static char buffer[1 << 16];
+    constexpr size_t kRead = size_t(1) << 16;
+    static char spilled[kRead]; // the buffer once the copy is a file
+    // Read straight into the copy: a regular file's size is known, so one
+    // allocation usually holds it all, with a byte over to see the end.
+    room_ = std::min(sizeHint, kInMemory) + 1;
+    bytes_ = static_cast<char*>(malloc(room_));
+    if (!bytes_) return failed(strerror(ENOMEM));
     for (;;) {
-        const ssize_t n = read(from, buffer, sizeof buffer);
+        if (to < 0 && used_ == room_) {
+            if (room_ > kInMemory) {
+                if (!spill(to)) return failed(why_);
+            } else {
+                const size_t grown = std::min(std::max(room_ * 2, kRead), kInMemory + 1);
+                char* more = static_cast<char*>(realloc(bytes_, grown));
+                if (!more) return failed(strerror(ENOMEM));
+                bytes_ = more;
+                room_ = grown;
+            }
+        }
+        char* into = to < 0 ? bytes_ + used_ : spilled;
+        const size_t space = to < 0 ? room_ - used_ : kRead;
+        const ssize_t n = read(from, into, space);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
             // A descriptor left non-blocking (a terminal, a pipe): wait for more.
@@ -116,17 +145,12 @@ bool textSnapshot::copyFrom(int from) {
         }
         if (n < 0) return failed(strerror(errno));
         if (n == 0) break;
-        if (to < 0 && bytes_.size() + size_t(n) > kInMemory && !spill(to)) return failed(why_);
-        if (to < 0) {
-            bytes_.insert(bytes_.end(), buffer, buffer + n);
-        } else if (!writeAll(to, buffer, size_t(n))) {
+        if (to < 0) used_ += size_t(n);
+        else if (!writeAll(to, spilled, size_t(n)))
             return failed(std::string("cannot make a private copy: ") + strerror(errno));
-        }
     }
     if (to < 0) {
-        // fmemopen wants a buffer even for no bytes.
-        if (bytes_.empty()) bytes_.reserve(1);
-        stream_ = fmemopen(bytes_.data(), bytes_.size(), "rb");
+        stream_ = fmemopen(bytes_, used_, "rb");
         if (!stream_) return failed(strerror(errno));
         return true;
     }

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 // Opens path for reading without waiting (a named pipe never blocks) and
 // keeps it only when it is a regular file (a device never runs for ever).
@@ -42,11 +41,13 @@ public:
     static constexpr size_t kInMemory = size_t(1) << 20;
 
 private:
-    bool copyFrom(int fd);
+    bool copyFrom(int fd, size_t sizeHint);
     bool spill(int& to);
+    void freeBytes();
 
     FILE*       stream_ = nullptr;
-    std::vector<char> bytes_; // the copy, while it fits in memory
+    char*       bytes_ = nullptr; // the copy, while it fits in memory
+    size_t      used_ = 0, room_ = 0;
     struct stat source_{};
     std::string why_;
 };

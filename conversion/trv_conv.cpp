@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,7 @@
 
 TrevantConvApp TrevantConv;
 int16_t fullMeasureTicks = 480;
-trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker;
+trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker, bassPicker;
 
 namespace {
 
@@ -69,6 +70,7 @@ void freshState() {
     };
     fresh(Dummy);
     for (const bandMember& m : band()) fresh(*m.role);
+    fresh(*uprightBass().role);
     stepSigma = 0;
     keySig0 = keySig1 = 0;
     resetSetUp();
@@ -239,9 +241,13 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (listener) checks = std::make_unique<chartChecks>(*listener);
     start.restore();
     tempoShift = 0;
-    // The clicks' volume is their channel's in the set-up.
+    // The bass's tone is a practice setting; the clicks' volume is their
+    // channel's in the set-up.
+    if (practice.bass >= 0)
+        SMsetUp.Setter[uprightBass().channel - 1].PChange[1] = static_cast<uint8_t>(practice.bassProgram & 0x7F);
     if (practice.countIn > 0)
-        SMsetUp.Setter[kCountInChannel - 1].Volume[2] = static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
+        SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
+            static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
     MTrkHeadCondSave();
     // A count-in of more than one bar adds its bars to the lead-in's one.
     const int16_t leadIn = static_cast<int16_t>(practice.leadInBars() * fullMeasureTicks);
@@ -249,6 +255,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         if (leadIn > fullMeasureTicks) tapeTickUp(static_cast<int16_t>(leadIn - fullMeasureTicks));
     };
     leadInBeyondOne();
+    const bool feel = practice.changesFeel();
+    if (feel) feelBegin(practice, 0, static_cast<uint32_t>(leadIn), UINT32_MAX);
     auto conductorLine = [&](bool firstReading) {
         cRead.checks = checks && firstReading ? checks.get() : nullptr;
         if (cRead.checks) checks->startPiece(text.lineNumber(), text.pieceColumn(), cStr);
@@ -271,6 +279,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (checks) checks->endOfText();
     cRead.checks = nullptr;
     MTrkEOTSave();
+    // The band's tracks end where the conductor's does, however they are swung.
+    const uint32_t bandEnd = feel ? swungTick(feelEnd(), practice.swing) : UINT32_MAX;
     tempoShift = 0;
 
     // A track for each part of the band, in the table's order.
@@ -282,6 +292,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         start.restore();
         MTrkHeadSave();
         leadInBeyondOne();
+        if (feel) feelBegin(practice, static_cast<int>(part) + 1, static_cast<uint32_t>(leadIn), bandEnd);
         partHeard heard{listener && listener->wantsChords() ? listener : nullptr, static_cast<int>(part), &member, &text,
                         &cRead, static_cast<uint32_t>(leadIn), practice.transpose}; // after the lead-in
         member.role->voicings = 0;
@@ -301,8 +312,48 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         };
         if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
         MTrkEOTSave();
+        if (feel) feelEnd();
     }
 
+    // The upright bass, when asked for: a track after the band's. Each chord
+    // is played once the next one is read, so that a walking line can lead
+    // into its root; the last leads into nothing.
+    if (practice.bass >= 0) {
+        const bandMember& bass = uprightBass();
+        start.restore();
+        setBassArr(practice.bass);
+        MTrkHeadSave();
+        leadInBeyondOne();
+        if (feel) feelBegin(practice, kBassPart + 1, static_cast<uint32_t>(leadIn), bandEnd);
+        const bool plays = practice.plays(kBassPart);
+        struct heldChord {
+            int kind = 0, ticks = 0;
+            char name[16] = {};
+        } held;
+        auto playHeld = [&](int nextRoot) {
+            if (held.kind == 0) return 0;
+            bassLeadsTo = nextRoot;
+            const int kind = std::exchange(held.kind, 0);
+            if (!plays) return memoUnderstandMuted(bass.inst, kind, held.ticks);
+            if (kind == kindBrush) return static_cast<int>(bass.role->easyBassBrush(held.name, held.ticks));
+            return playKind(bass.inst, kind, held.name, held.ticks);
+        };
+        auto bassChord = [&](int kind, char* name, int ticks) {
+            char moved[16];
+            if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved);
+            const int played = playHeld(kind == kindRest ? -1 : readRoot(name).pitch);
+            held.kind = kind;
+            held.ticks = ticks;
+            snprintf(held.name, sizeof held.name, "%s", name);
+            return played;
+        };
+        if (eachLine(nullptr, [&](bool) { return chordsOfLine(cRead, cStr, bassChord); }, [&](int) { start.restore(); }) ==
+                kPatternFailed ||
+            playHeld(-1) == kPatternFailed)
+            return walkPatternFailed;
+        MTrkEOTSave();
+        if (feel) feelEnd();
+    }
     if (practice.countIn > 0) countInSave(practice.countIn, start.measure);
     if (checks) checks->finish();
 
@@ -314,6 +365,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
 void SoftWareInitializer() {
     Dummy.tuning(SINGER);
     for (const bandMember& m : band()) m.role->tuning(m.inst);
+    uprightBass().role->tuning(uprightBass().inst);
 }
 
 namespace {

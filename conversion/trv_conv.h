@@ -57,6 +57,8 @@ public:
     conversionListener* listener = nullptr; // who watches the running conversion, if anyone
     practiceSettings practice;             // the running conversion's, from its extras
     int tempoShift = 0;                    // added to every tempo of the time through being written
+    feelState feel;                        // the swing and humanising of the track being written
+    int bassLeadsTo = -1;                  // the root of the chord after the bass's, -1 for none
 
     unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
     void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }
@@ -72,12 +74,14 @@ public:
     void setBarr(int val) { BanjoArr = static_cast<int16_t>(val); }
     void setMarr(int val) { MandlinArr = static_cast<int16_t>(val); }
     void setFarr(int val) { FiddleArr = static_cast<int16_t>(val); }
+    void setBassArr(int val) { BassArr = static_cast<int16_t>(val); }
     void setTempo(int val) { metaTempo = static_cast<int16_t>(val); }
     int getModule() { return SoundModule; }
     int getGarr() { return GuitarArr; }
     int getBarr() { return BanjoArr; }
     int getMarr() { return MandlinArr; }
     int getFarr() { return FiddleArr; }
+    int getBassArr() { return BassArr; }
     int getTempo() { return metaTempo; }
 
     // Writes the header chunk and runs the walk over chdFilePtr; returns the
@@ -102,6 +106,7 @@ private:
     int16_t  BanjoArr;
     int16_t  MandlinArr;
     int16_t  FiddleArr;
+    int16_t  BassArr = 0;
     int16_t  metaTempo;
 };
 
@@ -144,7 +149,7 @@ extern TrevantConvApp TrevantConv;
 extern int16_t fullMeasureTicks;
 
 // The five parts of the band.
-extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker;
+extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker, bassPicker;
 
 // What a caller adds to the record for one conversion: none of it is part of
 // the record the window keeps, so a conversion without extras is the one the

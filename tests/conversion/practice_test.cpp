@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -262,6 +265,154 @@ TEST(Practice, ACountInClicksEveryBeatInATrackOfItsOwnBeforeTheBand) {
             if (e.bytes == std::vector<uint8_t>{0xB9, 7, static_cast<uint8_t>(c.volume)}) volumeSet = true;
         EXPECT_TRUE(volumeSet);
     }
+}
+
+TEST(Practice, SwingMapsEveryQuarterPiecewiseLinearly) {
+    struct tcase {
+        uint32_t tick;
+        int percent;
+        uint32_t swung;
+    } cases[] = {
+        {60, 50, 60}, {61, 50, 61}, {60, 75, 90}, {30, 75, 45}, {90, 75, 105}, {119, 75, 120}, {120, 75, 120},
+        {0, 75, 0},   {60, 67, 80}, {60, 66, 79}, {181, 66, 200}, {540, 60, 552},
+    };
+    for (const tcase& c : cases) EXPECT_EQ(swungTick(c.tick, c.percent), c.swung) << c.tick << " at " << c.percent;
+
+    // In a file, every event of the band moves as the mapping says and
+    // nothing else changes; an unclosed bar keeps the tracks' ends together.
+    const std::string tune = "$*GUITAR:Carter\n|G/C |G.C,D!|\n$*TRV:Tempo=90\n|D7 |G,\n";
+    const smftest::File plain = parsed(convert(tune));
+    practiceSettings p;
+    p.swing = 66;
+    const smftest::File swung = parsed(convertWith(tune, p));
+    for (int t = 0; t < 5; ++t) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(swung.tracks[t].events.size(), plain.tracks[t].events.size());
+        for (size_t i = 0; i < plain.tracks[t].events.size(); ++i) {
+            EXPECT_EQ(swung.tracks[t].events[i].bytes, plain.tracks[t].events[i].bytes);
+            EXPECT_EQ(swung.tracks[t].events[i].tick, swungTick(plain.tracks[t].events[i].tick, 66));
+        }
+        EXPECT_EQ(swung.tracks[t].endTick, swung.tracks[0].endTick);
+    }
+}
+
+TEST(Practice, HumanisingMovesNotesALittleTheSameWayForTheSameSeed) {
+    const std::string tune = "$*GUITAR:Carter\n|G/C |G.C,D!|R   |D7  |\n|A   |E7  |\n";
+    practiceSettings p;
+    p.humanize = true;
+    p.seed = 7;
+    const Bytes once = convertWith(tune, p);
+    EXPECT_EQ(convertWith(tune, p), once);
+    practiceSettings other = p;
+    other.seed = 8;
+    EXPECT_NE(convertWith(tune, other), once);
+
+    const smftest::File plain = parsed(convert(tune));
+    const smftest::File human = parsed(once);
+    int moved = 0;
+    for (int t = 1; t < 5; ++t) {
+        SCOPED_TRACE(t);
+        const std::vector<note> a = notesOf(plain.tracks[t]), b = notesOf(human.tracks[t]);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(b[i].key, a[i].key);
+            EXPECT_LE(std::abs(int(b[i].tick) - int(a[i].tick)), 3);
+            EXPECT_LE(std::abs(int(b[i].velocity) - int(a[i].velocity)), 10);
+            EXPECT_EQ(b[i].velocity == 0, a[i].velocity == 0);
+            if (i > 0) {
+                EXPECT_GE(b[i].tick, b[i - 1].tick) << "a note moved before the one it follows";
+            }
+            moved += b[i].tick != a[i].tick;
+        }
+        EXPECT_TRUE(smftest::unreleasedNotes(human.tracks[t]).empty());
+        EXPECT_EQ(human.tracks[t].endTick, plain.tracks[t].endTick);
+    }
+    EXPECT_GT(moved, 10);
+}
+
+// The pitch classes of the chords the band plays, one a bar.
+const std::vector<std::vector<int>> kBarChords = {{7, 11, 2}, {0, 4, 7}, {2, 6, 9, 0}, {4, 7, 11}, {7, 11, 2}};
+
+TEST(Practice, TheBassPlaysChordTonesOfTheBandsChordInATrackOfItsOwn) {
+    struct tcase {
+        const char* style;
+        int number;
+        std::string chart;
+        int measure;
+    } cases[] = {
+        {"Two Beat", 0, "|G   |C   |D7  |Em  |G   |\n", 480},
+        {"Two Beat in 3/4", 0, "$3/4\n|G  |C  |D7 |Em |G  |\n", 360},
+        {"Two Beat in 2/4", 0, "$2/4\n|G |C |D7 |Em |G |\n", 240},
+        {"Waltz", 2, "$3/4\n|G  |C  |D7 |Em |G  |\n", 360},
+        {"Waltz in 4/4", 2, "|G   |C   |D7  |Em  |G   |\n", 480},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.style);
+        practiceSettings p;
+        p.bass = c.number;
+        const smftest::File f = parsed(convertWith(c.chart, p));
+        const smftest::File plain = parsed(convert(c.chart));
+        ASSERT_EQ(f.trackCount, 6);
+        for (int t = 0; t < 5; ++t) EXPECT_EQ(notesOf(f.tracks[t]), notesOf(plain.tracks[t]));
+        EXPECT_EQ(f.tracks[5].endTick, f.tracks[0].endTick);
+        EXPECT_TRUE(smftest::unreleasedNotes(f.tracks[5]).empty());
+        int played = 0;
+        for (const note& n : notesOf(f.tracks[5])) {
+            EXPECT_EQ(n.status & 0x0F, 5) << "channel 6";
+            if (n.velocity == 0) continue;
+            ++played;
+            EXPECT_GE(n.key, 28);
+            const size_t bar = (n.tick - static_cast<uint32_t>(c.measure)) / static_cast<uint32_t>(c.measure);
+            ASSERT_LT(bar, kBarChords.size());
+            const std::vector<int>& tones = kBarChords[bar];
+            EXPECT_NE(std::find(tones.begin(), tones.end(), n.key % 12), tones.end()) << n.tick;
+        }
+        EXPECT_GE(played, 5);
+        bool program = false;
+        for (const smftest::Event& e : f.tracks[0].events)
+            if (e.bytes == std::vector<uint8_t>{0xC5, 32}) program = true;
+        EXPECT_TRUE(program);
+    }
+}
+
+TEST(Practice, AWalkingBassLeadsIntoTheNextRootAndFollowsRestsAndBrushes) {
+    practiceSettings p;
+    p.bass = 1;
+    p.transpose = 2; // the bass moves with the band: A D E7 F#m A
+    const smftest::File f = parsed(convertWith("|G   |C   |D7  |Em  |G   !\n|R   |\n", p));
+    std::vector<note> on;
+    for (const note& n : notesOf(f.tracks[5]))
+        if (n.velocity > 0) on.push_back(n);
+    // Four quarter notes a bar, then one held note for the brushed bar and
+    // nothing in the rest's.
+    ASSERT_EQ(on.size(), 4u * 4 + 1);
+    const int roots[] = {9, 2, 4, 6, 9};
+    for (size_t bar = 0; bar < 4; ++bar) {
+        EXPECT_EQ(on[4 * bar].tick, 480 + 480 * bar);
+        EXPECT_EQ(on[4 * bar].key % 12, roots[bar]);
+        const int lead = on[4 * bar + 3].key % 12, next = roots[bar + 1];
+        EXPECT_TRUE((lead + 1) % 12 == next || (next + 1) % 12 == lead) << "bar " << bar;
+    }
+    EXPECT_EQ(on.back().tick, 480 + 4 * 480u);
+    EXPECT_EQ(on.back().key % 12, 9);
+    const std::vector<note> all = notesOf(f.tracks[5]);
+    EXPECT_EQ(all.back().tick, 480 + 5 * 480u) << "the brushed note is held to the bar's end";
+    EXPECT_EQ(f.tracks[5].endTick, f.tracks[0].endTick);
+}
+
+TEST(Practice, TheBassComesBeforeTheCountInAndMutesAsTheOthers) {
+    practiceSettings p;
+    p.bass = 0;
+    p.countIn = 2;
+    const smftest::File f = parsed(convertWith("|G   |C   |\n", p));
+    ASSERT_EQ(f.trackCount, 7);
+    EXPECT_EQ(notesOf(f.tracks[5]).front().status, 0x95);
+    EXPECT_EQ(notesOf(f.tracks[6]).front().status, 0x99);
+    EXPECT_EQ(notesOf(f.tracks[5]).front().tick, 960u);
+    p.mute[kBassPart] = true;
+    const smftest::File muted = parsed(convertWith("|G   |C   |\n", p));
+    EXPECT_TRUE(notesOf(muted.tracks[5]).empty());
+    EXPECT_EQ(muted.tracks[5].endTick, muted.tracks[0].endTick);
 }
 
 TEST(Practice, RepeatsAndEndingsPlayAsTheWrittenOutChart) {

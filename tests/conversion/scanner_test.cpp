@@ -28,8 +28,8 @@ std::vector<Chord> scan(const std::vector<std::string>& lines, int measure = 480
     std::vector<Chord> out;
     for (std::string l : lines) {
         l.resize(256, '\0');
-        for (int code; (code = r.parsChord(l.data())) != 0;)
-            if (code != -1) out.push_back({code, r.chordStr, r.chordTicks});
+        for (int code; (code = r.parsChord(l.data())) != scanLineEnd;)
+            if (code != scanNothingYet) out.push_back({code, r.chordStr, r.chordTicks});
     }
     fullMeasureTicks = 480;
     return out;
@@ -99,9 +99,9 @@ TEST(Scanner, ParsMetaKeepsItsOwnPosition) {
     resetScanner();
     ChordReader r;
     char line[] = "G |C|\n";
-    EXPECT_EQ(r.parsMeta(line), -1);
+    EXPECT_EQ(r.parsMeta(line), scanNothingYet);
     EXPECT_EQ(nCnt, 0); // the shared position did not move
-    EXPECT_EQ(r.parsChord(line), -1);
+    EXPECT_EQ(r.parsChord(line), scanNothingYet);
     EXPECT_EQ(nCnt, 1);
 }
 

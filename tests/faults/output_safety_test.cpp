@@ -509,7 +509,7 @@ TEST(StandardInput, IsReadWholeBeforeAnythingIsWritten) {
     convtest::writeText(s.mid, kOld);
     Launch folder = s.launch({"-", "-o", s.mid});
     folder.stdinPath = s.dir; // reading a folder fails
-    expectFailure(faulttest::run(folder), 1, "standard input: cannot read the chord text");
+    expectFailure(faulttest::run(folder), 1, "standard input: cannot open or read the chord text: Is a directory");
     EXPECT_EQ(textOf(s.mid), kOld);
     // Standard input that is the output itself.
     Launch same = s.launch({"-", "-o", s.mid});

@@ -68,9 +68,12 @@ TEST(WellFormed, CatchesBrokenTables) {
     static_assert(wellFormed(Figure{{0, End}}, 0));
 }
 
+// At namespace scope, as the styles' figures are: the sanitizers make a
+// function-local static's address no constant expression.
+constexpr Figure quarter = {{0, On, {S0}, 64}, {60, Off, {S0}, 0}, {120, End}};
+constexpr Figure restruck = {{0, On, {S0}, 64}, {30, On, {S0}, 64}, {60, Off, {S0}, 0}, {120, End}};
+
 TEST(WellFormed, ChecksAWholeStyle) {
-    static constexpr Figure quarter = {{0, On, {S0}, 64}, {60, Off, {S0}, 0}, {120, End}};
-    static constexpr Figure restruck = {{0, On, {S0}, 64}, {30, On, {S0}, 64}, {60, Off, {S0}, 0}, {120, End}};
     static_assert(wellFormed(Style{MANDLIN, {nullptr, &quarter, nullptr, nullptr, nullptr}})); // silent cases
     static_assert(!wellFormed(Style{MANDLIN, {&quarter, nullptr, nullptr, nullptr, nullptr}})); // wrong slot
     static_assert(wellFormed(restruck, 120));
