@@ -287,6 +287,9 @@ power loss: see HOW FILES ARE WRITTEN in trv_conv(1).
 
 Environment: TRV_SOUNDFONT, the SoundFont --wav, --audio and --play use
 without --soundfont.
+Warnings name the place in the chart, as compilers do:
+  tune.rag:12:7: warning: unknown chord type 'xq' in 'Cxq'; played as C major
+The chord text's format, and every warning, is described in trv_chart(5).
 See trv_conv(1) for more.)";
 
 } // namespace
@@ -357,6 +360,13 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     app.add_flag("--force", req.force,
                  "Replace an output file even when it is write-protected (its folder must allow it)")
         ->group(outputs);
+
+    const std::string checking = "Checking the chart";
+    app.add_flag("-q,--quiet", req.quiet, "Print no warnings about what the chart drops or guesses at")
+        ->group(checking);
+    app.add_flag("--strict", req.strict,
+                 "Treat every warning as an error: exit 1 and write or replace no file")
+        ->group(checking);
 
     const std::string settings = "Settings (as in the main window)";
     app.add_option("--module", g.module,

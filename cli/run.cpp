@@ -25,6 +25,7 @@
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
+#include "conversion/warning_list.h"
 
 namespace cli {
 
@@ -243,6 +244,18 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     listenerSet heard;
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
+    // Nobody listens for warnings under --quiet alone: the walk then does no
+    // checking at all.
+    warningList warnings;
+    warnings.refuseOnWarning = req.strict;
+    if (!req.quiet || req.strict) heard.add(&warnings);
+    auto tellWarnings = [&] {
+        if (req.quiet) return;
+        for (const warningList::entry& w : warnings.kept) err << warningLine(inputName, w) << "\n";
+        if (warnings.count > warnings.kept.size())
+            err << "trv_conv: " << inputName << ": " << warnings.count - warnings.kept.size()
+                << " more warnings not shown\n";
+    };
     conversionExtras files;
     files.force = req.force;
     files.practice = req.practice;
@@ -251,6 +264,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     strcpy(scr.textName, fromStdin ? "-" : input.c_str());
     if (midi.empty()) {
         const int result = walkByScript(&scr, files);
+        tellWarnings();
         if (result != convOk) {
             std::string what = convResultText(result);
             if (*convResultDetail()) what += std::string(": ") + convResultDetail();
@@ -266,6 +280,10 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
         strcpy(scr.smfName, midi.c_str());
         const int result = convertByScript(&scr, files);
+        tellWarnings();
+        if (result == convWithheld)
+            return fail(inputName, std::to_string(warnings.count) + (warnings.count == 1 ? " warning" : " warnings") +
+                                       " and --strict: no file written");
         if (result != convOk) {
             const bool aboutInput = result == convNoText || result == convPatternFailed;
             std::string what = convResultText(result);

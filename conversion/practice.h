@@ -137,6 +137,9 @@ public:
     passLines(chordLines& text, const recordWins& wins, conversionListener* warn);
     // The next line to play, as chordLines::next; false at the end.
     bool next(char* cStr);
+    // The line next gave last is a repeat's line played again, not read
+    // from the text.
+    bool replaying() const { return times > 0; }
 
 private:
     enum class mark { none, start, end, ending };

@@ -12,6 +12,8 @@
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
+class chartChecks;
+
 // What a conversion ends with. convertByScript returns one of these.
 enum convResult : int {
     convOk = 0,            // all five tracks written and the file in place
@@ -21,6 +23,7 @@ enum convResult : int {
     convSameFile = 4,      // the output path names the chord text itself
     convPatternFailed = 5, // a pattern reported failure
     convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
+    convWithheld = 7,      // the listener declined the file (keepOutput); nothing was put in place
 };
 
 // What the walk ends with.
@@ -123,6 +126,8 @@ public:
     int parsChord(char* cStr);
     // parsChord until it hands over a chord or ends the line.
     int nextChord(char* cStr);
+    // As nextChord, telling checks (not null) of every name and mark.
+    int nextCheckedChord(char* cStr);
     // As parsChord, with a position of its own; nothing calls it.
     int parsMeta(char* cStr);
     int getTicks() { return chordTicks; }
@@ -131,6 +136,7 @@ public:
     int16_t chordTicks; // duration of the chord just handed over
     char    chordStr[8]; // its name, zero-terminated
     int16_t chordAt;     // where its name began in the line piece scanned
+    chartChecks* checks = nullptr; // told of every name and mark, in the pass that checks the chart
 };
 
 // The scanner's shared position: next character of the line, ticks left in
@@ -171,6 +177,9 @@ void SoftWareInitializer();
 int getBeat(char* TxName);
 int getBeat(FILE* text); // from the first line; leaves text at its start
 void scrRead(char* str);
+// As scrRead, and false for a "$*" line of the parts' settings that is no
+// style line (a channel line, a misspelt one), which the checks look at.
+bool scrReadKnown(char* str);
 void metaRead(char* str);
 // The key and channel lines: applied by the pre-scan, to the file that holds them.
 void setUpRead(char* str);
