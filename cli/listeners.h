@@ -30,6 +30,12 @@ public:
     void warning(const chartWarning& w) override {
         for (conversionListener* l : all_) l->warning(w);
     }
+    bool wantsChords() const override {
+        return std::any_of(all_.begin(), all_.end(), [](const conversionListener* l) { return l->wantsChords(); });
+    }
+    bool keepOutput() override {
+        return std::all_of(all_.begin(), all_.end(), [](conversionListener* l) { return l->keepOutput(); });
+    }
 
 private:
     std::vector<conversionListener*> all_;

@@ -93,6 +93,14 @@ struct assignment {
     std::string                    value;
 };
 
+// A member of the string band, or the upright bass, by name.
+const bandMember* instrumentNamed(const std::string& name) {
+    if (const bandMember* m = memberNamed(name)) return m;
+    return looseName(name) == uprightBass().name ? &uprightBass() : nullptr;
+}
+
+std::string instrumentChoices() { return memberChoices() + " (or bass)"; }
+
 assignment splitAssignment(const std::string& option, const std::string& item) {
     const size_t eq = item.find('=');
     if (eq == std::string::npos) {
@@ -101,8 +109,8 @@ assignment splitAssignment(const std::string& option, const std::string& item) {
         return a;
     }
     const std::string who = item.substr(0, eq);
-    const bandMember* m = memberNamed(who);
-    if (!m) throw CLI::ValidationError(option, inQuotes(who) + " is not an instrument; choose " + memberChoices());
+    const bandMember* m = instrumentNamed(who);
+    if (!m) throw CLI::ValidationError(option, inQuotes(who) + " is not an instrument; choose " + instrumentChoices());
     return {{m}, item.substr(eq + 1)};
 }
 
@@ -143,9 +151,9 @@ struct given {
 
 // The part index of an instrument named in a practice option.
 int partNamed(const std::string& option, const std::string& name) {
-    const bandMember* m = memberNamed(name);
-    if (!m) throw CLI::ValidationError(option, inQuotes(name) + " is not an instrument; choose " + memberChoices());
-    return static_cast<int>(m - band().data());
+    const bandMember* m = instrumentNamed(name);
+    if (!m) throw CLI::ValidationError(option, inQuotes(name) + " is not an instrument; choose " + instrumentChoices());
+    return m == &uprightBass() ? kBassPart : static_cast<int>(m - band().data());
 }
 
 void applyPractice(const given& g, request& req) {
@@ -156,7 +164,10 @@ void applyPractice(const given& g, request& req) {
         auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), fret);
         if (ec != std::errc() || end != a.value.data() + a.value.size() || fret < 0 || fret > kMaxCapo)
             throw CLI::ValidationError("--capo", inQuotes(a.value) + " is not a fret from 0 to 7");
-        for (const bandMember* m : a.members) p.capo[static_cast<size_t>(m - band().data())] = fret;
+        for (const bandMember* m : a.members) {
+            if (m == &uprightBass()) throw CLI::ValidationError("--capo", "the bass takes no capo");
+            p.capo[static_cast<size_t>(m - band().data())] = fret;
+        }
     }
     for (const std::string& name : g.mutes) p.mute[static_cast<size_t>(partNamed("--mute", name))] = true;
     for (const std::string& name : g.solos) p.solo[static_cast<size_t>(partNamed("--solo", name))] = true;
@@ -181,7 +192,9 @@ void applyGiven(const given& g, request& req) {
             throw CLI::ValidationError("--tone", msg);
         }
         for (const bandMember* m : a.members) {
-            scr.PChg[m->channel - 1] = static_cast<uint8_t>(*program);
+            // The bass's tone is a practice setting; the record holds the band's.
+            if (m == &uprightBass()) req.practice.bassProgram = *program;
+            else scr.PChg[m->channel - 1] = static_cast<uint8_t>(*program);
             req.practice.wins.channel[static_cast<size_t>(m->channel - 1)] |= valueProgram;
         }
     }
@@ -274,6 +287,9 @@ power loss: see HOW FILES ARE WRITTEN in trv_conv(1).
 
 Environment: TRV_SOUNDFONT, the SoundFont --wav, --audio and --play use
 without --soundfont.
+Warnings name the place in the chart, as compilers do:
+  tune.rag:12:7: warning: unknown chord type 'xq' in 'Cxq'; played as C major
+The chord text's format, and every warning, is described in trv_chart(5).
 See trv_conv(1) for more.)";
 
 } // namespace
@@ -344,6 +360,13 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     app.add_flag("--force", req.force,
                  "Replace an output file even when it is write-protected (its folder must allow it)")
         ->group(outputs);
+
+    const std::string checking = "Checking the chart";
+    app.add_flag("-q,--quiet", req.quiet, "Print no warnings about what the chart drops or guesses at")
+        ->group(checking);
+    app.add_flag("--strict", req.strict,
+                 "Treat every warning as an error: exit 1 and write or replace no file")
+        ->group(checking);
 
     const std::string settings = "Settings (as in the main window)";
     app.add_option("--module", g.module,
@@ -425,6 +448,17 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                    "Click every beat of BARS bars (0 to 4) on the percussion channel before the band starts")
         ->check(CLI::Range(0, kMaxCountIn).description(""))
         ->type_name("BARS")
+        ->group(practice);
+    app.add_option("--bass", req.practice.bass,
+                   "Add an upright bass on channel 6 in a track of its own, playing STYLE: " +
+                       joined([] {
+                           std::vector<std::string> labels;
+                           for (const std::string& l : labelsOf(uprightBass())) labels.push_back(glued(l));
+                           return labels;
+                       }()) +
+                       "; --tone, --volume and the other mixer options take bass= too")
+        ->transform(styleChoice(uprightBass()))
+        ->type_name("STYLE")
         ->group(practice);
     app.add_option("--swing", req.practice.swing,
                    "Swing the eighth notes: the off-beat eighth at PERCENT of the quarter note, 50 (straight) to 75")

@@ -25,6 +25,8 @@ struct request {
     std::string              svg;           // --svg; empty: no picture
     bool                     fingerings = false;
     bool                     force = false;  // --force: replace write-protected outputs
+    bool                     quiet = false;  // --quiet: print no warnings about the chart
+    bool                     strict = false; // --strict: a warning fails the conversion, and no file is written
     bool                     listStyles = false;
     int                      listTones = -1; // module whose tones to list; -1: none
     practiceSettings         practice;      // what the practice options and the options given ask beyond the record

@@ -10,6 +10,7 @@
 
 #include "cli/fluid_api.h"
 #include "cli/render.h"
+#include "cli/soundfont_view.h"
 
 namespace cli {
 
@@ -18,6 +19,7 @@ struct playSession::impl {
     fluidOwned<fluid_synth_t>        synth;
     fluidOwned<fluid_player_t>       player;
     fluidOwned<fluid_audio_driver_t> driver;
+    std::shared_ptr<const soundFontView> view; // outlives the synthesizer that reads it
     roll                             music;
     int64_t                          lastEnd = 0;
     bool                             looping = false;
@@ -33,7 +35,8 @@ playSession::~playSession() {
     d_->settings.reset();
 }
 
-bool playSession::load(const std::string& soundfont, std::string& why, const std::string& library) {
+bool playSession::load(const std::string& soundfont, std::string& why, const std::set<int>& programs,
+                       const std::string& library) {
     if (!loadFluid(library, why)) return false;
     d_->settings = bandSettings();
     if (d_->settings) d_->synth.reset(fl->new_fluid_synth(d_->settings.get()));
@@ -41,7 +44,10 @@ bool playSession::load(const std::string& soundfont, std::string& why, const std
         why = "cannot start the synthesizer: " + lastFluidError();
         return false;
     }
-    if (fl->fluid_synth_sfload(d_->synth.get(), soundfont.c_str(), 1) == FLUID_FAILED) {
+    d_->view = programs.empty() ? nullptr : soundFontView::make(soundfont, programs);
+    const bool loaded = d_->view ? d_->view->loadInto(d_->synth.get(), d_->settings.get())
+                                 : fl->fluid_synth_sfload(d_->synth.get(), soundfont.c_str(), 1) != FLUID_FAILED;
+    if (!loaded) {
         d_->synth.reset();
         why = "cannot load the SoundFont " + soundfont;
         return false;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "cli/smf_notes.h"
@@ -22,7 +23,9 @@ public:
     playSession(const playSession&) = delete;
     playSession& operator=(const playSession&) = delete;
 
-    bool load(const std::string& soundfont, std::string& why,
+    // Only the presets of programs, if any are given (a view of the
+    // SoundFont, quicker to load); else all of them.
+    bool load(const std::string& soundfont, std::string& why, const std::set<int>& programs = {},
               const std::string& library = "libfluidsynth.so.3");
     bool loaded() const;
 

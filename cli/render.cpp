@@ -70,21 +70,6 @@ int keysUsed(const roll& r) {
     return int(std::count(used.begin(), used.end(), true));
 }
 
-// The programs FluidSynth may choose a preset of for the channels that
-// play notes: those given them, and program 0 where none is (and for the
-// drum kit it falls back to).
-std::set<int> programsSounding(const roll& r) {
-    std::set<int> channels, programs;
-    for (const rollNote& n : r.notes) channels.insert(n.channel);
-    for (int c : channels) {
-        bool given = false;
-        for (const auto& [channel, program] : r.programs)
-            if (channel == c) programs.insert(program), given = true;
-        if (!given || c == 10) programs.insert(0);
-    }
-    return programs;
-}
-
 // Voices take most of a synthesizer's memory. Each synthesizer sounds only
 // its share of the keys, so together they keep at least twice the voices
 // of one synthesizer, and none runs out sooner than one alone would.
@@ -313,7 +298,8 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     const keyTable owner = shareKeys(r, synths);
     const int64_t lastEnd = lastNoteEnd(r);
     // Without a view (a SoundFont this cannot read as one), each loads all.
-    const std::shared_ptr<const soundFontView> view = soundFontView::make(job.soundfont, programsSounding(r));
+    const std::shared_ptr<const soundFontView> view =
+        job.wholeSoundFont ? nullptr : soundFontView::make(job.soundfont, programsSounding(r));
 
     std::vector<voiceWorker> workers(synths);
     pipeline flow(synths);

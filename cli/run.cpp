@@ -20,10 +20,12 @@
 #include "cli/play.h"
 #include "cli/names.h"
 #include "cli/render.h"
+#include "cli/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
+#include "conversion/warning_list.h"
 
 namespace cli {
 
@@ -42,6 +44,10 @@ void listStyles(std::ostream& out) {
             out << "\n";
         }
     }
+    // The bass plays only when asked for: no style is its default.
+    const bandMember& bass = uprightBass();
+    out << bass.name << " (--" << bass.name << ", off unless given)\n";
+    for (const styleEntry& s : bass.styles) out << "  " << s.label << "\n";
 }
 
 void listTones(std::ostream& out, int module) {
@@ -141,10 +147,11 @@ std::pair<std::string, std::string> outputProblem(const request& req, const std:
 
 volatile sig_atomic_t interrupted = 0;
 
-void noteInterrupt(int) { interrupted = 1; }
+void noteInterrupt(int signal) { interrupted = signal; }
 
 // Plays midi until it ends or Ctrl-C; on a terminal the bar and the time
-// are shown in place. 0, 1 with a message, or 130 when stopped by Ctrl-C.
+// are shown in place. 0, 1 with a message, or 128 + the signal that
+// stopped it (SIGINT, SIGTERM), once the sound is off and the driver closed.
 int playForUser(const request& req, const std::string& input, const std::string& midi, std::ostream& err,
                 bool onTerminal) {
     struct sigaction catcher = {}, oldInt = {}, oldTerm = {};
@@ -157,7 +164,9 @@ int playForUser(const request& req, const std::string& input, const std::string&
     {
         playSession session;
         std::string why;
-        if (!session.load(req.soundfont, why) || !session.play(midi, req.audioDriver, req.loop, why)) {
+        roll music;
+        if (!readRoll(midi, music, why) || !session.load(req.soundfont, why, programsSounding(music)) ||
+            !session.play(midi, req.audioDriver, req.loop, why)) {
             err << "trv_conv: " << input << ": " << why << "\n";
             status = 1;
         }
@@ -176,7 +185,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
         session.stop();
         if (!shown.empty()) err << "\n";
     }
-    const int signal = interrupted ? SIGINT : 0;
+    const int signal = interrupted;
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGTERM, &oldTerm, nullptr);
     return status == 0 && signal ? 128 + signal : status;
@@ -235,6 +244,18 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     listenerSet heard;
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
+    // Nobody listens for warnings under --quiet alone: the walk then does no
+    // checking at all.
+    warningList warnings;
+    warnings.refuseOnWarning = req.strict;
+    if (!req.quiet || req.strict) heard.add(&warnings);
+    auto tellWarnings = [&] {
+        if (req.quiet) return;
+        for (const warningList::entry& w : warnings.kept) err << warningLine(inputName, w) << "\n";
+        if (warnings.count > warnings.kept.size())
+            err << "trv_conv: " << inputName << ": " << warnings.count - warnings.kept.size()
+                << " more warnings not shown\n";
+    };
     conversionExtras files;
     files.force = req.force;
     files.practice = req.practice;
@@ -243,6 +264,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     strcpy(scr.textName, fromStdin ? "-" : input.c_str());
     if (midi.empty()) {
         const int result = walkByScript(&scr, files);
+        tellWarnings();
         if (result != convOk) {
             std::string what = convResultText(result);
             if (*convResultDetail()) what += std::string(": ") + convResultDetail();
@@ -258,6 +280,10 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
         strcpy(scr.smfName, midi.c_str());
         const int result = convertByScript(&scr, files);
+        tellWarnings();
+        if (result == convWithheld)
+            return fail(inputName, std::to_string(warnings.count) + (warnings.count == 1 ? " warning" : " warnings") +
+                                       " and --strict: no file written");
         if (result != convOk) {
             const bool aboutInput = result == convNoText || result == convPatternFailed;
             std::string what = convResultText(result);

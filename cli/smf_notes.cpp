@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace cli {
 
@@ -176,6 +177,21 @@ int64_t barAt(const roll& r, int64_t tick) {
         bar += span / r.metres[i].measure + (i + 1 < r.metres.size() && until == r.metres[i + 1].tick && span % r.metres[i].measure ? 1 : 0);
     }
     return bar;
+}
+
+// The programs FluidSynth may choose a preset of for the channels that
+// play notes: those given them, and program 0 where none is (and for the
+// drum kit it falls back to).
+std::set<int> programsSounding(const roll& r) {
+    std::set<int> channels, programs;
+    for (const rollNote& n : r.notes) channels.insert(n.channel);
+    for (int c : channels) {
+        bool given = false;
+        for (const auto& [channel, program] : r.programs)
+            if (channel == c) programs.insert(program), given = true;
+        if (!given || c == 10) programs.insert(0);
+    }
+    return programs;
 }
 
 int64_t lastNoteEnd(const roll& r) {

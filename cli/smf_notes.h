@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,10 @@ double secondsAt(const roll& r, int64_t tick);
 
 // The bar (1 for the first) that tick falls in.
 int64_t barAt(const roll& r, int64_t tick);
+
+// The programs a synthesizer may choose presets of for the channels that
+// play notes.
+std::set<int> programsSounding(const roll& r);
 
 // The latest end of any note; 0 without notes.
 int64_t lastNoteEnd(const roll& r);

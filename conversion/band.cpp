@@ -57,6 +57,13 @@ constexpr styleEntry kFiddle[] = {
     {"Pizzicato", &R::easyPizzicato},
 };
 
+// The upright bass, which plays only when asked for.
+constexpr styleEntry kBass[] = {
+    {"Two Beat", &R::easyBassTwoBeat},
+    {"Walking", &R::easyBassWalking},
+    {"Waltz", &R::easyBassWaltz},
+};
+
 using C = TrevantConvApp;
 
 // Constant-initialised, so the table is complete before any other
@@ -70,11 +77,19 @@ constexpr bandMember kBand[] = {
      &C::getMarr, &C::setMarr, {25, 25, 58, 0, 0}, kMixerStart},
     {FIDDLE, "fiddle", "FIDDLE", 5, &fiddlePicker, kFiddle, 1, brushing::rests, &trvScript::Farr,
      &C::getFarr, &C::setFarr, {110, 110, 53, 0, 0}, kMixerStart},
+    // Not in the record: its style is a practice setting.
+    {BASS, "bass", "BASS", 6, &bassPicker, kBass, 0, brushing::strums, nullptr, &C::getBassArr, &C::setBassArr,
+     {32, 32, 32, 32, 32}, kMixerStart},
 };
+
+// The string band: every row but the bass's.
+constexpr size_t kStringBand = std::size(kBand) - 1;
 
 } // namespace
 
-std::span<const bandMember> band() { return kBand; }
+std::span<const bandMember> band() { return std::span<const bandMember>(kBand).first(kStringBand); }
+
+const bandMember& uprightBass() { return kBand[kStringBand]; }
 
 const bandMember* memberOf(int inst) {
     for (const bandMember& m : kBand)

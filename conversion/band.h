@@ -57,7 +57,11 @@ struct bandMember {
 // The band in the order of its tracks: banjo, guitar, mandolin, fiddle.
 std::span<const bandMember> band();
 
-// The member the driver numbers inst, or nullptr.
+// The upright bass: a row of the same table, apart from the string band,
+// since it plays only when a conversion asks for it (practiceSettings::bass).
+const bandMember& uprightBass();
+
+// The member the driver numbers inst (the bass too), or nullptr.
 const bandMember* memberOf(int inst);
 
 // Whether member strums a chord before a '!' bar line while playing style

@@ -61,7 +61,12 @@ class conversionListener {
 public:
     virtual ~conversionListener() = default;
     virtual bool wantsEvents() const { return false; }
+    // A listener of warnings alone spares the parts' passes telling chords.
+    virtual bool wantsChords() const { return true; }
     virtual void chord(const chordPlayed&) {}
     virtual void event(const eventWritten&) {}
     virtual void warning(const chartWarning&) {}
+    // Asked once the whole file is written, before it is put in place: false
+    // discards it (the command line's --strict, after warnings).
+    virtual bool keepOutput() { return true; }
 };

@@ -38,7 +38,8 @@ struct recordWins {
     bool any() const;
 };
 
-constexpr int kParts = 4;          // banjo, guitar, mandolin, fiddle, as the listener numbers them
+constexpr int kParts = 5;          // banjo, guitar, mandolin, fiddle as the listener numbers them, then the bass
+constexpr int kBassPart = 4;
 constexpr int kMaxTranspose = 11;  // semitones either way
 constexpr int kMaxCapo = 7;
 constexpr int kMaxTimes = 99;
@@ -49,7 +50,7 @@ constexpr int kMinSwing = 50, kMaxSwing = 75;
 struct practiceSettings {
     recordWins wins;
     int transpose = 0;                  // semitones, -11..11
-    std::array<int, kParts> capo{};     // fret per part, 0..7
+    std::array<int, kParts> capo{};     // fret per part, 0..7 (the bass has none)
     std::array<bool, kParts> mute{};
     std::array<bool, kParts> solo{};    // any solo mutes every part not soloed
     int times = 1;                      // the whole chart, 1..99 times
@@ -65,8 +66,11 @@ struct practiceSettings {
 
     // Measures before the band starts: the lead-in, or the count-in's bars.
     int leadInBars() const { return countIn > 1 ? countIn : 1; }
-    // Tracks beyond the conductor's and the band's.
-    int extraTracks() const { return countIn > 0 ? 1 : 0; }
+    int bass = -1;                      // the upright bass's style number; -1: no bass
+    int bassProgram = 32;               // its tone (General MIDI's acoustic bass)
+
+    // Tracks beyond the conductor's and the string band's.
+    int extraTracks() const { return (bass >= 0 ? 1 : 0) + (countIn > 0 ? 1 : 0); }
 
     // The part sounds at all.
     bool plays(int part) const;
@@ -140,6 +144,9 @@ public:
         if (!mayBeMark(cStr)) return true;
         return taken(cStr) == take::play || nextAny(cStr);
     }
+    // The line next gave last is a repeat's line played again, not read
+    // from the text.
+    bool replaying() const { return times > 0; }
 
 private:
     enum class take { play, skip, sectionEnd };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/chart_checks.h"
 #include "conversion/chord_text.h"
 #include "conversion/band.h"
 #include "conversion/trv_conv.h"
@@ -83,14 +84,230 @@ const std::vector<std::vector<styleLine>>& styleLineBuckets() {
     return table;
 }
 
-// A style line sets that part's style number.
-void readStyleLine(const char* str) {
+// Calls set(line) for every style line that str is, whole.
+template <typename Set>
+void forStyleLine(const char* str, Set set) {
     const size_t len = strlen(str);
     if (len < 4) return;
     // Equal lines share a bucket, in the order of the parts and styles.
     for (const styleLine& s : styleLineBuckets()[styleBucket(str, len)])
-        if (s.text.size() == len && memcmp(str, s.text.data(), len) == 0) setStyle(s.inst, s.number);
+        if (s.text.size() == len && memcmp(str, s.text.data(), len) == 0) set(s);
 }
+
+// A style line sets that part's style number.
+void readStyleLine(const char* str) {
+    forStyleLine(str, [](const styleLine& s) { setStyle(s.inst, s.number); });
+}
+
+// "$*CH<n>:<name>=" writes one value byte of channel n, a channel of the band.
+struct channelKey {
+    const char* name;
+    uint8_t* (*field)(ChannelSetUpData&);
+};
+const channelKey kChannelKeys[] = {
+    {"PChg", [](ChannelSetUpData& c) { return &c.PChange[1]; }},
+    {"Vol", [](ChannelSetUpData& c) { return &c.Volume[2]; }},
+    {"Pan", [](ChannelSetUpData& c) { return &c.Pan[2]; }},
+    {"Exp", [](ChannelSetUpData& c) { return &c.Exp[2]; }},
+    {"Rev", [](ChannelSetUpData& c) { return &c.Rev[2]; }},
+    {"Chr", [](ChannelSetUpData& c) { return &c.Chorus[2]; }},
+};
+
+// The numbered keys of "$*TRV:" lines, the repeat marks' among them (the
+// walk's line source takes those; what reaches the reader is malformed).
+const char* const kTrvKeys[] = {"$*TRV:Module=", "$*TRV:Tempo=", "$*TRV:Beat=", "$*TRV:Key=", "$*TRV:RepeatEnd=",
+                                "$*TRV:Ending="};
+
+// ---------------------------------------------------------------------------
+// Checks of settings lines, for the warnings.
+
+std::string lowered(std::string_view s) {
+    std::string out;
+    for (char c : s) out += static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Letters and digits only, in lower case: "Carter 4" and "carter4" are alike.
+std::string loose(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Edits (insert, delete, replace) that turn a into b.
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// Of the candidates, the one nearest to typed: the same but for case and
+// blanks, else within a third of its length in edits; empty when none is.
+std::string nearest(const std::string& typed, const std::vector<std::string>& candidates) {
+    std::string best;
+    size_t bestDistance = SIZE_MAX;
+    for (const std::string& c : candidates) {
+        if (loose(c) == loose(typed) && !loose(c).empty()) return c;
+        const size_t d = editDistance(lowered(typed), lowered(c));
+        if (d < bestDistance && d <= std::max<size_t>(1, c.size() / 3)) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+std::string quotedText(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+void checkStyleLine(const std::string& text, const bandMember& m, chartChecks& checks) {
+    const std::string label = text.substr(strlen(m.key) + 3);
+    std::vector<std::string> labels;
+    for (const styleEntry& e : m.styles) labels.emplace_back(e.label);
+    const std::string guess = nearest(label, labels);
+    std::string msg = std::string("unknown ") + m.name + " style " + quotedText(label) + "; the line is ignored";
+    if (!guess.empty()) {
+        msg += ": did you mean " + quotedText(std::string("$*") + m.key + ":" + guess) +
+               "? (a style is written exactly, capitals and blanks counting)";
+    } else {
+        std::string all;
+        for (const std::string& l : labels) all += (all.empty() ? "" : ", ") + l;
+        msg += std::string("; the ") + m.name + "'s styles are " + all;
+    }
+    checks.warn(strlen(m.key) + 4, msg);
+}
+
+void checkUnknownKey(const std::string& text, chartChecks& checks) {
+    std::vector<std::string> keys(std::begin(kTrvKeys), std::end(kTrvKeys));
+    for (const bandMember& m : band()) {
+        keys.push_back(std::string("$*") + m.key + ":");
+        for (const channelKey& k : kChannelKeys)
+            keys.push_back("$*CH" + std::to_string(m.channel) + ":" + k.name + "=");
+    }
+    // The key is the text up to its '=', or else up to its first ':'.
+    size_t keyEnd = text.find('=');
+    if (keyEnd == std::string::npos) keyEnd = text.find(':');
+    const std::string key = keyEnd == std::string::npos ? text : text.substr(0, keyEnd + 1);
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+        checks.warn(static_cast<int>(key.size()) + 1,
+                    "the value in " + quotedText(text) + " is not a number; the line is ignored");
+        return;
+    }
+    std::string msg = "unknown settings line " + quotedText(text) + "; it is ignored";
+    int channel = 0;
+    const auto played = [](int c) {
+        return std::any_of(band().begin(), band().end(), [c](const bandMember& m) { return m.channel == c; });
+    };
+    if (sscanf(text.c_str(), "$*CH%d:", &channel) == 1 && !played(channel)) {
+        msg += "; the band plays on channels";
+        for (const bandMember& m : band())
+            msg += std::string(" ") + std::to_string(m.channel) + " (" + m.name + ")";
+    } else if (const std::string guess = nearest(key, keys); !guess.empty()) {
+        msg += ": did you mean " + quotedText(guess + text.substr(key.size())) + "?";
+    }
+    checks.warn(1, msg);
+}
+
+} // namespace
+
+void checkSettingsLine(const char* str, chartChecks& checks, int line) {
+    if (str[1] != '*' && !isdigit(static_cast<unsigned char>(str[1]))) return; // a comment
+    // A metre line: "$" and a number over a number.
+    int beats = 0, unit = 0;
+    if (str[0] == '$' && isdigit(static_cast<unsigned char>(str[1])) && sscanf(str, "$%d/%d", &beats, &unit) == 2) {
+        const bool known = unit == 4 && measureOfBeats(beats) != 0;
+        const std::string metre = std::to_string(beats) + "/" + std::to_string(unit);
+        const std::string now = std::to_string(fullMeasureTicks / kTicksPerQuarter) + "/4";
+        if (line == 1 && !known)
+            checks.warn(1, "metre " + metre + " is not one of 2/4, 3/4 and 4/4; the tune is played in 4/4");
+        else if (line != 1)
+            checks.warn(1, "a metre line counts only as the first line: this one is a comment and the bars stay " +
+                               now + "; to change the metre here write '$*TRV:Beat=" + std::to_string(beats) +
+                               "/4'" + (known ? "" : " with 2, 3 or 4 beats"));
+        return;
+    }
+    if (!isSettingsLine(str)) return;
+    // Most settings lines are right: those cost what reading them costs.
+    bool style = false;
+    forStyleLine(str, [&style](const styleLine&) { style = true; });
+    if (style) return;
+    std::string text(str);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    int v = 0;
+    if (matchNumber(str, "$*TRV:Tempo=", v)) {
+        const int column = static_cast<int>(strlen("$*TRV:Tempo=")) + 1;
+        if (v < 20 || v > 240)
+            checks.warn(column, "tempo " + std::to_string(v) + " is outside 20 to 240; played at " +
+                                    std::to_string(std::clamp(v, 20, 240)));
+        return;
+    }
+    if (matchNumber(str, "$*TRV:Beat=", v)) {
+        if (!measureOfBeats(v))
+            checks.warn(static_cast<int>(strlen("$*TRV:Beat=")) + 1,
+                        "beat " + std::to_string(v) + " is not 2, 3 or 4; the line is ignored and the bars stay " +
+                            std::to_string(fullMeasureTicks / kTicksPerQuarter) + "/4");
+        return;
+    }
+    if (matchNumber(str, "$*TRV:Module=", v)) return;
+    const auto headOnly = [&checks, &text]() {
+        if (checks.inHead()) return false;
+        checks.warn(1, "key and channel lines count only at the head of the chart, before the first bar line; " +
+                           quotedText(text) + " is ignored");
+        return true;
+    };
+    int mi = 0;
+    if (const char* rest = matchNumber(str, "$*TRV:Key=", v)) {
+        if (headOnly()) return;
+        const int column = static_cast<int>(strlen("$*TRV:Key=")) + 1;
+        if (*rest != ':' || !matchNumber(rest, ":", mi))
+            checks.warn(column, "a key line reads '$*TRV:Key=SHARPS:MINOR', as '$*TRV:Key=-1:0'; " +
+                                    quotedText(text) + " is ignored");
+        else if (v < -7 || v > 7 || (mi != 0 && mi != 1))
+            checks.warn(column, "key " + std::to_string(v) + ":" + std::to_string(mi) +
+                                    " is outside -7 to 7 sharps and 0 (major) or 1 (minor); the line is ignored");
+        return;
+    }
+    for (const bandMember& m : band())
+        for (const channelKey& k : kChannelKeys) {
+            if (strncmp(str, "$*CH", 4) != 0) break;
+            char key[24];
+            snprintf(key, sizeof key, "$*CH%d:%s=", m.channel, k.name);
+            if (!matchNumber(str, key, v)) continue;
+            if (headOnly()) return;
+            if (v < 0 || v > 127)
+                checks.warn(static_cast<int>(strlen(key)) + 1,
+                            std::string(k.name) + " " + std::to_string(v) + " is outside 0 to 127; " +
+                                (v < 0 ? "0" : "127") + " is sent");
+            return;
+        }
+    for (const bandMember& m : band()) {
+        const std::string key = std::string("$*") + m.key + ":";
+        if (text.compare(0, key.size(), key) != 0) continue;
+        if (text + "\n" != str) {
+            bool whole = false;
+            forStyleLine((text + "\n").c_str(), [&whole](const styleLine&) { whole = true; });
+            if (whole) {
+                checks.warn(1, "a style line must end with a newline right after the style's name; " +
+                                   quotedText(text) + " is ignored");
+                return;
+            }
+        }
+        checkStyleLine(text, m, checks);
+        return;
+    }
+    checkUnknownKey(text, checks);
+}
+
+namespace {
 
 // Only "$*TRV:" lines hold numbered keys; style lines name a part there.
 bool isTrvLine(const char* str) { return str[2] == 'T'; }
@@ -226,6 +443,19 @@ void scrRead(char* str) {
     if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) fullMeasureTicks = int16_t(measureOfBeats(v));
 }
 
+bool scrReadKnown(char* str) {
+    if (!isSettingsLine(str) || isTrvLine(str)) {
+        scrRead(str);
+        return true;
+    }
+    bool found = false;
+    forStyleLine(str, [&found](const styleLine& s) {
+        setStyle(s.inst, s.number);
+        found = true;
+    });
+    return found;
+}
+
 void metaRead(char* str) {
     if (!isSettingsLine(str) || !isTrvLine(str)) return;
     int v;
@@ -248,22 +478,9 @@ void setUpRead(char* str) {
             keySig1 = static_cast<int8_t>(mi);
         }
     }
-    // "$*CH<n>:<name>=" writes one value byte of channel n, a channel of the band.
-    struct channelKey {
-        const char* name;
-        uint8_t* (*field)(ChannelSetUpData&);
-    };
-    static const channelKey kKeys[] = {
-        {"PChg", [](ChannelSetUpData& c) { return &c.PChange[1]; }},
-        {"Vol", [](ChannelSetUpData& c) { return &c.Volume[2]; }},
-        {"Pan", [](ChannelSetUpData& c) { return &c.Pan[2]; }},
-        {"Exp", [](ChannelSetUpData& c) { return &c.Exp[2]; }},
-        {"Rev", [](ChannelSetUpData& c) { return &c.Rev[2]; }},
-        {"Chr", [](ChannelSetUpData& c) { return &c.Chorus[2]; }},
-    };
     // Every channel key starts so; the head's other lines need no key built.
     if (strncmp(str, "$*CH", 4) != 0) return;
-    for (const channelKey& k : kKeys)
+    for (const channelKey& k : kChannelKeys)
         for (const bandMember& m : band()) {
             const int channel = m.channel;
             if (str[4] != '0' + channel) continue;
@@ -300,6 +517,7 @@ constexpr std::array<charKind, 256> kKinds = kindTable();
 
 charKind kindOf(char c) { return kKinds[static_cast<unsigned char>(c)]; }
 
+template <bool Checked>
 int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     const char c = cStr[pos];
     const charKind kind = kindOf(c);
@@ -316,6 +534,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     if (kind == barLine) {
         r.chordTicks = rest;
         rest = fullMeasureTicks;
+        if constexpr (Checked) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
         if (r.chordStr[0] == 0) return scanNothingYet;
         if (isRest) return kindRest;
@@ -332,6 +551,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
             r.chordTicks = 120;
             rest = lowerBounded(rest - 120);
         }
+        if constexpr (Checked) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
         return isRest ? kindRest : kindChord;
     }
@@ -341,6 +561,11 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         r.chordStr[n++] = cStr[pos++];
     } while (n < 7 && kindOf(cStr[pos]) == nameChar);
     r.chordStr[n] = 0;
+    if constexpr (Checked) {
+        int wordEnd = pos;
+        while (kindOf(cStr[wordEnd]) == nameChar) ++wordEnd;
+        r.checks->nameRead(cStr, r.chordAt, pos, wordEnd, r.chordStr);
+    }
     return scanNothingYet;
 }
 
@@ -353,12 +578,18 @@ void resetScanner() {
 
 ChordReader::ChordReader() : chordTicks(0), chordAt(0) { memset(chordStr, 0, sizeof chordStr); }
 
-int ChordReader::parsChord(char* cStr) { return scan(*this, cStr, nCnt, restTicks); }
+int ChordReader::parsChord(char* cStr) { return scan<false>(*this, cStr, nCnt, restTicks); }
 
 int ChordReader::nextChord(char* cStr) {
     int code;
-    while ((code = scan(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
+    while ((code = scan<false>(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
     return code;
 }
 
-int ChordReader::parsMeta(char* cStr) { return scan(*this, cStr, metaCnt, metaRest); }
+int ChordReader::nextCheckedChord(char* cStr) {
+    int code;
+    while ((code = scan<true>(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
+    return code;
+}
+
+int ChordReader::parsMeta(char* cStr) { return scan<false>(*this, cStr, metaCnt, metaRest); }

@@ -8,13 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "conversion/band.h"
+#include "conversion/chart_checks.h"
 #include "conversion/chord_text.h"
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
@@ -23,7 +27,7 @@
 
 TrevantConvApp TrevantConv;
 int16_t fullMeasureTicks = 480;
-trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker;
+trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker, bassPicker;
 
 namespace {
 
@@ -66,6 +70,7 @@ void freshState() {
     };
     fresh(Dummy);
     for (const bandMember& m : band()) fresh(*m.role);
+    fresh(*uprightBass().role);
     stepSigma = 0;
     keySig0 = keySig1 = 0;
     resetSetUp();
@@ -90,11 +95,13 @@ void takeChannels(const trvScript& scr) {
 }
 
 // Feeds every chord of the line cStr to play(kind, chord); stops with the
-// first failure a pattern returns.
-template <typename Play>
+// first failure a pattern returns. Checked: the reader's checks are told of
+// every name and mark (a scanner of its own, so the passes that do not check
+// pay nothing for it).
+template <bool Checked = false, typename Play>
 int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     for (;;) {
-        int check = cRead.nextChord(cStr);
+        int check = Checked ? cRead.nextCheckedChord(cStr) : cRead.nextChord(cStr);
         if (check == scanLineEnd) return 0;
         // An over-filled bar leaves a negative remainder; its chord is played
         // as a chord of no length so no delta wraps.
@@ -167,6 +174,7 @@ const char* convResultText(int result) {
     case convSameFile: return "the output file is the chord text itself";
     case convPatternFailed: return "a picking pattern failed";
     case convOutputProtected: return "the output file is write-protected";
+    case convWithheld: return "the chart has warnings, so no file was written";
     default: return "unknown failure";
     }
 }
@@ -221,15 +229,22 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             text.rewind();
             passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
             while (lines.next(cStr))
-                if (line() == kPatternFailed) return kPatternFailed;
+                if (line(time == 0 && !lines.replaying()) == kPatternFailed) return kPatternFailed;
         }
         return 0;
     };
 
-    // Track 1: metre, tempo, key and set-up; tempo and metre changes.
+    // Track 1: metre, tempo, key and set-up; tempo and metre changes. This
+    // pass alone checks the chart, when anyone listens, and only the lines it
+    // reads from the text the first time through, so every place is told once.
+    std::unique_ptr<chartChecks> checks;
+    if (listener) checks = std::make_unique<chartChecks>(*listener);
     start.restore();
     tempoShift = 0;
-    // The clicks' volume is their channel's in the set-up.
+    // The bass's tone is a practice setting; the clicks' volume is their
+    // channel's in the set-up.
+    if (practice.bass >= 0)
+        SMsetUp.Setter[uprightBass().channel - 1].PChange[1] = static_cast<uint8_t>(practice.bassProgram & 0x7F);
     if (practice.countIn > 0)
         SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
             static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
@@ -242,9 +257,12 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     leadInBeyondOne();
     const bool feel = practice.changesFeel();
     if (feel) feelBegin(practice, 0, static_cast<uint32_t>(leadIn), UINT32_MAX);
-    auto conductorLine = [&] {
+    auto conductorLine = [&](bool firstReading) {
+        cRead.checks = checks && firstReading ? checks.get() : nullptr;
+        if (cRead.checks) checks->startPiece(text.lineNumber(), text.pieceColumn(), cStr);
         metaRead(cStr);
-        return chordsOfLine(cRead, cStr, [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); });
+        const auto rest = [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); };
+        return cRead.checks ? chordsOfLine<true>(cRead, cStr, rest) : chordsOfLine(cRead, cStr, rest);
     };
     // A new time through starts in the chart's first metre and at its first
     // tempo, plus the speed step.
@@ -258,6 +276,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
     };
     if (eachLine(listener, conductorLine, conductorRestart) == kPatternFailed) return walkPatternFailed;
+    if (checks) checks->endOfText();
+    cRead.checks = nullptr;
     MTrkEOTSave();
     // The band's tracks end where the conductor's does, however they are swung.
     const uint32_t bandEnd = feel ? swungTick(feelEnd(), practice.swing) : UINT32_MAX;
@@ -273,8 +293,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         MTrkHeadSave();
         leadInBeyondOne();
         if (feel) feelBegin(practice, static_cast<int>(part) + 1, static_cast<uint32_t>(leadIn), bandEnd);
-        partHeard heard{this->listener, static_cast<int>(part), &member, &text, &cRead,
-                        static_cast<uint32_t>(leadIn), practice.transpose}; // after the lead-in
+        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, static_cast<int>(part), &member, &text,
+                        &cRead, static_cast<uint32_t>(leadIn), practice.transpose}; // after the lead-in
         member.role->voicings = 0;
         // A part plays the chart's names moved by the transposition less its
         // capo; a muted part rests.
@@ -285,8 +305,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (heard.listener) tellChord(heard, kind, ticks);
             return played;
         };
-        auto partLine = [&] {
-            scrRead(cStr);
+        auto partLine = [&](bool firstReading) {
+            if (!checks || part != 0 || !firstReading) scrRead(cStr);
+            else if (!scrReadKnown(cStr)) checks->partSettingsLine(text.lineNumber(), cStr);
             return chordsOfLine(cRead, cStr, play);
         };
         if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
@@ -294,7 +315,47 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         if (feel) feelEnd();
     }
 
+    // The upright bass, when asked for: a track after the band's. Each chord
+    // is played once the next one is read, so that a walking line can lead
+    // into its root; the last leads into nothing.
+    if (practice.bass >= 0) {
+        const bandMember& bass = uprightBass();
+        start.restore();
+        setBassArr(practice.bass);
+        MTrkHeadSave();
+        leadInBeyondOne();
+        if (feel) feelBegin(practice, kBassPart + 1, static_cast<uint32_t>(leadIn), bandEnd);
+        const bool plays = practice.plays(kBassPart);
+        struct heldChord {
+            int kind = 0, ticks = 0;
+            char name[16] = {};
+        } held;
+        auto playHeld = [&](int nextRoot) {
+            if (held.kind == 0) return 0;
+            bassLeadsTo = nextRoot;
+            const int kind = std::exchange(held.kind, 0);
+            if (!plays) return memoUnderstandMuted(bass.inst, kind, held.ticks);
+            if (kind == kindBrush) return static_cast<int>(bass.role->easyBassBrush(held.name, held.ticks));
+            return playKind(bass.inst, kind, held.name, held.ticks);
+        };
+        auto bassChord = [&](int kind, char* name, int ticks) {
+            char moved[16];
+            if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved);
+            const int played = playHeld(kind == kindRest ? -1 : readRoot(name).pitch);
+            held.kind = kind;
+            held.ticks = ticks;
+            snprintf(held.name, sizeof held.name, "%s", name);
+            return played;
+        };
+        if (eachLine(nullptr, [&](bool) { return chordsOfLine(cRead, cStr, bassChord); }, [&](int) { start.restore(); }) ==
+                kPatternFailed ||
+            playHeld(-1) == kPatternFailed)
+            return walkPatternFailed;
+        MTrkEOTSave();
+        if (feel) feelEnd();
+    }
     if (practice.countIn > 0) countInSave(practice.countIn, start.measure);
+    if (checks) checks->finish();
 
     // A read error partway (a folder, a failing disk) must not pass for the
     // end of the text.
@@ -304,6 +365,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
 void SoftWareInitializer() {
     Dummy.tuning(SINGER);
     for (const bandMember& m : band()) m.role->tuning(m.inst);
+    uprightBass().role->tuning(uprightBass().inst);
 }
 
 namespace {
@@ -425,7 +487,9 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
     fileReplace own;
     fileReplace& out = extras.output ? *extras.output : own;
     if (const int r = openOutput(app, extras, text, out); r != convOk) return commit(r, out);
-    return commit(walk(app, text), out);
+    int walked = walk(app, text);
+    if (walked == convOk && extras.listener && !extras.listener->keepOutput()) walked = convWithheld;
+    return commit(walked, out);
 }
 
 int walkByScript(trvScript* scr, const conversionExtras& extras) {

@@ -12,6 +12,8 @@
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
+class chartChecks;
+
 // What a conversion ends with. convertByScript returns one of these.
 enum convResult : int {
     convOk = 0,            // all five tracks written and the file in place
@@ -21,6 +23,7 @@ enum convResult : int {
     convSameFile = 4,      // the output path names the chord text itself
     convPatternFailed = 5, // a pattern reported failure
     convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
+    convWithheld = 7,      // the listener declined the file (keepOutput); nothing was put in place
 };
 
 // What the walk ends with.
@@ -55,6 +58,7 @@ public:
     practiceSettings practice;             // the running conversion's, from its extras
     int tempoShift = 0;                    // added to every tempo of the time through being written
     feelState feel;                        // the swing and humanising of the track being written
+    int bassLeadsTo = -1;                  // the root of the chord after the bass's, -1 for none
 
     unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
     void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }
@@ -70,12 +74,14 @@ public:
     void setBarr(int val) { BanjoArr = static_cast<int16_t>(val); }
     void setMarr(int val) { MandlinArr = static_cast<int16_t>(val); }
     void setFarr(int val) { FiddleArr = static_cast<int16_t>(val); }
+    void setBassArr(int val) { BassArr = static_cast<int16_t>(val); }
     void setTempo(int val) { metaTempo = static_cast<int16_t>(val); }
     int getModule() { return SoundModule; }
     int getGarr() { return GuitarArr; }
     int getBarr() { return BanjoArr; }
     int getMarr() { return MandlinArr; }
     int getFarr() { return FiddleArr; }
+    int getBassArr() { return BassArr; }
     int getTempo() { return metaTempo; }
 
     // Writes the header chunk and runs the walk over chdFilePtr; returns the
@@ -100,6 +106,7 @@ private:
     int16_t  BanjoArr;
     int16_t  MandlinArr;
     int16_t  FiddleArr;
+    int16_t  BassArr = 0;
     int16_t  metaTempo;
 };
 
@@ -119,6 +126,8 @@ public:
     int parsChord(char* cStr);
     // parsChord until it hands over a chord or ends the line.
     int nextChord(char* cStr);
+    // As nextChord, telling checks (not null) of every name and mark.
+    int nextCheckedChord(char* cStr);
     // As parsChord, with a position of its own; nothing calls it.
     int parsMeta(char* cStr);
     int getTicks() { return chordTicks; }
@@ -127,6 +136,7 @@ public:
     int16_t chordTicks; // duration of the chord just handed over
     char    chordStr[8]; // its name, zero-terminated
     int16_t chordAt;     // where its name began in the line piece scanned
+    chartChecks* checks = nullptr; // told of every name and mark, in the pass that checks the chart
 };
 
 // The scanner's shared position: next character of the line, ticks left in
@@ -139,7 +149,7 @@ extern TrevantConvApp TrevantConv;
 extern int16_t fullMeasureTicks;
 
 // The five parts of the band.
-extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker;
+extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker, bassPicker;
 
 // What a caller adds to the record for one conversion: none of it is part of
 // the record the window keeps, so a conversion without extras is the one the
@@ -167,6 +177,9 @@ void SoftWareInitializer();
 int getBeat(char* TxName);
 int getBeat(FILE* text); // from the first line; leaves text at its start
 void scrRead(char* str);
+// As scrRead, and false for a "$*" line of the parts' settings that is no
+// style line (a channel line, a misspelt one), which the checks look at.
+bool scrReadKnown(char* str);
 void metaRead(char* str);
 // The key and channel lines: applied by the pre-scan, to the file that holds them.
 void setUpRead(char* str);

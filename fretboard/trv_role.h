@@ -117,6 +117,7 @@ inline constexpr openTuning kOpenTunings[] = {
     {GUITAR6, 6, {64, 59, 55, 50, 45, 40}},
     {MANDLIN, 4, {64, 57, 50, 43}},
     {FIDDLE,  4, {64, 57, 50, 43}},
+    {BASS,    4, {43, 38, 33, 28}},
 };
 
 extern const char rootNoteName[12][3];
@@ -170,6 +171,12 @@ public:
     int16_t easyTremolo(char* chrdName, int steps);
     int16_t easyFullStroke(char* chrdName, int steps);
     int16_t easyBeatStroke(char* chrdName, int steps);
+    // The upright bass's styles (patterns/bass.cpp), and its note for a
+    // chord before '!'.
+    int16_t easyBassTwoBeat(char* chrdName, int steps);
+    int16_t easyBassWalking(char* chrdName, int steps);
+    int16_t easyBassWaltz(char* chrdName, int steps);
+    int16_t easyBassBrush(char* chrdName, int steps);
 
     int16_t    rNote;          // pitch class of the root, 0 = C .. 11 = B
     int16_t    nType;          // row 0..24 (see chordRow), or kUnknownChordType

@@ -14,8 +14,8 @@ packages=(
   mma abcmidi
   # desktop program and its tests
   libfltk1.3-dev fluid xvfb xauth xdotool imagemagick x11-utils
-  # command line: options, sound rendering
-  libcli11-dev libfluidsynth-dev fluidsynth fluid-soundfont-gm
+  # command line: options, sound rendering and its formats; bc for bench/render.sh
+  libcli11-dev libfluidsynth-dev fluidsynth fluid-soundfont-gm libsndfile1-dev bc
   # command line tests: the picture in a real browser, its screenshot read with
   # zlib; the desktop entry checked
   chromium zlib1g-dev desktop-file-utils

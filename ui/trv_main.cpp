@@ -18,6 +18,7 @@
 #include "conversion/file_replace.h"
 #include "conversion/tones.h"
 #include "conversion/trv_conv.h"
+#include "conversion/warning_list.h"
 #include "framework/dialog.h"
 #include "ui/help_wind.h"
 #include "ui/trv_res.h"
@@ -44,6 +45,19 @@ constexpr int kMixerMax = 127;
 constexpr int kTempoMin = 20, kTempoMax = 240;
 
 constexpr unsigned kFileError = MB_OK | MB_ICONEXCLAMATION;
+constexpr unsigned kChartWarnings = MB_OK | MB_ICONINFORMATION;
+
+// The warnings box: how many, and the first few with their lines.
+std::string warningsText(const char* textName, const warningList& warnings) {
+    constexpr size_t kShown = 5;
+    std::string text = "The SMF file is saved. The chord text " + std::string(textName) + " has " +
+                       std::to_string(warnings.count) + (warnings.count == 1 ? " warning:" : " warnings:") + "\n";
+    for (size_t i = 0; i < warnings.kept.size() && i < kShown; ++i)
+        text += "\nline " + std::to_string(warnings.kept[i].at.line) + ", column " +
+                std::to_string(warnings.kept[i].at.column) + ": " + warnings.kept[i].text;
+    if (warnings.count > kShown) text += "\n\nand " + std::to_string(warnings.count - kShown) + " more.";
+    return text;
+}
 
 // Opens path for reading to test it. Only a regular file counts, as for the
 // conversion: a folder or a device is no chord text, and opening a named
@@ -325,11 +339,15 @@ void TMyWindow::SaveFile() {
     StaticSmf->SetText(SMFName);
     copyName(testScr.textName, TextName);
     copyName(testScr.smfName, SMFName);
-    int result = convertByScript(&testScr);
+    warningList warnings;
+    conversionExtras extras;
+    extras.listener = &warnings;
+    int result = convertByScript(&testScr, extras);
     std::fclose(text);
     // The conversion leaves no file behind when it fails; say so rather
     // than let the user believe it was written.
     if (result != convOk) MessageBox("CANNOT WRITE THE SMF FILE", "FILE ERROR", kFileError);
+    else if (warnings.count > 0) MessageBox(warningsText(TextName, warnings).c_str(), "CHART WARNINGS", kChartWarnings);
 }
 
 void TMyWindow::CMHelp(TMessage&) { GetApplication()->MakeWindow(std::make_unique<THelpWindow>(this)); }

@@ -169,14 +169,15 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     EXPECT_FALSE(none.req.practice.wins.any());
 
     parsed p = parse({"--transpose", "-3", "--capo", "banjo=2,mandolin=7", "--mute", "fiddle", "--solo",
-                      "Banjo,guitar", "--times", "3", "--tempo-step", "10", "--count-in", "2", "--count-in-volume", "70", "--swing", "60", "--humanize", "--seed", "42", "--tempo", "90", "--guitar", "Carter",
+                      "Banjo,guitar", "--times", "3", "--tempo-step", "10", "--count-in", "2", "--count-in-volume", "70", "--swing", "60", "--humanize", "--seed", "42", "--bass", "walking", "--tone", "bass=33", "--pan", "bass=20",
+                      "--mute", "bass", "--tempo", "90", "--guitar", "Carter",
                       "--tone", "fiddle=40", "--volume", "banjo=90", "tune.rag"});
     ASSERT_EQ(p.status, cli::kProceed) << p.err;
     const practiceSettings& got = p.req.practice;
     EXPECT_EQ(got.transpose, -3);
-    EXPECT_EQ(got.capo, (std::array<int, 4>{2, 0, 7, 0}));
-    EXPECT_EQ(got.mute, (std::array<bool, 4>{false, false, false, true}));
-    EXPECT_EQ(got.solo, (std::array<bool, 4>{true, true, false, false}));
+    EXPECT_EQ(got.capo, (std::array<int, kParts>{2, 0, 7, 0, 0}));
+    EXPECT_EQ(got.mute, (std::array<bool, kParts>{false, false, false, true, true}));
+    EXPECT_EQ(got.solo, (std::array<bool, kParts>{true, true, false, false, false}));
     EXPECT_EQ(got.times, 3);
     EXPECT_EQ(got.tempoStep, 10);
     EXPECT_EQ(got.countIn, 2);
@@ -184,12 +185,17 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     EXPECT_EQ(got.swing, 60);
     EXPECT_TRUE(got.humanize);
     EXPECT_EQ(got.seed, 42u);
+    EXPECT_EQ(got.bass, 1);
+    EXPECT_EQ(got.bassProgram, 33);
+    EXPECT_EQ(p.req.scr.Pan[5], 20);
+    EXPECT_EQ(p.req.scr.PChg[5], initialScript().PChg[5]);
     EXPECT_TRUE(got.wins.tempo);
     EXPECT_FALSE(got.wins.module);
     EXPECT_EQ(got.wins.style, (std::array<bool, 4>{false, true, false, false}));
     std::array<uint8_t, 16> channels{};
     channels[1] = valueVolume;
     channels[4] = valueProgram;
+    channels[5] = valueProgram | valuePan;
     EXPECT_EQ(got.wins.channel, channels);
 }
 
@@ -228,10 +234,12 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--capo", "banjo=8", "x.rag"}, "\"8\" is not a fret from 0 to 7"},
         {{"--capo", "viola=2", "x.rag"}, "choose banjo, guitar, mandolin or fiddle"},
         {{"--mute", "viola", "x.rag"}, "\"viola\" is not an instrument"},
-        {{"--solo", "banjo,bass", "x.rag"}, "\"bass\" is not an instrument"},
+        {{"--solo", "banjo,cello", "x.rag"}, "\"cello\" is not an instrument"},
         {{"--times", "0", "x.rag"}, "1 to 99"},
         {{"--tempo-step", "-101", "x.rag"}, "-100 to 100"},
         {{"--count-in", "5", "x.rag"}, "0 to 4"},
+        {{"--bass", "funk", "x.rag"}, "\"funk\" is not a bass style; choose one of: Two Beat, Walking, Waltz"},
+        {{"--capo", "bass=2", "x.rag"}, "the bass takes no capo"},
         {{"--swing", "76", "x.rag"}, "50 to 75"},
         {{"--seed", "-1", "x.rag"}, "--seed"},
         {{"--count-in-volume", "128", "x.rag"}, "0 to 127"},
@@ -277,7 +285,7 @@ TEST(Options, HelpAndVersionPrintAndStop) {
                                "--expression", "--reverb", "--chorus", "--bank", "--list-styles", "--list-tones",
                                "--audio", "--render-threads", "--play", "--loop", "--audio-driver",
                                "--transpose", "--capo", "--mute", "--solo", "--times", "--tempo-step",
-                               "--count-in", "--count-in-volume", "--swing", "--humanize", "--seed"})
+                               "--count-in", "--count-in-volume", "--swing", "--humanize", "--seed", "--bass"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const std::string& line : [&] {
              std::vector<std::string> lines;

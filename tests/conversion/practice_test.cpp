@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <string>
@@ -327,6 +328,91 @@ TEST(Practice, HumanisingMovesNotesALittleTheSameWayForTheSameSeed) {
         EXPECT_EQ(human.tracks[t].endTick, plain.tracks[t].endTick);
     }
     EXPECT_GT(moved, 10);
+}
+
+// The pitch classes of the chords the band plays, one a bar.
+const std::vector<std::vector<int>> kBarChords = {{7, 11, 2}, {0, 4, 7}, {2, 6, 9, 0}, {4, 7, 11}, {7, 11, 2}};
+
+TEST(Practice, TheBassPlaysChordTonesOfTheBandsChordInATrackOfItsOwn) {
+    struct tcase {
+        const char* style;
+        int number;
+        std::string chart;
+        int measure;
+    } cases[] = {
+        {"Two Beat", 0, "|G   |C   |D7  |Em  |G   |\n", 480},
+        {"Two Beat in 3/4", 0, "$3/4\n|G  |C  |D7 |Em |G  |\n", 360},
+        {"Two Beat in 2/4", 0, "$2/4\n|G |C |D7 |Em |G |\n", 240},
+        {"Waltz", 2, "$3/4\n|G  |C  |D7 |Em |G  |\n", 360},
+        {"Waltz in 4/4", 2, "|G   |C   |D7  |Em  |G   |\n", 480},
+    };
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(c.style);
+        practiceSettings p;
+        p.bass = c.number;
+        const smftest::File f = parsed(convertWith(c.chart, p));
+        const smftest::File plain = parsed(convert(c.chart));
+        ASSERT_EQ(f.trackCount, 6);
+        for (int t = 0; t < 5; ++t) EXPECT_EQ(notesOf(f.tracks[t]), notesOf(plain.tracks[t]));
+        EXPECT_EQ(f.tracks[5].endTick, f.tracks[0].endTick);
+        EXPECT_TRUE(smftest::unreleasedNotes(f.tracks[5]).empty());
+        int played = 0;
+        for (const note& n : notesOf(f.tracks[5])) {
+            EXPECT_EQ(n.status & 0x0F, 5) << "channel 6";
+            if (n.velocity == 0) continue;
+            ++played;
+            EXPECT_GE(n.key, 28);
+            const size_t bar = (n.tick - static_cast<uint32_t>(c.measure)) / static_cast<uint32_t>(c.measure);
+            ASSERT_LT(bar, kBarChords.size());
+            const std::vector<int>& tones = kBarChords[bar];
+            EXPECT_NE(std::find(tones.begin(), tones.end(), n.key % 12), tones.end()) << n.tick;
+        }
+        EXPECT_GE(played, 5);
+        bool program = false;
+        for (const smftest::Event& e : f.tracks[0].events)
+            if (e.bytes == std::vector<uint8_t>{0xC5, 32}) program = true;
+        EXPECT_TRUE(program);
+    }
+}
+
+TEST(Practice, AWalkingBassLeadsIntoTheNextRootAndFollowsRestsAndBrushes) {
+    practiceSettings p;
+    p.bass = 1;
+    p.transpose = 2; // the bass moves with the band: A D E7 F#m A
+    const smftest::File f = parsed(convertWith("|G   |C   |D7  |Em  |G   !\n|R   |\n", p));
+    std::vector<note> on;
+    for (const note& n : notesOf(f.tracks[5]))
+        if (n.velocity > 0) on.push_back(n);
+    // Four quarter notes a bar, then one held note for the brushed bar and
+    // nothing in the rest's.
+    ASSERT_EQ(on.size(), 4u * 4 + 1);
+    const int roots[] = {9, 2, 4, 6, 9};
+    for (size_t bar = 0; bar < 4; ++bar) {
+        EXPECT_EQ(on[4 * bar].tick, 480 + 480 * bar);
+        EXPECT_EQ(on[4 * bar].key % 12, roots[bar]);
+        const int lead = on[4 * bar + 3].key % 12, next = roots[bar + 1];
+        EXPECT_TRUE((lead + 1) % 12 == next || (next + 1) % 12 == lead) << "bar " << bar;
+    }
+    EXPECT_EQ(on.back().tick, 480 + 4 * 480u);
+    EXPECT_EQ(on.back().key % 12, 9);
+    const std::vector<note> all = notesOf(f.tracks[5]);
+    EXPECT_EQ(all.back().tick, 480 + 5 * 480u) << "the brushed note is held to the bar's end";
+    EXPECT_EQ(f.tracks[5].endTick, f.tracks[0].endTick);
+}
+
+TEST(Practice, TheBassComesBeforeTheCountInAndMutesAsTheOthers) {
+    practiceSettings p;
+    p.bass = 0;
+    p.countIn = 2;
+    const smftest::File f = parsed(convertWith("|G   |C   |\n", p));
+    ASSERT_EQ(f.trackCount, 7);
+    EXPECT_EQ(notesOf(f.tracks[5]).front().status, 0x95);
+    EXPECT_EQ(notesOf(f.tracks[6]).front().status, 0x99);
+    EXPECT_EQ(notesOf(f.tracks[5]).front().tick, 960u);
+    p.mute[kBassPart] = true;
+    const smftest::File muted = parsed(convertWith("|G   |C   |\n", p));
+    EXPECT_TRUE(notesOf(muted.tracks[5]).empty());
+    EXPECT_EQ(muted.tracks[5].endTick, muted.tracks[0].endTick);
 }
 
 TEST(Practice, RepeatsAndEndingsPlayAsTheWrittenOutChart) {

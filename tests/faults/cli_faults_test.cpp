@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -195,10 +196,61 @@ TEST(OddChordTexts, ConvertToAWholeFile) {
         const Outcome o = trvConv({text, "-o", out});
         EXPECT_TRUE(o.exited);
         EXPECT_EQ(o.code, 0) << o.err;
-        EXPECT_EQ(o.err, "");
+        // What such a text drops is told, line by line, and nothing else.
+        std::istringstream err(o.err);
+        for (std::string line; std::getline(err, line);)
+            EXPECT_TRUE((line.rfind(text + ":", 0) == 0 && line.find(": warning: ") != std::string::npos) ||
+                        line.find("more warnings not shown") != std::string::npos)
+                << line;
         expectValidFile(out);
         EXPECT_EQ(names(dir), (std::vector<std::string>{"tune.mid", "tune.rag"}));
     }
+}
+
+// Warnings go to standard error in the compilers' form and the file is
+// written; --quiet says nothing; --strict fails in one line and writes or
+// replaces nothing; past fifty, only a count.
+TEST(ChartWarnings, PrintedQuietOrStrict) {
+    const std::string dir = convtest::tempDir(), text = dir + "/tune.rag", out = dir + "/tune.mid";
+    convtest::writeText(text, "|G C |Cxq |\n|D |\n");
+    const std::string warnings =
+        text + ":1:2: warning: the chord 'G' is replaced by 'C' before any mark, so it is never played; for two "
+               "chords in a bar write '|G / C |'\n" +
+        text + ":1:7: warning: unknown chord type 'xq' in 'Cxq'; played as C major\n";
+
+    Outcome o = trvConv({text, "-o", out});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.err, warnings);
+    expectValidFile(out);
+
+    convtest::writeText(out, kOld);
+    o = trvConv({text, "-o", out, "--quiet"});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.err, "");
+    expectValidFile(out);
+
+    convtest::writeText(out, kOld);
+    o = trvConv({text, "-o", out, "--strict"});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, warnings + "trv_conv: " + text + ": 2 warnings and --strict: no file written\n");
+    EXPECT_EQ(smftest::readFile(out), std::vector<uint8_t>(kOld.begin(), kOld.end()));
+    o = trvConv({text, "-o", dir + "/new.mid", "--strict", "--quiet"});
+    expectCleanFailure(o, "2 warnings and --strict: no file written");
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"tune.mid", "tune.rag"}));
+
+    convtest::writeText(text, "|G |C |\n");
+    o = trvConv({text, "-o", out, "--strict"});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.err, "");
+
+    std::string many;
+    for (int i = 0; i < 60; ++i) many += "|Cxq |\n";
+    convtest::writeText(text, many);
+    o = trvConv({text, "-o", out});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 51) << o.err;
+    EXPECT_NE(o.err.find(text + ":50:2: warning: "), std::string::npos);
+    EXPECT_NE(o.err.find("trv_conv: " + text + ": 10 more warnings not shown\n"), std::string::npos);
 }
 
 TEST(OddChordTexts, LineEndsOfEverySystemGiveTheSameFile) {

@@ -174,7 +174,9 @@ TEST(ChordForms, EveryFingeringSoundsOnlyItsChordsNotes)
                 r.nType = static_cast<int16_t>(type);
                 ASSERT_EQ(r.makeUpChord(), 0);
                 const Drawn d = drawn(kind, root, type);
-                if (kind == GUITAR6) EXPECT_EQ((Bass{r.bass1st, r.bass2nd, r.bass3rd}), d.bass);
+                if (kind == GUITAR6) {
+                    EXPECT_EQ((Bass{r.bass1st, r.bass2nd, r.bass3rd}), d.bass);
+                }
                 bool moved = false;
                 for (int i = 0; i < r.stringNumber; ++i) {
                     const int open = r.mString[i].TuningNote;
@@ -189,7 +191,9 @@ TEST(ChordForms, EveryFingeringSoundsOnlyItsChordsNotes)
                     for (int f = std::max(0, d.frets[i] - away); f <= d.frets[i] + away; ++f) {
                         const bool nearer = std::abs(f - d.frets[i]) < away;
                         const bool lowerTie = std::abs(f - d.frets[i]) == away && f < fret;
-                        if (nearer || lowerTie) EXPECT_FALSE(inChord(root, type, (open + f) % 12)) << "fret " << f;
+                        if (nearer || lowerTie) {
+                            EXPECT_FALSE(inChord(root, type, (open + f) % 12)) << "fret " << f;
+                        }
                     }
                 }
                 changed += moved;

@@ -137,6 +137,7 @@ TEST(Tuning, BandInstruments)
         {GUITAR6, 6, {64, 59, 55, 50, 45, 40}},
         {MANDLIN, 4, {64, 57, 50, 43}},
         {FIDDLE, 4, {64, 57, 50, 43}},
+        {BASS, 4, {43, 38, 33, 28}},
     };
     for (const TuningCase& c : cases) {
         SCOPED_TRACE(kindName(c.kind));
@@ -160,7 +161,7 @@ TEST(Tuning, BandInstruments)
 
 TEST(Tuning, OtherKindsKeepAllStringsAtZeroAndStringNumberAsItWas)
 {
-    for (instrument kind : {BANJO4, BASS, GUITAR12, SINGER, UNKNOWN_INSTRUMENT}) {
+    for (instrument kind : {BANJO4, GUITAR12, SINGER, UNKNOWN_INSTRUMENT}) {
         SCOPED_TRACE(static_cast<int>(kind));
         trevantRole fresh{};
         EXPECT_EQ(fresh.tuning(kind), 0);

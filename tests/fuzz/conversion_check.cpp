@@ -11,8 +11,8 @@
 // the banjo's volume), the transposition, the four capos, the muted and the
 // soloed parts (bits 0 to 3), the times through, the speed step and the
 // count-in's bars (its volume the byte's upper seven bits), the swing, and
-// the humanising (bit 0; the seed the upper seven bits), each folded into its
-// range. Fields an input is too short for keep the window's
+// the humanising (bit 0; the seed the upper seven bits) and the bass's style
+// (or none), each folded into its range. Fields an input is too short for keep the window's
 // initial values, and practice settings stay off.
 
 #include "fuzz/conversion_check.h"
@@ -101,6 +101,8 @@ void readPractice(Bytes& in, practiceSettings& p) {
     if (!in.take(b)) return;
     p.humanize = b & 1;
     p.seed = b >> 1;
+    if (!in.take(b)) return;
+    p.bass = folded(b, -1, static_cast<int>(uprightBass().styles.size()) - 1);
 }
 
 // Every style the band can reach plays a pattern that advances its track:
@@ -157,7 +159,8 @@ std::vector<uint8_t> contents(const std::string& path) {
     return bytes;
 }
 
-// The band's five tracks, then the count-in's on the percussion channel.
+// The band's five tracks, then the bass's on channel 6 and the count-in's on
+// the percussion channel.
 std::string checkFile(const trvScript& scr, const practiceSettings& p, const std::vector<uint8_t>& bytes) {
     smftest::File f;
     std::string error;
@@ -169,12 +172,14 @@ std::string checkFile(const trvScript& scr, const practiceSettings& p, const std
         const std::string track = "track " + std::to_string(t + 1) + ": ";
         if (std::string e = badSysEx(f.tracks[t]); !e.empty()) return track + e;
         if (std::string e = smftest::unreleasedNotes(f.tracks[t]); !e.empty()) return track + "left sounding " + e;
-        const int channel = t < 5 ? static_cast<int>(t) + 1 : kCountInChannel;
+        const int channel = t < 5 ? static_cast<int>(t) + 1
+                            : t == 5 && p.bass >= 0 ? uprightBass().channel
+                                                    : kCountInChannel;
         if (t > 0)
             if (std::string e = foreignChannel(f.tracks[t], channel); !e.empty()) return track + e;
     }
     if (everyStyleAdvances(scr))
-        for (int t = 1; t < 5; ++t)
+        for (size_t t = 1; t < 5 + (p.bass >= 0 ? 1u : 0u); ++t)
             if (f.tracks[t].endTick != f.tracks[0].endTick)
                 return "track " + std::to_string(t + 1) + " ends at " + std::to_string(f.tracks[t].endTick) +
                        ", track 1 at " + std::to_string(f.tracks[0].endTick);

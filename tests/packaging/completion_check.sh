@@ -76,7 +76,7 @@ expect "trv_conv --banjo trv" "Trv Role" "Trv Role 4"
 expect "trv_conv --fiddle lo" "Long Tone"
 expect "trv_conv --module " GM GS LA Num Bank
 expect "trv_conv --list-tones l" LA
-expect "trv_conv --tone " banjo= guitar= mandolin= fiddle=
+expect "trv_conv --tone " banjo= guitar= mandolin= fiddle= bass=
 expect "trv_conv --volume m" mandolin=
 expect "trv_conv --tone fiddle=Vio" Violin Viola
 expect "trv_conv --module LA --tone fiddle=Vio" "Violin 1" "Violin 2"
@@ -85,7 +85,7 @@ expect "trv_conv --tempo "
 expect "trv_conv --render-threads "
 expect "trv_conv --list-tones " GM GS LA Num Bank
 expect "trv_conv --bank g" guitar=
-expect "trv_conv --mute " banjo guitar mandolin fiddle
+expect "trv_conv --mute " banjo guitar mandolin fiddle bass
 expect "trv_conv --audio w" waltz.rag
 expect "trv_conv --force w" waltz.rag
 expect "trv_conv --soundfont " tunes

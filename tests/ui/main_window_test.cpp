@@ -483,6 +483,28 @@ TEST_F(MainWindowTest, ChooseTextThenSaveWritesWhatTheConversionWritesFromTheRec
     window->SendCommand(CM_FILESAVE);
 }
 
+TEST_F(MainWindowTest, SaveOfAChartWithWarningsShowsOneBoxWithTheCountAndTheFirstFew) {
+    std::string text = scratch.write("warned.rag", "|G C |Bb |Cxq |g7 |\n|H |Cm |Dxx |Exx |\n|G |C |D |G\n");
+    std::string out = scratch / "warned.mid";
+    chooseText(text);
+    saveAs(out);
+    EXPECT_FALSE(readAll(out).empty()) << "the file is saved all the same";
+    ASSERT_EQ(desk.boxes.size(), 1u);
+    EXPECT_EQ(desk.boxes[0].caption, "CHART WARNINGS");
+    EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(desk.boxes[0].text,
+              "The SMF file is saved. The chord text " + text + " has 7 warnings:\n"
+              "\nline 1, column 2: the chord 'G' is replaced by 'C' before any mark, so it is never played; for two "
+              "chords in a bar write '|G / C |'"
+              "\nline 1, column 11: unknown chord type 'xq' in 'Cxq'; played as C major"
+              "\nline 1, column 16: the chord 'g7' has no root (a capital A to G, then # or b); played as C7, on "
+              "the root of the chord before"
+              "\nline 2, column 2: the chord 'H' has no root (a capital A to G, then # or b); played as C major, on "
+              "the root of the chord before"
+              "\nline 2, column 9: unknown chord type 'xx' in 'Dxx'; played as D major"
+              "\n\nand 2 more.");
+}
+
 TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
     std::string out = scratch / "never.mid";
     const auto  reportsMissingText = [&] {
@@ -577,7 +599,7 @@ TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndSavingThenWritesN
     }
 }
 
-TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvertQuietly) {
+TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvert) {
     const auto repeated = [](const std::string& unit, size_t length) {
         std::string s;
         while (s.size() < length) s += unit;
@@ -590,13 +612,14 @@ TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvertQuietly) {
     const struct {
         const char* what;
         std::string text;
+        bool warns;
     } cases[] = {
-        {"empty", ""},
-        {"binary", binary},
-        {"NUL bytes", std::string("$*GUITAR:Carter\0\n|G|\0|C|\n|D\0|E|\n\0\0\0", 34)},
-        {"lines of 100,000 characters", repeated("|G   ", 100000) + "\n" + repeated("Cmaj7", 100000) + "\n"},
-        {"CR LF", "$*GUITAR:Carter\r\n|G|C|\r\n|D7|G!\r\n"},
-        {"lone CR", "$*GUITAR:Carter\r|G|C|\r|D7|G!\r"},
+        {"empty", "", false},
+        {"binary", binary, true},
+        {"NUL bytes", std::string("$*GUITAR:Carter\0\n|G|\0|C|\n|D\0|E|\n\0\0\0", 34), true},
+        {"lines of 100,000 characters", repeated("|G   ", 100000) + "\n" + repeated("Cmaj7", 100000) + "\n", true},
+        {"CR LF", "$*GUITAR:Carter\r\n|G|C|\r\n|D7|G!\r\n", false},
+        {"lone CR", "$*GUITAR:Carter\r|G|C|\r|D7|G!\r", false},
     };
     std::string refOut = scratch / "reference.mid";
     for (const auto& c : cases) {
@@ -605,7 +628,12 @@ TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvertQuietly) {
         std::string out = scratch / "odd.mid";
         chooseText(text);
         saveAs(out);
-        EXPECT_EQ(fileErrors(), std::vector<std::string>{});
+        // No file error: what the text drops is told in one warnings box.
+        ASSERT_EQ(desk.boxes.size(), c.warns ? 1u : 0u);
+        if (c.warns) {
+            EXPECT_EQ(desk.boxes[0].caption, "CHART WARNINGS");
+        }
+        desk.boxes.clear();
 
         trvScript reference = initialScript();
         std::snprintf(reference.textName, sizeof reference.textName, "%s", text.c_str());

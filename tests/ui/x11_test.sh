@@ -100,14 +100,24 @@ file_error() {
 }
 
 # Chord text $1 chosen and saved as $2 without a message box: the file is
-# the one the conversion writes from the window's record.
+# the one the conversion writes from the window's record. With $3, the
+# CHART WARNINGS box comes up instead, its text starting so, and Return
+# closes it.
 save_matches_record() {
     local before reference_out=${2%.mid}-reference.mid
     choose "$1"
     before=$(wc -l < "$trace")
     save_as "$2"
     within 10 test -s "$2" || fail "no MIDI file written from $1"
-    if tail -n +$((before + 1)) "$trace" | grep -q "^messagebox"; then fail "a message box came up for $1"; fi
+    if [ -n "${3:-}" ]; then
+        within 5 shown '^CHART WARNINGS$' || fail "no CHART WARNINGS box for $1"
+        box_said "CHART WARNINGS" "$3" || fail "wrong warnings for $1"
+        focus '^CHART WARNINGS$'
+        keys Return
+        within 5 gone '^CHART WARNINGS$' || fail "the CHART WARNINGS box stayed"
+    elif tail -n +$((before + 1)) "$trace" | grep -q "^messagebox"; then
+        fail "a message box came up for $1"
+    fi
     "$reference" "$1" "$reference_out" "${settings[@]}" || fail "the reference conversion of $1 failed"
     cmp "$2" "$reference_out" || fail "the window's file from $1 differs from the record's"
 }
@@ -165,7 +175,7 @@ within 5 gone '^Choose Text$' || fail "Escape did not cancel Choose Text"
 
 # ---------------------------------------------------------------- choose and save
 
-printf '$4/4\n|C |G |D7 |G !\n|C . . . |F |C G |C |\n' > "$work/tune.rag"
+printf '$4/4\n|C |G |D7 |G !\n|C . . . |F |C / G |C |\n' > "$work/tune.rag"
 save_matches_record "$work/tune.rag" "$work/out.mid"
 import -window root "$screens/main-window.png"
 
@@ -190,17 +200,24 @@ within 3 still || fail "Escape did not stop the sound"
 running || fail "the program ended on Escape"
 shown "$main" || fail "Escape closed the main window"
 
+# A chart with warnings is saved all the same; one box says how many and where.
+printf '$*GUITAR:carter\n|G C |Bb |Cxq |\n' > "$work/warned.rag"
+save_matches_record "$work/warned.rag" "$work/warned.mid" \
+    "The SMF file is saved. The chord text $work/warned.rag has 3 warnings:\\n\\nline 1, column 10: unknown guitar style 'carter'"
+
 # ---------------------------------------------------------------- odd chord texts
 
-# Texts of any bytes convert without a word, to the record's file; what is
-# no regular file (a named pipe nobody writes to) is refused, not waited on.
+# Texts of any bytes convert to the record's file, with what they drop told
+# in the warnings box; what is no regular file (a named pipe nobody writes
+# to) is refused, not waited on.
 head -c 16384 "$prog" > "$work/binary.rag"
 printf '$*GUITAR:Carter\0\n|G|\0|C|\n\0|D7|G!\n' > "$work/nul.rag"
 { printf '|G   %.0s' $(seq 25000); printf '\n'; } > "$work/long.rag"
 printf '$*GUITAR:Carter\r|G|C|\r|D7|G!\r' > "$work/lone-cr.rag"
-for odd in binary nul long lone-cr; do
-    save_matches_record "$work/$odd.rag" "$work/$odd.mid"
+for odd in binary nul long; do
+    save_matches_record "$work/$odd.rag" "$work/$odd.mid" "The SMF file is saved. The chord text $work/$odd.rag has"
 done
+save_matches_record "$work/lone-cr.rag" "$work/lone-cr.mid"
 
 mkfifo "$work/pipe"
 choose "$work/pipe"

@@ -1,0 +1,220 @@
+// chart_checks.cpp -- the chord names and marks the scanner reads, checked
+// for what the conversion drops or guesses at.
+
+#include "conversion/chart_checks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "conversion/chord_text.h"
+#include "conversion/trv_conv.h"
+#include "fretboard/trv_role.h"
+#include "smf/smf_conv.h"
+
+namespace {
+
+// A name as the warning shows it: bytes that print as themselves, others as
+// \xNN.
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out + "'";
+}
+
+bool isRest(const std::string& name) { return !name.empty() && name[0] == 'R'; }
+
+constexpr size_t kNameChars = 7;
+
+} // namespace
+
+void chartChecks::warn(int column, std::string text) { told.push_back({{line, column}, std::move(text)}); }
+
+void chartChecks::hold(int column, std::string text) { lineWarnings.push_back({{line, column}, std::move(text)}); }
+
+std::string chartChecks::played(const std::string& name) const {
+    const nameRoot root = readRoot(name.c_str());
+    const std::string rootName = rootNoteName[root.pitch >= 0 ? root.pitch : lastRoot];
+    const int type = readChordType(root.type);
+    if (type == 0 || type == kUnknownChordType) return rootName + " major";
+    return rootName + chordRow(type)->typeName;
+}
+
+const chartChecks::knownName& chartChecks::judge(knownName& slot, uint64_t key, const char* name) {
+    const nameRoot root = readRoot(name);
+    slot.key = key;
+    slot.root = static_cast<int8_t>(name[0] == 'R' ? -1 : root.pitch);
+    slot.known = root.pitch >= 0 && readChordType(root.type) != kUnknownChordType;
+    return slot;
+}
+
+void chartChecks::startAnyPiece(int lineNumber, int pieceColumn, const char* piece) {
+    barLinesOnPiece = false;
+    cutParts = 0;
+    if (pieceColumn > 0 && lineNumber == line) {
+        // The reader cut the line here: what the piece before left open is
+        // lost, and the rest of the line is read as a chord line of its own.
+        continuation = true;
+        cutColumn = pieceColumn + 1;
+        column = pieceColumn;
+        const std::string lead = "the line is longer than " + std::to_string(kLineChars) +
+                                 " characters and the reader cuts it here";
+        if (!chordLine) {
+            hold(cutColumn, lead + ": the rest of it is read as chords");
+            lineWarnings.back().aboutCut = true;
+            chordLine = true;
+        } else if (pending[0] != 0) {
+            hold(cutColumn, lead + ": the chord " + quoted(pending) +
+                                " before the cut is never played, and its bar is lost");
+            lineWarnings.back().aboutCut = true;
+            cutReported = true;
+        }
+        pending[0] = 0;
+        return;
+    }
+    if (line > 0) endLine();
+    line = lineNumber;
+    column = pieceColumn;
+    continuation = false;
+    cutReported = false;
+    chordLine = piece[0] != '$';
+    if (piece[0] == '|' && firstBarLine == 0) firstBarLine = line;
+    if (readerSettingsLine(piece)) checkSettingsLine(piece, *this, line);
+}
+
+void chartChecks::endOfText() {
+    if (line > 0) endLine();
+    line = 0;
+}
+
+void chartChecks::finish() {
+    std::stable_sort(told.begin(), told.end(), [](const heldWarning& a, const heldWarning& b) {
+        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+    });
+    for (const heldWarning& w : told) listener.warning({w.at, w.text.c_str()});
+    told.clear();
+}
+
+void chartChecks::endLine() {
+    if (pending[0] == 0 && lineWarnings.empty() && marksOnLine) {
+        marksOnLine = false;
+        return;
+    }
+    if (pending[0] != 0)
+        hold(pendingColumn, "the chord " + quoted(pending) +
+                                " after the last bar line of the line is never played; close its bar with '|'");
+    if (!namesOnLine.empty() && !marksOnLine) {
+        std::string names;
+        for (const std::string& n : namesOnLine) names += (names.empty() ? "" : ", ") + quoted(n);
+        const std::string example = namesOnLine.size() > 1
+                                        ? "|" + namesOnLine[0] + " |" + namesOnLine[1] + " |"
+                                        : "|" + namesOnLine[0] + " |";
+        std::erase_if(lineWarnings, [](const heldWarning& w) { return !w.aboutCut; });
+        hold(firstNameColumn, "a chord line with no bar line: none of its chords (" + names +
+                                  ") is played; mark the bars, as in '" + example + "'");
+    }
+    for (heldWarning& w : lineWarnings) told.push_back(std::move(w));
+    lineWarnings.clear();
+    namesOnLine.clear();
+    marksOnLine = false;
+    pending[0] = 0;
+    pendingCut = false;
+}
+
+void chartChecks::anyNameRead(const char* piece, int at, int end, int wordEnd, const char* handed,
+                              const knownName& known) {
+    const int handedRoot = known.root;
+    const std::string name(piece + at, piece + end);
+    const int nameColumn = column + at + 1;
+    // Kept only while the line has no mark: then they are its report.
+    if (!marksOnLine) {
+        if (namesOnLine.empty()) firstNameColumn = nameColumn;
+        namesOnLine.push_back(name);
+    }
+    auto becomePending = [&](bool cut) {
+        memcpy(pending, handed, sizeof pending);
+        pendingRoot = handedRoot;
+        pendingColumn = nameColumn;
+        pendingCut = cut;
+    };
+    if (cutParts > 0) {
+        // A further part of a name cut at seven, reported with its first.
+        --cutParts;
+        becomePending(true);
+        return;
+    }
+    if (pending[0] != 0 && !pendingCut)
+        hold(pendingColumn, "the chord " + quoted(pending) + " is replaced by " + quoted(name) +
+                                " before any mark, so it is never played; for two chords in a bar write '|" +
+                                std::string(pending) + " / " + name + " |'");
+    if ((name == "N" && piece[end] == '.' && piece[end + 1] == 'C') || name == "NC") {
+        hold(nameColumn, "'N.C.' is read as chord names, not as no chord; a name beginning with R is a rest: "
+                         "write 'R'");
+        becomePending(false);
+        return;
+    }
+    if (wordEnd > end) {
+        const std::string word(piece + at, piece + wordEnd);
+        std::string parts;
+        size_t last = 0;
+        for (size_t i = 0; i < word.size(); i += kNameChars) {
+            parts += (parts.empty() ? "" : ", ") + quoted(word.substr(i, kNameChars));
+            last = i;
+            if (i > 0) ++cutParts;
+        }
+        const std::string lastPart = word.substr(last);
+        hold(nameColumn, "the chord name " + quoted(word) + " is longer than seven characters: it is read as " +
+                             parts + ", and only the last, " + quoted(lastPart) + ", is played, as " +
+                             played(lastPart));
+        becomePending(false);
+        return;
+    }
+    becomePending(false);
+    if (isRest(name)) return;
+    const nameRoot root = readRoot(name.c_str());
+    if (root.pitch < 0)
+        hold(nameColumn, "the chord " + quoted(name) +
+                             " has no root (a capital A to G, then # or b); played as " + played(name) +
+                             ", on the root of the chord before");
+    else if (readChordType(root.type) == kUnknownChordType)
+        hold(nameColumn, "unknown chord type " + quoted(root.type) + " in " + quoted(name) + "; played as " +
+                             played(name));
+}
+
+void chartChecks::anyMarkRead(char c, int at, int ticks, int rest, const char* name) {
+    marksOnLine = true;
+    namesOnLine.clear();
+    const bool barLine = c == '|' || c == '!';
+    const int markColumn = column + at + 1;
+    if (barLine && name[0] == 0) {
+        if (continuation && !barLinesOnPiece && !cutReported)
+            hold(cutColumn, "the line is longer than " + std::to_string(kLineChars) +
+                                " characters and the reader cuts it here: the bar the cut falls in is lost");
+        else if (barLinesOnPiece)
+            hold(markColumn, "a bar with no chord at the start of a line is dropped (a bar repeats the chord "
+                             "before it only on its own line); write the chord's name in it");
+    }
+    if (barLine) barLinesOnPiece = true;
+    const bool handed = !barLine || name[0] != 0;
+    const bool noLength = ticks < 0 || (ticks == 0 && pending[0] != 0);
+    if (handed && !barOverfilled && (noLength || rest < 0)) {
+        barOverfilled = true;
+        const std::string lead = "the bar is over-filled: its marks ask for more than the " +
+                                 std::to_string(fullMeasureTicks / kTicksPerQuarter) + " beats it holds";
+        hold(markColumn, lead + (noLength ? ", so " + quoted(name) + " here is played with no length"
+                                          : ", so it lasts longer than its metre"));
+    }
+    if (barLine) barOverfilled = false;
+    // A name handed over again keeps the root it set the first time.
+    if (handed && pending[0] != 0 && pendingRoot >= 0) lastRoot = pendingRoot;
+    pending[0] = 0;
+    pendingCut = false;
+}

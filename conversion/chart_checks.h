@@ -1,0 +1,156 @@
+// chart_checks.h -- what the reader drops or guesses at, told to the
+// conversion's listener as warnings with their places. The walk hands the
+// checks every line piece of one pass and the scanner every name and mark it
+// reads there, so a chart is checked in the walk that converts it, once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "conversion/listener.h"
+
+class chartChecks;
+
+// Checks one settings or comment line (a line starting with '$'), line from 1:
+// a metre line, a "$*" line that matches no key, a value out of range.
+void checkSettingsLine(const char* str, chartChecks& checks, int line);
+
+class chartChecks {
+public:
+    explicit chartChecks(conversionListener& l) : listener(l) {}
+
+    // Before the scanner reads a line piece: line from 1, column of its first
+    // character from 0. Ends the piece before and checks a settings line.
+    void startPiece(int lineNumber, int pieceColumn, const char* piece) {
+        // The usual line, whole, after one that left nothing to report.
+        if (pieceColumn == 0 && pending[0] == 0 && lineWarnings.empty() && namesOnLine.empty()) {
+            line = lineNumber;
+            column = 0;
+            continuation = cutReported = pendingCut = marksOnLine = barLinesOnPiece = false;
+            cutParts = 0;
+            chordLine = piece[0] != '$';
+            if (piece[0] == '|' && firstBarLine == 0) firstBarLine = line;
+            if (readerSettingsLine(piece)) checkSettingsLine(piece, *this, line);
+            return;
+        }
+        startAnyPiece(lineNumber, pieceColumn, piece);
+    }
+    // After the last piece of the text.
+    void endOfText();
+    // A "$*" line of a part's settings (a style line, a channel line) that
+    // the part's reader found none of its lines: those are checked where
+    // they are read, by the first part's pass, in which every style line is
+    // looked up anyway.
+    void partSettingsLine(int lineNumber, const char* str) {
+        line = lineNumber;
+        checkSettingsLine(str, *this, line);
+    }
+    // Tells the listener every warning, in the order of their places.
+    void finish();
+    // Lines the conductor pass checks itself: metre lines and "$*TRV:" lines.
+    static bool readerSettingsLine(const char* piece) {
+        return piece[0] == '$' && ((piece[1] == '*' && piece[2] == 'T') || (piece[1] >= '0' && piece[1] <= '9'));
+    }
+
+    // The scanner read a name from piece[at] up to piece[end] (end - at is at
+    // most seven).
+    // wordEnd is where the run of name characters ends: past end when the
+    // name was cut at seven.
+    // name is the name as handed over: zero-terminated, in eight bytes.
+    void nameRead(const char* piece, int at, int end, int wordEnd, const char* name) {
+        const knownName& known = knownChord(name, size_t(end - at));
+        // The usual name: a known chord, closed by a mark before the next.
+        if (pending[0] == 0 && cutParts == 0 && marksOnLine && wordEnd == end && name[0] != 'N' && known.known) {
+            memcpy(pending, name, sizeof pending);
+            pendingRoot = known.root;
+            pendingColumn = column + at + 1;
+            pendingCut = false;
+            return;
+        }
+        anyNameRead(piece, at, end, wordEnd, name, known);
+    }
+    // The scanner met mark c at piece[at]; ticks is what it hands over for the
+    // chord before it (for a bar line, all the bar had left), rest what the
+    // bar has left after it, named whether a name was there to hand over.
+    void markRead(char c, int at, int ticks, int rest, const char* name) {
+        // The usual mark: it hands over a named chord, with time, in a bar
+        // that holds it.
+        if (name[0] != 0 && ticks > 0 && rest >= 0) {
+            marksOnLine = true;
+            namesOnLine.clear();
+            if (c == '|' || c == '!') {
+                barLinesOnPiece = true;
+                barOverfilled = false;
+            }
+            if (pending[0] != 0 && pendingRoot >= 0) lastRoot = pendingRoot;
+            pending[0] = 0;
+            pendingCut = false;
+            return;
+        }
+        anyMarkRead(c, at, ticks, rest, name);
+    }
+
+    // A warning at column (from 1) of the current line.
+    void warn(int column, std::string text);
+    // Before the first line that starts with a bar line.
+    bool inHead() const { return firstBarLine == 0 || line < firstBarLine; }
+
+private:
+    void startAnyPiece(int lineNumber, int pieceColumn, const char* piece);
+    void anyMarkRead(char c, int at, int ticks, int rest, const char* name);
+    void endLine();
+    void hold(int column, std::string text);
+    std::string played(const std::string& name) const;
+
+    // Whether a name is a root and a known type, remembered by its bytes:
+    // a tune names a few chords thousands of times.
+    struct knownName {
+        uint64_t key = 0;
+        bool     known = false;
+        int8_t   root = -1;
+    };
+    const knownName& knownChord(const char* name, size_t length) {
+        uint64_t key = 0;
+        memcpy(&key, name, sizeof key);
+        if (length < sizeof key) key &= (uint64_t(1) << (8 * length)) - 1;
+        knownName& slot = knownNames[(key * 0x9E3779B97F4A7C15ULL) >> 56];
+        if (slot.key == key && key != 0) return slot;
+        return judge(slot, key, name);
+    }
+    const knownName& judge(knownName& slot, uint64_t key, const char* name);
+    void anyNameRead(const char* piece, int at, int end, int wordEnd, const char* name, const knownName& known);
+    std::array<knownName, 256> knownNames{};
+
+    conversionListener& listener;
+    int  firstBarLine = 0;         // the line the head ends at; 0: not yet read
+    int  line = 0;
+    int  column = 0;               // of the current piece
+    bool chordLine = false;        // the current line is no settings line
+    // The name read and not yet handed over by a mark, and where it began.
+    char pending[8] = {};          // empty: none
+    int  pendingRoot = -1;         // its root, -1 for none
+    int  pendingColumn = 0;
+    bool pendingCut = false;       // it is a cut-off part of a longer name
+    int  cutParts = 0;             // further parts of a cut name still to come
+    int  lastRoot = 0;             // the root the chords before set; C at the start
+    bool barOverfilled = false;    // the bar in progress was reported over-filled
+    // The current line, which is reported when it ends: a line with chords
+    // and no mark at all is reported once as a whole.
+    struct heldWarning {
+        chartPlace  at;
+        std::string text;
+        bool        aboutCut = false; // told even when the line's chords are reported as a whole
+    };
+    std::vector<heldWarning> lineWarnings;
+    std::vector<heldWarning> told; // every warning, told at the end
+    std::vector<std::string> namesOnLine;
+    int  firstNameColumn = 0;
+    bool marksOnLine = false;
+    bool barLinesOnPiece = false;
+    bool continuation = false;     // the current piece goes on a line cut by the reader
+    int  cutColumn = 0;            // where the reader cut it
+    bool cutReported = false;
+};

@@ -1,0 +1,7 @@
+// warning_list.cpp -- the line a warning is shown as.
+
+#include "conversion/warning_list.h"
+
+std::string warningLine(const std::string& file, const warningList::entry& e) {
+    return file + ":" + std::to_string(e.at.line) + ":" + std::to_string(e.at.column) + ": warning: " + e.text;
+}

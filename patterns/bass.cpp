@@ -1,0 +1,116 @@
+// bass.cpp -- the upright bass's styles: single notes on a four-string bass
+// (E1 A1 D2 G2). Its four voices hold the chord's root, fifth and third and
+// the note that leads into the next chord's root; each is fretted on the
+// string that reaches it lowest, and the figures say which voice plays when.
+
+#include <iterator>
+
+#include "conversion/trv_conv.h"
+#include "patterns/fs_form.h"
+#include "smf/smf_conv.h"
+
+using namespace fig;
+
+namespace {
+
+// The voices a bass figure names.
+constexpr Str kRoot = S0, kFifth = S1, kThird = S2, kLead = S3;
+
+constexpr uint8_t kLowE = 28; // E1, the open lowest string
+
+// The note of pitch class pc from the low E up.
+int lowNote(int pc) { return kLowE + ((pc - 4) % 12 + 12) % 12; }
+
+// The first interval of candidates that is a chord tone, else fallback.
+int toneAbove(int root, int type, std::initializer_list<int> candidates, int fallback) {
+    for (int i : candidates)
+        if (isChordTone(root, type, (root + i) % 12)) return i;
+    return fallback;
+}
+
+// Frets voice on the bass's string with the lowest fret for note: the
+// string the voice is held on takes that string's open note.
+void fretVoice(trevantRole& bass, Str voice, int note) {
+    const openTuning* tuning = nullptr;
+    for (const openTuning& t : kOpenTunings)
+        if (t.kind == BASS) tuning = &t;
+    uint8_t open = kLowE;
+    for (int s = 0; s < tuning->strings; ++s)
+        if (tuning->note[s] <= note && tuning->note[s] > open) open = tuning->note[s];
+    line& string = bass.mString[voice];
+    string.Tuning(open);
+    string.FingerdFret(static_cast<uchar>(note - open));
+}
+
+// The chord's voices; the lead note is a semitone below the next chord's
+// root (above it when below is out of reach), or the root again without one.
+void voiceBass(trevantRole& bass, char* chordName) {
+    bass.setChord(chordName);
+    const int type = hasChordRow(bass.nType) ? bass.nType : 0; // an unknown type is played as major
+    const int root = lowNote(bass.rNote);
+    fretVoice(bass, kRoot, root);
+    fretVoice(bass, kFifth, root + toneAbove(bass.rNote, type, {7, 6, 8}, 12));
+    fretVoice(bass, kThird, root + toneAbove(bass.rNote, type, {4, 3, 5}, 12));
+    const int next = TrevantConv.bassLeadsTo;
+    const int target = next >= 0 ? lowNote(next) : root;
+    fretVoice(bass, kLead, next >= 0 ? (target > kLowE ? target - 1 : target + 1) : root);
+    ++bass.voicings;
+}
+
+constexpr uint8_t kVelocity = 100;
+
+// A note of voice v from at, held to ten ticks before until.
+constexpr Row on(int16_t at, Str v) { return {at, On, {v}, kVelocity}; }
+constexpr Row off(int16_t until, Str v) { return {static_cast<int16_t>(until - 10), Off, {v}, 0}; }
+
+// ---- Two Beat: root and fifth on the strong beats.
+constexpr Figure kTwoBeat480 = {on(0, kRoot), off(240, kRoot), on(240, kFifth), off(480, kFifth), {480, End}};
+constexpr Figure kTwoBeat360 = {on(0, kRoot), off(240, kRoot), on(240, kFifth), off(360, kFifth), {360, End}};
+constexpr Figure kTwoBeat240 = {on(0, kRoot), off(120, kRoot), on(120, kFifth), off(240, kFifth), {240, End}};
+constexpr Figure kRoot120 = {on(0, kRoot), off(120, kRoot), {120, End}};
+constexpr Figure kRoot60 = {on(0, kRoot), off(60, kRoot), {60, End}};
+constexpr Style kTwoBeat = {BASS, {&kRoot60, &kRoot120, &kTwoBeat240, &kTwoBeat360, &kTwoBeat480}};
+static_assert(wellFormed(kTwoBeat));
+
+// ---- Walking: a quarter note on every beat, the last leading on.
+constexpr Figure kWalk480 = {on(0, kRoot),    off(120, kRoot),  on(120, kThird), off(240, kThird),
+                             on(240, kFifth), off(360, kFifth), on(360, kLead),  off(480, kLead),
+                             {480, End}};
+constexpr Figure kWalk360 = {on(0, kRoot),   off(120, kRoot), on(120, kFifth), off(240, kFifth),
+                             on(240, kLead), off(360, kLead), {360, End}};
+constexpr Figure kWalk240 = {on(0, kRoot), off(120, kRoot), on(120, kLead), off(240, kLead), {240, End}};
+constexpr Style kWalking = {BASS, {&kRoot60, &kRoot120, &kWalk240, &kWalk360, &kWalk480}};
+static_assert(wellFormed(kWalking));
+
+// ---- Waltz: the root on the first beat, the band's chords on the others;
+// the fifth on the third beat of a whole note.
+constexpr Figure kWaltz480 = {on(0, kRoot), off(120, kRoot), on(240, kFifth), off(360, kFifth), {480, End}};
+constexpr Figure kWaltz360 = {on(0, kRoot), off(120, kRoot), {360, End}};
+constexpr Figure kWaltz240 = {on(0, kRoot), off(120, kRoot), {240, End}};
+constexpr Style kWaltz = {BASS, {&kRoot60, &kRoot120, &kWaltz240, &kWaltz360, &kWaltz480}};
+static_assert(wellFormed(kWaltz));
+
+int16_t playBass(trevantRole& bass, char* chordName, int steps, const Style& style) {
+    voiceBass(bass, chordName);
+    const Figure* f = nullptr;
+    for (size_t i = 0; i < kCases.size(); ++i)
+        if (kCases[i] == steps) f = style.cases[i];
+    if (f) playFigure(bass, *f);
+    else tapeTickUp(static_cast<int16_t>(steps));
+    return commonEnding();
+}
+
+} // namespace
+
+int16_t trevantRole::easyBassTwoBeat(char* chrdName, int steps) { return playBass(*this, chrdName, steps, kTwoBeat); }
+int16_t trevantRole::easyBassWalking(char* chrdName, int steps) { return playBass(*this, chrdName, steps, kWalking); }
+int16_t trevantRole::easyBassWaltz(char* chrdName, int steps) { return playBass(*this, chrdName, steps, kWaltz); }
+
+// The root alone, held for the whole chord.
+int16_t trevantRole::easyBassBrush(char* chrdName, int steps) {
+    voiceBass(*this, chrdName);
+    const int16_t length = static_cast<int16_t>(steps);
+    const Row note[] = {{0, On, {kRoot}, kVelocity}, {length, Off, {kRoot}, 0}, {length, End, {}, 0}};
+    playRows(*this, std::begin(note), std::end(note));
+    return commonEnding();
+}

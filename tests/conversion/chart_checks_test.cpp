@@ -1,0 +1,194 @@
+// chart_checks_test.cpp -- the warnings a conversion gives about what the
+// chart drops or guesses at: their texts and places, none for a clean chart,
+// and a file that is the same whether anyone listens or not.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "conversion/trv_conv.h"
+#include "conversion/warning_list.h"
+#include "support/convert.h"
+#include "support/smf_reader.h"
+
+namespace {
+
+struct converted {
+    std::vector<std::string> warnings; // "line:column: text"
+    std::vector<uint8_t>     file;
+    int                      result = -1;
+};
+
+converted convertWatched(const std::string& text, bool refuseOnWarning = false, int times = 1) {
+    const std::string dir = convtest::tempDir();
+    const std::string in = dir + "/tune.rag", out = dir + "/tune.mid";
+    convtest::writeText(in, text);
+    trvScript scr = initialScript();
+    strcpy(scr.textName, in.c_str());
+    strcpy(scr.smfName, out.c_str());
+    warningList list;
+    list.refuseOnWarning = refuseOnWarning;
+    converted c;
+    conversionExtras extras{&list};
+    extras.practice.times = times;
+    c.result = convertByScript(&scr, extras);
+    for (const warningList::entry& w : list.kept)
+        c.warnings.push_back(std::to_string(w.at.line) + ":" + std::to_string(w.at.column) + ": " + w.text);
+    if (std::filesystem::exists(out)) c.file = smftest::readFile(out);
+    return c;
+}
+
+TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
+    const struct {
+        std::string chart;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        // Roots and types.
+        {"|g |c |d7 |\n",
+         {"1:2: the chord 'g' has no root (a capital A to G, then # or b); played as C major, on the root of the "
+          "chord before",
+          "1:5: the chord 'c' has no root (a capital A to G, then # or b); played as C major, on the root of the "
+          "chord before",
+          "1:8: the chord 'd7' has no root (a capital A to G, then # or b); played as C7, on the root of the chord "
+          "before"}},
+        {"|G |H7 |\x01 |\n",
+         {"1:5: the chord 'H7' has no root (a capital A to G, then # or b); played as G7, on the root of the chord "
+          "before",
+          "1:9: the chord '\\x01' has no root (a capital A to G, then # or b); played as G major, on the root of "
+          "the chord before"}},
+        {"|Cxq |Bbx7 |\n",
+         {"1:2: unknown chord type 'xq' in 'Cxq'; played as C major",
+          "1:7: unknown chord type 'x7' in 'Bbx7'; played as A# major"}},
+        // Names.
+        {"|Cmaj7sus4add9 |\n",
+         {"1:2: the chord name 'Cmaj7sus4add9' is longer than seven characters: it is read as 'Cmaj7su', "
+          "'s4add9', and only the last, 's4add9', is played, as C major"}},
+        {"|G C |\n",
+         {"1:2: the chord 'G' is replaced by 'C' before any mark, so it is never played; for two chords in a bar "
+          "write '|G / C |'"}},
+        {"|G |N.C. |NC |\n",
+         {"1:5: 'N.C.' is read as chord names, not as no chord; a name beginning with R is a rest: write 'R'",
+          "1:11: 'N.C.' is read as chord names, not as no chord; a name beginning with R is a rest: write 'R'"}},
+        // Bars.
+        {"|G |C |D |G\n",
+         {"1:11: the chord 'G' after the last bar line of the line is never played; close its bar with '|'"}},
+        {"G C D G\n",
+         {"1:1: a chord line with no bar line: none of its chords ('G', 'C', 'D', 'G') is played; mark the bars, "
+          "as in '|G |C |'"}},
+        {"|G |\n|  |C |\n",
+         {"2:4: a bar with no chord at the start of a line is dropped (a bar repeats the chord before it only on "
+          "its own line); write the chord's name in it"}},
+        {"|C/D/E |\n|G . . . . . |\n",
+         {"1:5: the bar is over-filled: its marks ask for more than the 4 beats it holds, so 'D' here is played "
+          "with no length",
+          "2:12: the bar is over-filled: its marks ask for more than the 4 beats it holds, so it lasts longer than "
+          "its metre"}},
+        // Metres.
+        {"$6/8\n|G |\n", {"1:1: metre 6/8 is not one of 2/4, 3/4 and 4/4; the tune is played in 4/4"}},
+        {"|G |\n$3/4\n|G |\n",
+         {"2:1: a metre line counts only as the first line: this one is a comment and the bars stay 4/4; to "
+          "change the metre here write '$*TRV:Beat=3/4'"}},
+        {"$*TRV:Beat=5\n|G |\n",
+         {"1:12: beat 5 is not 2, 3 or 4; the line is ignored and the bars stay 4/4"}},
+        // Settings lines.
+        {"$*GUITAR:carter\n|G |\n",
+         {"1:10: unknown guitar style 'carter'; the line is ignored: did you mean '$*GUITAR:Carter'? (a style is "
+          "written exactly, capitals and blanks counting)"}},
+        {"$*BANJO:Scruggs\n|G |\n",
+         {"1:9: unknown banjo style 'Scruggs'; the line is ignored; the banjo's styles are Rest, Back Up, Trv "
+          "Role, Trv Role 4, Old Time, Old Time 4, Slow Back, Jig"}},
+        {"$*TRV:Temp=100\n$*CH9:Vol=3\n$*TRV:Tempo=fast\n|G |\n",
+         {"1:1: unknown settings line '$*TRV:Temp=100'; it is ignored: did you mean '$*TRV:Tempo=100'?",
+          "2:1: unknown settings line '$*CH9:Vol=3'; it is ignored; the band plays on channels 2 (banjo) 3 "
+          "(guitar) 4 (mandolin) 5 (fiddle)",
+          "3:13: the value in '$*TRV:Tempo=fast' is not a number; the line is ignored"}},
+        {"$*GUITAR:Carter", {"1:1: a style line must end with a newline right after the style's name; "
+                             "'$*GUITAR:Carter' is ignored"}},
+        // Values out of range.
+        {"$*TRV:Tempo=300\n$*TRV:Key=9:0\n$*CH3:Vol=200\n|G |\n$*TRV:Tempo=5\n$*TRV:Key=1:0\n",
+         {"1:13: tempo 300 is outside 20 to 240; played at 240",
+          "2:11: key 9:0 is outside -7 to 7 sharps and 0 (major) or 1 (minor); the line is ignored",
+          "3:11: Vol 200 is outside 0 to 127; 127 is sent", "5:13: tempo 5 is outside 20 to 240; played at 20",
+          "6:1: key and channel lines count only at the head of the chart, before the first bar line; "
+          "'$*TRV:Key=1:0' is ignored"}},
+        // A line longer than the reader takes at once.
+        {"|" + std::string(252, ' ') + "G  |C |\n",
+         {"1:256: the line is longer than 255 characters and the reader cuts it here: the chord 'G' before the "
+          "cut is never played, and its bar is lost"}},
+        {"|G |" + std::string(251, ' ') + " |C |\n",
+         {"1:256: the line is longer than 255 characters and the reader cuts it here: the bar the cut falls in is "
+          "lost"}},
+        {"$ " + std::string(300, 'x') + "\n|G |\n",
+         {"1:256: the line is longer than 255 characters and the reader cuts it here: the rest of it is read as "
+          "chords",
+          "1:256: a chord line with no bar line: none of its chords ('xxxxxxx', 'xxxxxxx', 'xxxxxxx', 'xxxxxxx', "
+          "'xxxxxxx', 'xxxxxxx', 'xxxxx') is played; mark the bars, as in '|xxxxxxx |xxxxxxx |'"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        EXPECT_EQ(convertWatched(c.chart).warnings, c.warnings);
+    }
+}
+
+// Clean charts, using every feature of the format, give no warning.
+TEST(ChartWarnings, CleanChartsGiveNone) {
+    const std::string features =
+        "$3/4\n$ a comment\n$*TRV:Tempo=96\n$*TRV:Key=-1:0\n$*TRV:Module=1\n$*BANJO:Trv Role\n$*GUITAR:Carter 4\n"
+        "$*MANDLIN:Beat 4\n$*FIDDLE:Long Tone\n$*CH2:Vol=90\n$*CH5:Pan=100\n"
+        "|G |   |C / D |G , Em |\n|Bb . Eb . F |Cm7b5 |R |D7 !\n|F#m\t|Ab7\t|C-7 |Gsus |\n"
+        "$*TRV:Beat=4/4\n$*GUITAR:Stroke\n$*TRV:Tempo=120\n|Cadd9 |Dsus2 |E5 |G . C . D . G . | $ the end\n";
+    EXPECT_EQ(convertWatched(features).warnings, std::vector<std::string>{});
+    for (const auto& e : std::filesystem::directory_iterator(std::string(TRV_SOURCE_DIR) + "/examples")) {
+        if (e.path().extension() != ".rag") continue;
+        SCOPED_TRACE(e.path().string());
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(convertWatched(text).warnings, std::vector<std::string>{});
+    }
+}
+
+// Listening changes nothing in the file; refusing on warnings leaves none.
+TEST(ChartWarnings, TheFileIsTheSameWatchedOrNotAndWithheldOnRefusal) {
+    const std::string chart = "$*GUITAR:carter\n|G C |Cxq |N.C. |\n|G |C |D |G\n";
+    const converted watched = convertWatched(chart);
+    EXPECT_EQ(watched.warnings.size(), 5u);
+    EXPECT_EQ(watched.result, convOk);
+    EXPECT_EQ(watched.file, convtest::convert(chart));
+
+    const converted refused = convertWatched(chart, true);
+    EXPECT_EQ(refused.result, convWithheld);
+    EXPECT_TRUE(refused.file.empty());
+    const converted clean = convertWatched("|G |C |\n", true);
+    EXPECT_EQ(clean.result, convOk);
+    EXPECT_FALSE(clean.file.empty());
+}
+
+// A repeated section and a chart played several times through are read once
+// for the warnings.
+TEST(ChartWarnings, RepeatsAndTimesThroughTellEachPlaceOnce) {
+    const std::vector<std::string> once = {
+        "2:2: the chord 'G' is replaced by 'C' before any mark, so it is never played; for two chords in a bar "
+        "write '|G / C |'"};
+    EXPECT_EQ(convertWatched("$*TRV:Repeat\n|G C |\n$*TRV:RepeatEnd=3\n", false, 3).warnings, once);
+}
+
+TEST(ChartWarnings, AfterFiftyOnlyTheCountGrows) {
+    std::string chart;
+    for (int i = 0; i < 120; ++i) chart += "|Cxq |\n";
+    const std::string dir = convtest::tempDir();
+    convtest::writeText(dir + "/t.rag", chart);
+    trvScript scr = initialScript();
+    strcpy(scr.textName, (dir + "/t.rag").c_str());
+    strcpy(scr.smfName, (dir + "/t.mid").c_str());
+    warningList list;
+    ASSERT_EQ(convertByScript(&scr, conversionExtras{&list}), convOk);
+    EXPECT_EQ(list.count, 120u);
+    EXPECT_EQ(list.kept.size(), 50u);
+    EXPECT_EQ(list.kept.back().at.line, 50);
+}
+
+} // namespace
