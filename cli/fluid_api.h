@@ -19,6 +19,7 @@ namespace cli {
     X(fluid_settings_setstr)                                                                       \
     X(fluid_settings_setnum)                                                                       \
     X(fluid_settings_setint)                                                                       \
+    X(fluid_settings_copystr)                                                                      \
     X(new_fluid_synth)                                                                             \
     X(delete_fluid_synth)                                                                          \
     X(fluid_synth_sfload)                                                                          \

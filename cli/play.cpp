@@ -7,12 +7,36 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "cli/fluid_api.h"
 #include "cli/render.h"
 #include "cli/soundfont_view.h"
 
 namespace cli {
+
+namespace {
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The driver asked for; else the desktop's sound server where one runs
+// (PipeWire, then PulseAudio or PipeWire's stand-in for it), then
+// FluidSynth's default for the machine (ALSA on Debian).
+std::vector<std::string> driversToTry(const std::string& asked, fluid_settings_t* settings) {
+    if (!asked.empty()) return {asked};
+    std::vector<std::string> names;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const std::string dir = runtime && *runtime ? runtime : "";
+    if (!dir.empty() && exists(dir + "/pipewire-0")) names.push_back("pipewire");
+    if (getenv("PULSE_SERVER") || (!dir.empty() && exists(dir + "/pulse/native"))) names.push_back("pulseaudio");
+    char fallback[64] = "";
+    if (fl->fluid_settings_copystr(settings, "audio.driver", fallback, sizeof fallback) == FLUID_OK && *fallback)
+        names.push_back(fallback);
+    return names;
+}
+
+} // namespace
 
 struct playSession::impl {
     fluidOwned<fluid_settings_t>     settings;
@@ -76,12 +100,12 @@ bool playSession::play(const std::string& midi, const std::string& driver, bool 
     // The player starts with the driver's first block, so the sound starts
     // with the file, as in a rendering.
     fl->fluid_player_play(d_->player.get());
-    if (!driver.empty()) fl->fluid_settings_setstr(d_->settings.get(), "audio.driver", driver.c_str());
     // The file driver stands in for a sound card when sound is captured or
     // tested: floating point keeps the synthesizer's samples as they are,
     // without the dither of its 16-bit output.
     if (driver == "file") fl->fluid_settings_setstr(d_->settings.get(), "audio.file.format", "float");
-    {
+    for (const std::string& name : driversToTry(driver, d_->settings.get())) {
+        fl->fluid_settings_setstr(d_->settings.get(), "audio.driver", name.c_str());
         // ALSA's library writes its complaints straight to standard error;
         // FluidSynth's message says what matters in one line.
         fflush(stderr);
@@ -92,6 +116,7 @@ bool playSession::play(const std::string& midi, const std::string& driver, bool 
         if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
         if (null >= 0) close(null);
         if (saved >= 0) close(saved);
+        if (d_->driver) break;
     }
     if (!d_->driver) {
         d_->player.reset();

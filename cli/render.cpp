@@ -298,7 +298,8 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     const keyTable owner = shareKeys(r, synths);
     const int64_t lastEnd = lastNoteEnd(r);
     // Without a view (a SoundFont this cannot read as one), each loads all.
-    const std::shared_ptr<const soundFontView> view = soundFontView::make(job.soundfont, programsSounding(r));
+    const std::shared_ptr<const soundFontView> view =
+        job.wholeSoundFont ? nullptr : soundFontView::make(job.soundfont, programsSounding(r));
 
     std::vector<voiceWorker> workers(synths);
     pipeline flow(synths);

@@ -28,6 +28,7 @@ struct renderJob {
     int         threads = 0;          // synthesizers in parallel; 0: one a core
     bool        progress = false;     // draw a progress bar on stderr
     bool        force = false;        // replace a write-protected file
+    bool        wholeSoundFont = false; // load every preset, not only those played (to compare)
     std::string library = "libfluidsynth.so.3"; // opened on the first rendering
 };
 

@@ -122,6 +122,20 @@ TEST_F(Render, SeveralSynthesizersSoundAsOneAndTheEndIsCutWhereTheRingingDies) {
     EXPECT_EQ(b.dataSize, b.samples.size() * 2);
 }
 
+// Each synthesizer loads only the presets the file plays: the samples are
+// the same, so is the sound, to the bit.
+TEST_F(Render, OnlyThePresetsPlayedSoundAsTheWholeSoundFont) {
+    cli::renderJob view = job("view.wav");
+    cli::renderJob whole = job("whole.wav");
+    whole.wholeSoundFont = true;
+    view.threads = whole.threads = 2;
+    const wave a = render(view);
+    const wave b = render(whole);
+    ASSERT_EQ(a.samples.size(), b.samples.size());
+    EXPECT_TRUE(a.samples == b.samples);
+    EXPECT_GT(loudestDb(a), -30.0);
+}
+
 TEST_F(Render, AFailedRenderingLeavesNoFile) {
     cli::renderJob j = job("out.wav");
     j.soundfont = dir + "/missing.sf2";
