@@ -123,6 +123,8 @@ repeatMark markOf(const char* line) {
     constexpr const char kPrefix[] = "$*TRV:";
     if (strncmp(line, kPrefix, sizeof kPrefix - 1) != 0) return {};
     const char* key = line + sizeof kPrefix - 1;
+    // Most "$*TRV:" lines are tempo and beat lines, which need no compare.
+    if (key[0] != 'R' && key[0] != 'E') return {};
     repeatMark m;
     if (strncmp(key, "RepeatEnd", 9) == 0) {
         m.number = 2;
@@ -197,6 +199,46 @@ bool passLines::fromSection(char* cStr) {
     return false;
 }
 
+// What becomes of a line just read from the text.
+passLines::take passLines::taken(char* cStr) {
+    if (skipped(cStr)) return take::skip;
+    const repeatMark m = markOf(cStr);
+    switch (m.what) {
+    case repeatMark::start:
+        if (recording) {
+            warning("a repeat starts inside a repeat; the mark is ignored");
+        } else {
+            recording = true;
+            ending = 0;
+            section.clear();
+        }
+        return take::skip;
+    case repeatMark::ending:
+        if (!recording) {
+            warning("an ending outside a repeat; its lines are played as they stand");
+            return take::skip;
+        }
+        ending = m.number;
+        section.emplace_back(cStr);
+        return take::skip;
+    case repeatMark::end:
+        if (!recording) {
+            warning("a repeat ends that never started; the mark is ignored");
+            return take::skip;
+        }
+        recording = false;
+        times = m.number;
+        time = 2;
+        replayAt = 0;
+        ending = 0;
+        return take::sectionEnd;
+    case repeatMark::none: break;
+    }
+    if (!recording) return take::play;
+    section.emplace_back(cStr);
+    return ending == 0 || ending == 1 ? take::play : take::skip;
+}
+
 bool passLines::fromText(char* cStr) {
     for (;;) {
         if (!text.next(cStr)) {
@@ -204,46 +246,15 @@ bool passLines::fromText(char* cStr) {
             recording = false;
             return false;
         }
-        if (skipped(cStr)) continue;
-        const repeatMark m = markOf(cStr);
-        switch (m.what) {
-        case repeatMark::start:
-            if (recording) {
-                warning("a repeat starts inside a repeat; the mark is ignored");
-            } else {
-                recording = true;
-                ending = 0;
-                section.clear();
-            }
-            continue;
-        case repeatMark::ending:
-            if (!recording) {
-                warning("an ending outside a repeat; its lines are played as they stand");
-                continue;
-            }
-            ending = m.number;
-            section.emplace_back(cStr);
-            continue;
-        case repeatMark::end:
-            if (!recording) {
-                warning("a repeat ends that never started; the mark is ignored");
-                continue;
-            }
-            recording = false;
-            times = m.number;
-            time = 2;
-            replayAt = 0;
-            ending = 0;
-            return false;
-        case repeatMark::none: break;
+        switch (taken(cStr)) {
+        case take::play: return true;
+        case take::sectionEnd: return false;
+        case take::skip: break;
         }
-        if (!recording) return true;
-        section.emplace_back(cStr);
-        if (ending == 0 || ending == 1) return true;
     }
 }
 
-bool passLines::next(char* cStr) {
+bool passLines::nextAny(char* cStr) {
     for (;;) {
         if (times > 0 && fromSection(cStr)) return true;
         if (fromText(cStr)) return true;

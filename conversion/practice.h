@@ -136,13 +136,24 @@ class passLines {
 public:
     passLines(chordLines& text, const recordWins& wins, conversionListener* warn);
     // The next line to play, as chordLines::next; false at the end.
-    bool next(char* cStr);
+    // Inline for the usual line, past the head with no repeat open, which
+    // plays as it stands unless it may be a repeat mark.
+    bool next(char* cStr) {
+        if (times != 0 || inHead || recording) return nextAny(cStr);
+        if (!text.next(cStr)) return false;
+        if (!mayBeMark(cStr)) return true;
+        return taken(cStr) == take::play || nextAny(cStr);
+    }
     // The line next gave last is a repeat's line played again, not read
     // from the text.
     bool replaying() const { return times > 0; }
 
 private:
-    enum class mark { none, start, end, ending };
+    enum class take { play, skip, sectionEnd };
+    // Repeat marks start "$*T", as no chord or style line does.
+    static bool mayBeMark(const char* cStr) { return cStr[0] == '$' && cStr[1] == '*' && cStr[2] == 'T'; }
+    bool nextAny(char* cStr);
+    take taken(char* cStr);
     bool fromText(char* cStr);
     bool fromSection(char* cStr);
     bool skipped(const char* cStr);
