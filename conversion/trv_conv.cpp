@@ -305,9 +305,14 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (heard.listener) tellChord(heard, kind, ticks);
             return played;
         };
-        auto partLine = [&](bool firstReading) {
-            if (!checks || part != 0 || !firstReading) scrRead(cStr);
-            else if (!scrReadKnown(cStr)) checks->partSettingsLine(text.lineNumber(), cStr);
+        // Only a settings line sets anything; the first part's pass checks
+        // them when the chart is checked.
+        const bool checking = checks && part == 0;
+        auto partLine = [&, checking](bool firstReading) {
+            if (cStr[0] == '$') {
+                if (!checking || !firstReading) scrRead(cStr);
+                else if (!scrReadKnown(cStr)) checks->partSettingsLine(text.lineNumber(), cStr);
+            }
             return chordsOfLine(cRead, cStr, play);
         };
         if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
