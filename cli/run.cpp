@@ -40,14 +40,14 @@ void listStyles(std::ostream& out) {
         out << m.name << " (--" << m.name << ")\n";
         for (size_t i = 0; i < m.styles.size(); ++i) {
             out << "  " << m.styles[i].label;
-            if (static_cast<int>(i) == initial.*m.style) out << "  (default)";
-            out << "\n";
+            if (static_cast<int>(i) == initial.*m.style) out << " (default)";
+            out << ": " << m.styles[i].sound << "\n";
         }
     }
     // The bass plays only when asked for: no style is its default.
     const bandMember& bass = uprightBass();
     out << bass.name << " (--" << bass.name << ", off unless given)\n";
-    for (const styleEntry& s : bass.styles) out << "  " << s.label << "\n";
+    for (const styleEntry& s : bass.styles) out << "  " << s.label << ": " << s.sound << "\n";
 }
 
 void listTones(std::ostream& out, int module) {

@@ -20,6 +20,7 @@ typedef int16_t (trevantRole::*pattern)(char* chrdName, int steps);
 struct styleEntry {
     const char* label;     // as the window lists it and style lines name it
     pattern     play;      // nullptr: the style plays nothing yet
+    const char* sound = ""; // one line: what it sounds like and where it fits
 };
 
 // What a part plays for a chord before a '!' bar line.

@@ -151,6 +151,7 @@ struct partHeard {
         c.root = role.rNote;
         c.type = role.nType;
         c.strings = std::clamp<int>(role.stringNumber, 0, 12);
+        c.capo = role.mString[0].Capo;
         for (int s = 0; s < c.strings; ++s) {
             c.fret[s] = static_cast<int8_t>(role.mString[s].PlayFret);
             c.note[s] = static_cast<int8_t>(role.mString[s].PlayNote);

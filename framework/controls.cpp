@@ -205,6 +205,20 @@ void TScrollBar::userScroll(ScrollAction action, int pos) {
 
 void TScrollBar::userEndScroll() { notify(SB_ENDSCROLL); }
 
+TCheckBox::TCheckBox(TWindow* parent, int id, std::string_view text, int x, int y, int w, int h)
+    : TControl(parent, id, text, x, y, w, h, WS_TABSTOP) {}
+
+void TCheckBox::SetCheck(bool checked) {
+    checked_ = checked;
+    syncWidget();
+}
+
+void TCheckBox::widgetChanged(bool checked) {
+    checked_ = checked;
+    syncWidget();
+    notify(BN_CLICKED);
+}
+
 TEdit::TEdit(TWindow* parent, int id, std::string_view text, int x, int y, int w, int h,
              unsigned style, int textLimit)
     : TControl(parent, id, text, x, y, w, h, style), limit_(textLimit) {}

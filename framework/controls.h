@@ -183,6 +183,25 @@ private:
     int limit_;
 };
 
+// A check box with its label; Space or a click ticks it or clears it.
+class TCheckBox : public TControl {
+public:
+    TCheckBox(TWindow* parent, int id, std::string_view text, int x, int y, int w, int h);
+    bool GetCheck() const { return checked_; }
+    void SetCheck(bool checked);
+    // The user ticked or cleared it: reports BN_CLICKED.
+    void userToggle() { widgetChanged(!checked_); }
+    // The widget's state changed by the user.
+    void widgetChanged(bool checked);
+
+    void makeWidget(int originX, int originY) override;
+
+private:
+    void syncWidget() override;
+
+    bool checked_ = false;
+};
+
 // A push button; BS_DEFPUSHBUTTON makes it the one Enter presses.
 class TButton : public TControl {
 public:

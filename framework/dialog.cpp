@@ -40,6 +40,7 @@ TDialog::TDialog(TWindow* parent, int resourceId) : TWindow(parent, ""), resourc
         case DialogItemKind::Static: add<TStatic>(it.id, text, x, y, w, h, it.style); break;
         case DialogItemKind::Edit: add<TEdit>(it.id, text, x, y, w, h, it.style); break;
         case DialogItemKind::ListBox: add<TListBox>(it.id, x, y, w, h, it.style); break;
+        case DialogItemKind::CheckBox: add<TCheckBox>(it.id, text, x, y, w, h); break;
         case DialogItemKind::Button:
             add<TButton>(it.id, text, x, y, w, h, (it.style & BS_DEFPUSHBUTTON) != 0);
             break;

@@ -11,6 +11,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -172,9 +173,33 @@ private:
     TButton& button_;
 };
 
+class CheckWidget : public Fl_Check_Button {
+public:
+    CheckWidget(TCheckBox& box, int x, int y) : Fl_Check_Button(x, y, box.w(), box.h()), box_(box) {
+        copy_label(box.GetText().c_str());
+        value(box.GetCheck() ? 1 : 0);
+        callback(changedCb, this);
+    }
+
+private:
+    static void changedCb(Fl_Widget* w, void* self) {
+        auto* c = static_cast<CheckWidget*>(self);
+        c->box_.widgetChanged(static_cast<Fl_Check_Button*>(w)->value() != 0);
+    }
+
+    TCheckBox& box_;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- controls
+
+void TCheckBox::makeWidget(int originX, int originY) { widget_ = new CheckWidget(*this, originX + x(), originY + y()); }
+
+void TCheckBox::syncWidget() {
+    if (auto* check = dynamic_cast<Fl_Check_Button*>(widget_)) check->value(checked_ ? 1 : 0);
+    TControl::syncWidget();
+}
 
 void TControl::syncWidget() {
     if (widget_) widget_->redraw();

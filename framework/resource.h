@@ -55,7 +55,7 @@ struct MenuResource {
     std::vector<MenuPopupResource> popups;
 };
 
-enum class DialogItemKind { Static, Edit, ListBox, Button };
+enum class DialogItemKind { Static, Edit, ListBox, Button, CheckBox };
 
 // One control of a dialog layout; place and size in dialog units.
 struct DialogItemResource {

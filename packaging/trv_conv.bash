@@ -44,7 +44,7 @@ _trv_conv_value()
 
 # The instruments, and the styles of one instrument, from --list-styles:
 #   banjo (--banjo)
-#     Trv Role  (default)
+#     Trv Role (default): what it sounds like
 _trv_conv_instruments()
 {
     "$1" --list-styles 2>/dev/null | sed -n 's/^\([a-z][a-z]*\) (--.*/\1/p'
@@ -52,7 +52,7 @@ _trv_conv_instruments()
 _trv_conv_styles()
 {
     "$1" --list-styles 2>/dev/null |
-        sed -n "/^$2 /,/^[^ ]/{/^  /{s/^  //;s/  (default)\$//;p}}"
+        sed -n "/^$2 /,/^[^ ]/{/^  /{s/^  //;s/:.*//;s/ *(default)\$//;p}}"
 }
 
 # The module types, from the list a bad one gets.

@@ -22,7 +22,7 @@ constexpr HelpTopic kTopics[] = {
      "Please choose this file by\r\n"
      "<Choose Text> in file menu.\r\n"
      "How to write a chord text is told\r\n"
-     "in trv_conv(1), under CHORD TEXT."},
+     "in trv_chart(5)."},
     {"SMF Name",
      "Name of Standard MIDI file.\r\n"
      "Please set the file neme by\r\n"

@@ -1,5 +1,6 @@
 // trv_main.cpp -- the main window: controls, handlers and commands; the
 // application object and the program's entry.
+#include "ui/practice_dialog.h"
 #include "ui/trv_main.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ constexpr TResponse<TMyWindow> kResponses[] = {
     {MsgKind::Command, CM_ABOUT,      &TMyWindow::CMAbout},
     {MsgKind::Command, CM_PLAY,       &TMyWindow::CMPlay},
     {MsgKind::Command, CM_STOP,       &TMyWindow::CMStop},
+    {MsgKind::Command, CM_PRACTICE,   &TMyWindow::CMPractice},
     {MsgKind::Child,   ID_TEMPO,      &TMyWindow::HandleCtrlTempoMsg},
     {MsgKind::Child,   ID_MODULE,     &TMyWindow::HandleCtrlModuleMsg},
 };
@@ -342,6 +344,7 @@ void TMyWindow::SaveFile() {
     warningList warnings;
     conversionExtras extras;
     extras.listener = &warnings;
+    extras.practice = Practice;
     int result = convertByScript(&testScr, extras);
     std::fclose(text);
     // The conversion leaves no file behind when it fails; say so rather
@@ -365,6 +368,11 @@ void TMyWindow::CMPlay(TMessage&) { Play(); }
 
 void TMyWindow::CMStop(TMessage&) { Stop(); }
 
+void TMyWindow::CMPractice(TMessage&) {
+    TPracticeDialog dialog(this, Practice);
+    GetApplication()->ExecDialog(dialog);
+}
+
 void TMyWindow::Play() {
     Stop();
     sound_->ready();
@@ -384,6 +392,7 @@ void TMyWindow::Play() {
     sound_->played = std::make_unique<fileReplace>();
     conversionExtras files;
     files.output = sound_->played.get();
+    files.practice = Practice;
     std::string why;
     if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file") ||
         convertByScript(&scr, files) != convOk) {

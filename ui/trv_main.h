@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/practice.h"
 #include "conversion/trv_def.h"
 #include "framework/controls.h"
 #include "framework/window.h"
@@ -45,6 +46,7 @@ public:
     char      TextName[sizeof(trvScript::textName)]; // last Choose Text result; "*.*" at first
     char      SMFName[sizeof(trvScript::smfName)];   // last SMF Save result; "*.MID" at first
     trvScript testScr;                               // the settings handed to the conversion
+    practiceSettings Practice;                       // Options > Practice...; all off at first
 
     TStatic *StaticText, *StaticTextL, *StaticSmf, *StaticSmfL, *StaticTempoL, *StaticModuleL;
     // The controls of one band member's column, made from the band table.
@@ -90,6 +92,7 @@ public:
     void CMAbout(TMessage& msg);
     void CMPlay(TMessage& msg);
     void CMStop(TMessage& msg);
+    void CMPractice(TMessage& msg);
 
     // Plays what SMF Save would write with the current settings, through
     // the sound card ($TRV_AUDIO_DRIVER names FluidSynth's driver), while

@@ -1,9 +1,11 @@
 // trv_res.cpp -- menu, dialog layouts (in dialog units) and icon.
 #include "ui/trv_res.h"
 
+#include "conversion/band.h"
 #include "framework/dialog.h"
 #include "framework/window.h"
 
+#include "ui/practice_dialog.h"
 #include "ui/trv_icon.xpm"
 
 namespace {
@@ -30,6 +32,51 @@ std::vector<DialogItemResource> fileDialogItems() {
     };
 }
 
+// The Practice dialog: numbers in fields, a box per instrument to mute and
+// to solo, the bass's style in a one-line list.
+std::vector<DialogItemResource> practiceItems() {
+    using K = DialogItemKind;
+    constexpr unsigned kField = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    std::vector<DialogItemResource> items = {
+        // id              kind        text                 x    y   w   h  style
+        {-1,               K::Static,  "Transpose(&T):",     6,   8, 56, 10, 0},
+        {ID_P_TRANSPOSE,   K::Edit,    "",                  64,   6, 24, 12, kField},
+        {-1,               K::Static,  "Count-in(&I):",    100,   8, 56, 10, 0},
+        {ID_P_COUNTIN,     K::Edit,    "",                 158,   6, 24, 12, kField},
+        {-1,               K::Static,  "Times(&M):",         6,  24, 56, 10, 0},
+        {ID_P_TIMES,       K::Edit,    "",                  64,  22, 24, 12, kField},
+        {-1,               K::Static,  "Tempo step(&E):",  100,  24, 56, 10, 0},
+        {ID_P_STEP,        K::Edit,    "",                 158,  22, 24, 12, kField},
+        {-1,               K::Static,  "Swing %(&W):",       6,  40, 56, 10, 0},
+        {ID_P_SWING,       K::Edit,    "",                  64,  38, 24, 12, kField},
+        {-1,               K::Static,  "Capo:",              6,  58, 30, 10, 0},
+        {-1,               K::Static,  "Mute:",              6,  74, 30, 10, 0},
+        {-1,               K::Static,  "Solo:",              6,  88, 30, 10, 0},
+    };
+    // A column per instrument: the band's four, then the bass.
+    const char* names[kParts] = {};
+    for (int p = 0; p < kBassPart; ++p) names[p] = band()[static_cast<size_t>(p)].name;
+    names[kBassPart] = uprightBass().name;
+    for (int p = 0; p < kParts; ++p) {
+        const int x = 38 + 40 * p;
+        if (p < kBassPart) {
+            items.push_back({-1, K::Static, names[p], x, 50, 38, 8, 0});
+            items.push_back({ID_P_CAPO + p, K::Edit, "", x, 58, 24, 12, kField});
+        }
+        items.push_back({ID_P_MUTE + p, K::CheckBox, names[p], x, 72, 38, 12, 0});
+        items.push_back({ID_P_SOLO + p, K::CheckBox, names[p], x, 86, 38, 12, 0});
+    }
+    // In Tab order after the columns.
+    items.insert(items.end(), {
+        {-1,        K::Static,   "Bass(&B):",                            6, 104,  40, 10, 0},
+        {ID_P_BASS, K::ListBox,  "",                                    48, 102,  70, 12, WS_BORDER | WS_TABSTOP},
+        {ID_P_WINS, K::CheckBox, "My settings win over the chart's(&Y)", 6, 120, 180, 12, 0},
+        {IDOK,      K::Button,   "&OK",                                 56, 140,  50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL,  K::Button,   "Cancel(&C)",                         112, 140,  50, 14, WS_TABSTOP},
+    });
+    return items;
+}
+
 ResourceTable makeResources() {
     using K = DialogItemKind;
     ResourceTable table;
@@ -44,6 +91,7 @@ ResourceTable makeResources() {
                {"Stop(&O)", CM_STOP, KEY_ESCAPE},
                {nullptr, 0},
                {"Exit(&X)", CM_EXIT}}},
+             {"Options(&O)", {{"Practice...(&P)", CM_PRACTICE}}},
              {"Help(&H)", {{"Help(&H)", CM_HELP}, {"About(&A)", CM_ABOUT}}},
          }},
     };
@@ -60,6 +108,7 @@ ResourceTable makeResources() {
               14, WS_TABSTOP},
          }},
     };
+    table.dialogs.push_back({SD_PRACTICE, "Practice", 20, 24, 240, 160, kDialogFrame, practiceItems()});
     table.icons = {{"IDI_TRVCONV", trv_icon_xpm}};
     return table;
 }

@@ -1,5 +1,6 @@
 // trv_res.h -- the program's resources: the menu "COMMANDS", the two file
-// dialogs and the one-line input dialog, and the icon "IDI_TRVCONV".
+// dialogs, the one-line input dialog, the Practice dialog and the icon
+// "IDI_TRVCONV".
 #pragma once
 
 #include "framework/resource.h"
@@ -13,6 +14,7 @@ enum : int {
     CM_FILESAVEAS = 24334, // bound, but no menu item sends it
     CM_PLAY       = 24350,
     CM_STOP       = 24351,
+    CM_PRACTICE   = 24360,
 };
 
 // Dialog layouts.
@@ -20,6 +22,7 @@ enum : int {
     SD_CHOOSETEXT = 32512, // file dialog "Choose Text"
     SD_SMFSAVE    = 32513, // file dialog "SMF Save format1"
     SD_INPUT      = 32514, // one-line input; no command opens it
+    SD_PRACTICE   = 32515, // Options > Practice...
 };
 
 const ResourceTable& trvResources();

@@ -198,7 +198,14 @@ TEST(Run, FingeringsAloneWriteNoFile) {
 TEST(Run, ListingsShowTheWindowsNames) {
     ran styles = run({"--list-styles"});
     ASSERT_EQ(styles.status, 0);
-    EXPECT_NE(styles.out.find("  Trv Role  (default)\n"), std::string::npos) << styles.out;
+    EXPECT_NE(styles.out.find("  Trv Role (default): a three-finger roll"), std::string::npos) << styles.out;
+    // Every style says what it sounds like.
+    std::istringstream lines(styles.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  ", 0) == 0) {
+            ASSERT_NE(line.find(": "), std::string::npos) << line;
+            EXPECT_GT(line.size() - line.find(": "), 20u) << line;
+        }
     EXPECT_EQ(styles.out.find("guitar (--guitar)\n  Arpeggio"), styles.out.find("guitar"));
 
     ran tones = run({"--list-tones", "LA"});

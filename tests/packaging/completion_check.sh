@@ -63,7 +63,7 @@ includes() {
   done
 }
 
-guitar_styles=$("$program" --list-styles | sed -n '/^guitar /,/^[^ ]/{/^  /{s/^  //;s/  (default)$//;p}}')
+guitar_styles=$("$program" --list-styles | sed -n '/^guitar /,/^[^ ]/{/^  /{s/^  //;s/:.*//;s/ *(default)$//;p}}')
 mapfile -t guitar <<<"$guitar_styles"
 [ "${#guitar[@]}" -gt 5 ] || { echo "--list-styles lists no guitar styles" >&2; exit 1; }
 

@@ -125,7 +125,7 @@ TEST_F(HelpWindowTest, EveryTopicShowsItsLinesSeparatedByCrLf) {
     }
     choose("Text File");
     pressHelp();
-    EXPECT_EQ(lines(help.Edit->GetText()).back(), "in trv_conv(1), under CHORD TEXT.");
+    EXPECT_EQ(lines(help.Edit->GetText()).back(), "in trv_chart(5).");
     choose("Style");
     pressHelp();
     EXPECT_EQ(lines(help.Edit->GetText())[1], "If you choose Rest, The instruments is\u3001");

@@ -137,8 +137,9 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
         }
     }
     EXPECT_THAT(labels, ElementsAreArray({"File (&F)", "Choose Text(&T)", "SMF Save(&S)", "-", "Play(&P)",
-                                          "Stop(&O)", "-", "Exit(&X)", "Help(&H)", "Help(&H)", "About(&A)"}));
-    EXPECT_THAT(commands, ElementsAreArray({24330, 24333, 24350, 24351, 24340, 201, 1}));
+                                          "Stop(&O)", "-", "Exit(&X)", "Options(&O)", "Practice...(&P)", "Help(&H)",
+                                          "Help(&H)", "About(&A)"}));
+    EXPECT_THAT(commands, ElementsAreArray({24330, 24333, 24350, 24351, 24340, 24360, 201, 1}));
 
     desk.boxAnswers = {IDOK, IDNO}; // Play has no chord text to play; Exit asks first
     for (int command : commands) {
@@ -148,7 +149,7 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
     }
     TMessage saveAs{MsgKind::Command, CM_FILESAVEAS, 0};
     EXPECT_TRUE(window->Dispatch(saveAs));
-    EXPECT_EQ(desk.dialogsRun, (std::vector<int>{SD_CHOOSETEXT, SD_SMFSAVE, SD_SMFSAVE}));
+    EXPECT_EQ(desk.dialogsRun, (std::vector<int>{SD_CHOOSETEXT, SD_SMFSAVE, SD_PRACTICE, SD_SMFSAVE}));
 }
 
 // ---------------------------------------------------------------- first state
