@@ -4,7 +4,7 @@
 # on the same MIDI file, in one run: wall time, peak memory, the speed-up
 # against fluidsynth, how far each sound differs from one synthesizer's
 # rendering, and the sound after the last note. Then the time to the first
-# sound of --play through FluidSynth's file driver.
+# sound of --play through FluidSynth's file driver, and of the window's Play.
 #
 #   bench/render.sh [BUILD_DIR]       (default: build-bench, a Release build)
 #
@@ -24,7 +24,8 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/trv_render_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release &&
-       cmake --build "$build" -j "$(nproc)" --target trv_conv gen_chart sound_check; } > "$work/build.log" 2>&1; then
+       cmake --build "$build" -j "$(nproc)" --target trv_conv gen_chart sound_check &&
+       { [ ! -d "$build/ui" ] || cmake --build "$build" -j "$(nproc)" --target window_first_sound; }; } > "$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
   exit 1
 fi
@@ -77,3 +78,9 @@ read -r _ _ played < <("$check" compare "$work/fluidsynth.wav" "$work/fluidsynth
 onset=$("$check" onset "$work/fluidsynth.wav")
 echo "--play: first sound $(echo "$(cat "$work/play.time") - $played + $onset - $four_first" | bc -l | xargs printf '%.3f') s after the start" \
      "(an upper bound: the run's end is counted too)"
+
+# The window: from Play, its SoundFont loaded at start, to the first note.
+if [ -x "$build/bench/window_first_sound" ]; then
+  window=$(realpath "$build/bench/window_first_sound")
+  echo "window Play: first sound $(cd "$work" && rm -f fluidsynth.wav && "$window" "$OLDPWD/examples/short.rag") s after Play"
+fi

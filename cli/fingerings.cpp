@@ -26,7 +26,7 @@ std::string fretText(const Voicing& v) {
 
 } // namespace
 
-fingeringListener::fingeringListener() : width_(band().size(), 0) {
+fingeringListener::fingeringListener() : width_(band().size(), 0), capo_(band().size(), 0) {
     for (size_t i = 0; i < band().size(); ++i) parts_.push_back(std::make_unique<spill<voicing>>());
 }
 
@@ -43,7 +43,9 @@ void fingeringListener::chord(const chordPlayed& c) {
     voicing v{};
     v.sounds = c.sounds;
     v.strings = static_cast<int8_t>(std::clamp(c.strings, 0, 12));
-    for (int s = 0; s < v.strings; ++s) v.fret[s] = static_cast<uint8_t>(c.fret[s]);
+    // A capoed part's frets count from its capo, as a player reads them.
+    if (c.sounds) capo_[c.part] = c.capo;
+    for (int s = 0; s < v.strings; ++s) v.fret[s] = static_cast<uint8_t>(c.fret[s] - c.capo);
     parts_[c.part]->push(v);
     width_[c.part] = std::max(width_[c.part], fretText(v).size());
 }
@@ -71,9 +73,10 @@ bool fingeringListener::write(std::ostream& out) {
             line += "rest";
         } else {
             for (size_t i = 0; i < parts.size(); ++i) {
-                const char* name = band()[i].name;
-                std::string part = std::string(name) + " " + fretText(parts[i]);
-                if (i + 1 < parts.size()) part.resize(strlen(name) + 1 + width_[i] + 2, ' ');
+                std::string name = band()[i].name;
+                if (capo_[i] != 0) name += " (capo " + std::to_string(capo_[i]) + ")";
+                std::string part = name + " " + fretText(parts[i]);
+                if (i + 1 < parts.size()) part.resize(name.size() + 1 + width_[i] + 2, ' ');
                 line += part;
             }
         }

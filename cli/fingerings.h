@@ -43,6 +43,7 @@ private:
     std::vector<std::unique_ptr<spill<voicing>>> parts_;
     size_t                              nameWidth_ = 1;
     std::vector<size_t>                 width_;
+    std::vector<int>                    capo_; // per part: its capo's fret, which the frets count from
     std::string                         why_;
 };
 

@@ -22,11 +22,12 @@ struct tablature {
 };
 
 // The tablature of text, from a conversion or from the walk alone.
-tablature tabulate(const std::string& text, bool withFile) {
+tablature tabulate(const std::string& text, bool withFile, const practiceSettings& practice = {}) {
     trvScript scr = convtest::scriptFor(text, initialScript());
     cli::fingeringListener fingerings;
     conversionExtras extras;
     extras.listener = &fingerings;
+    extras.practice = practice;
     tablature t;
     t.result = withFile ? convertByScript(&scr, extras) : walkByScript(&scr, extras);
     std::ostringstream out;
@@ -91,6 +92,19 @@ TEST(Fingerings, ShowWhoRestsAndFollowStyleLines) {
                   "D  banjo rest  guitar 2-3-2-0-0-2  mandolin rest     fiddle 5-5-4-7\n"
                   "R  rest\n");
     }
+}
+
+// Transposed, the chords are named as they sound; a capoed part's frets
+// count from its capo, and its label says where the capo is.
+TEST(Fingerings, ShowTheSoundingNamesAndFretsAboveTheCapo) {
+    practiceSettings p;
+    p.transpose = 2;
+    p.capo[0] = 2;
+    const tablature t = tabulate("|G   |D7  |\n", true, p);
+    EXPECT_EQ(t.result, convOk);
+    EXPECT_EQ(t.text,
+              "A   banjo (capo 2) 5-3-4-5-4  guitar 0-2-2-2-0-0  mandolin 5-4-7-9  fiddle 5-4-7-9\n"
+              "E7  banjo (capo 2) 4-1-2-0-2  guitar 0-0-1-0-2-0  mandolin 7-7-9-7  fiddle 7-7-9-7\n");
 }
 
 } // namespace

@@ -232,6 +232,9 @@ std::string checkFingerings(const std::string& text, const lastingChords& chords
             const size_t q = std::min(line.find(' ', p), line.size());
             words.push_back(line.substr(p, q - p));
             p = q;
+            // A capoed part's label says where its capo is: "banjo (capo 2)".
+            if (words.size() >= 2 && words[words.size() - 2] == "(capo" && words.back().back() == ')')
+                words.resize(words.size() - 2);
         }
         if (chords.kinds[i] == kindRest) {
             if (words != std::vector<std::string>{"rest"}) return where + "a rest not shown as one";
