@@ -76,12 +76,15 @@ public:
     // chord before it (for a bar line, all the bar had left), rest what the
     // bar has left after it, named whether a name was there to hand over.
     void markRead(char c, int at, int ticks, int rest, const char* name) {
-        // The usual mark: it hands over a named chord, with time, in a bar
-        // that holds it.
-        if (name[0] != 0 && ticks > 0 && rest >= 0) {
+        // The usual mark: it hands over a named chord, with time (or, again,
+        // one handed over already), in a bar that holds it; or it is the bar
+        // line that opens a line.
+        const bool barLine = c == '|' || c == '!';
+        if (name[0] != 0 ? rest >= 0 && (ticks > 0 || (ticks == 0 && pending[0] == 0))
+                         : barLine && !barLinesOnPiece && !continuation) {
             marksOnLine = true;
             namesOnLine.clear();
-            if (c == '|' || c == '!') {
+            if (barLine) {
                 barLinesOnPiece = true;
                 barOverfilled = false;
             }

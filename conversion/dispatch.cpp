@@ -12,22 +12,27 @@ trevantRole* roleOf(int inst) {
     return m ? m->role : nullptr;
 }
 
+pattern patternOf(const bandMember& part) {
+    const int number = (TrevantConv.*part.getStyle)();
+    if (number < 0 || number >= static_cast<int>(part.styles.size())) return nullptr;
+    return part.styles[number].play;
+}
+
 } // namespace
 
 pattern patternOf(int inst) {
     const bandMember* part = memberOf(inst);
-    if (!part) return nullptr;
-    const int number = (TrevantConv.*part->getStyle)();
-    if (number < 0 || number >= static_cast<int>(part->styles.size())) return nullptr;
-    return part->styles[number].play;
+    return part ? patternOf(*part) : nullptr;
 }
 
 int memoUnderstand(int inst, char* chordName, int Tick) {
     if (inst == SINGER) return Dummy.easyRest(chordName, Tick);
+    // The member is looked up once: this is every chord's way to its pattern.
+    const bandMember* part = memberOf(inst);
     // A style without a pattern plays nothing and lets no time pass.
-    const pattern play = patternOf(inst);
+    const pattern play = part ? patternOf(*part) : nullptr;
     if (!play) return 0;
-    return (memberOf(inst)->role->*play)(chordName, Tick);
+    return (part->role->*play)(chordName, Tick);
 }
 
 int memoUnderstandBrush(int inst, char* chordName, int Tick) {

@@ -199,8 +199,13 @@ bool passLines::fromSection(char* cStr) {
     return false;
 }
 
-// What becomes of a line just read from the text.
 passLines::take passLines::taken(char* cStr) {
+    const take t = takenAs(cStr);
+    settle();
+    return t;
+}
+
+passLines::take passLines::takenAs(char* cStr) {
     if (skipped(cStr)) return take::skip;
     const repeatMark m = markOf(cStr);
     switch (m.what) {
@@ -246,7 +251,7 @@ bool passLines::fromText(char* cStr) {
             recording = false;
             return false;
         }
-        switch (taken(cStr)) {
+        switch (takenAs(cStr)) {
         case take::play: return true;
         case take::sectionEnd: return false;
         case take::skip: break;
@@ -255,9 +260,13 @@ bool passLines::fromText(char* cStr) {
 }
 
 bool passLines::nextAny(char* cStr) {
+    bool got = false;
     for (;;) {
-        if (times > 0 && fromSection(cStr)) return true;
-        if (fromText(cStr)) return true;
-        if (times == 0) return false; // the end of the text
+        if (times > 0 && fromSection(cStr)) got = true;
+        else if (fromText(cStr)) got = true;
+        else if (times != 0) continue;
+        break; // a line, or the end of the text
     }
+    settle();
+    return got;
 }

@@ -139,7 +139,7 @@ public:
     // Inline for the usual line, past the head with no repeat open, which
     // plays as it stands unless it may be a repeat mark.
     bool next(char* cStr) {
-        if (times != 0 || inHead || recording) return nextAny(cStr);
+        if (!asRead) return nextAny(cStr);
         if (!text.next(cStr)) return false;
         if (!mayBeMark(cStr)) return true;
         return taken(cStr) == take::play || nextAny(cStr);
@@ -153,7 +153,10 @@ private:
     // Repeat marks start "$*T", as no chord or style line does.
     static bool mayBeMark(const char* cStr) { return cStr[0] == '$' && cStr[1] == '*' && cStr[2] == 'T'; }
     bool nextAny(char* cStr);
+    // What becomes of a line just read; taken also settles asRead.
     take taken(char* cStr);
+    take takenAs(char* cStr);
+    void settle() { asRead = times == 0 && !inHead && !recording; }
     bool fromText(char* cStr);
     bool fromSection(char* cStr);
     bool skipped(const char* cStr);
@@ -163,6 +166,9 @@ private:
     const recordWins& wins;
     conversionListener* warn;
     bool inHead = true;
+    // Past the head, no repeat open and none played out: lines are played
+    // as read. Settled whenever nextAny or taken returns.
+    bool asRead = false;
     bool recording = false;           // inside a repeat, first time through
     int ending = 0;                   // the ending the lines read belong to; 0 the body
     std::vector<std::string> section; // the repeat's lines and marks, for the times after the first

@@ -70,17 +70,21 @@ size_t styleBucket(const char* str, size_t len) {
     return (len * 131 + at(2) * 31 + at(len - 2) * 7 + at(len - 3)) % kStyleBuckets;
 }
 
-const std::vector<std::vector<styleLine>>& styleLineBuckets() {
-    static const std::vector<std::vector<styleLine>> table = [] {
-        std::vector<std::vector<styleLine>> t(kStyleBuckets);
-        for (const bandMember& part : band())
-            for (size_t i = 0; i < part.styles.size(); ++i) {
-                styleLine s{std::string("$*") + part.key + ":" + part.styles[i].label + "\n", part.inst,
-                            static_cast<int>(i)};
-                t[styleBucket(s.text.data(), s.text.size())].push_back(std::move(s));
-            }
-        return t;
-    }();
+std::vector<std::vector<styleLine>> madeStyleLineBuckets() {
+    std::vector<std::vector<styleLine>> t(kStyleBuckets);
+    for (const bandMember& part : band())
+        for (size_t i = 0; i < part.styles.size(); ++i) {
+            styleLine s{std::string("$*") + part.key + ":" + part.styles[i].label + "\n", part.inst,
+                        static_cast<int>(i)};
+            t[styleBucket(s.text.data(), s.text.size())].push_back(std::move(s));
+        }
+    return t;
+}
+
+// Inline, with the making out of line: every style line of every pass asks
+// for the table, and then pays the test of its guard, no call.
+[[gnu::always_inline]] inline const std::vector<std::vector<styleLine>>& styleLineBuckets() {
+    static const std::vector<std::vector<styleLine>> table = madeStyleLineBuckets();
     return table;
 }
 
@@ -354,8 +358,13 @@ bool chordLines::nextWhole(char* cStr, size_t& n) {
 }
 
 bool chordLines::next(char* cStr) {
+    // The word at a time reads one word past kLineChars and writes up to
+    // cStr[kLineChars], and sees the bytes of a word in memory order.
+    static_assert(kLineChars % 8 == 7);
     size_t n = 0;
-    if (!nextPiece(cStr, n)) return false;
+    constexpr bool wordwise = std::endian::native == std::endian::little;
+    if (wordwise && !anyCR && end - pos > size_t(kLineChars)) nextWhole(cStr, n);
+    else if (!nextPiece(cStr, n)) return false;
     if (lastEnded) {
         ++line;
         column = 0;
@@ -367,12 +376,9 @@ bool chordLines::next(char* cStr) {
     return true;
 }
 
-bool chordLines::nextPiece(char* cStr, size_t& n) {
-    // The word at a time reads one word past kLineChars and writes up to
-    // cStr[kLineChars], and sees the bytes of a word in memory order.
-    static_assert(kLineChars % 8 == 7);
-    if constexpr (std::endian::native == std::endian::little)
-        if (!anyCR && end - pos > size_t(kLineChars)) return nextWhole(cStr, n);
+// Out of line, so that the usual line's way through next saves no more
+// registers than it uses.
+[[gnu::noinline]] bool chordLines::nextPiece(char* cStr, size_t& n) {
     n = 0;
     while (n < size_t(kLineChars)) {
         if (pos == end && !fill()) break;

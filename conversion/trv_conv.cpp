@@ -223,14 +223,15 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
 
     // Every pass plays the same lines the same number of times, each time
     // through from the settings the pre-scan reached; restart(time) before
-    // each time after the first.
+    // each time after the first. line(firstReading) asks firstReading() only
+    // when it checks: whether the line is read from the text the first time.
     auto eachLine = [&](conversionListener* warn, auto line, auto restart) {
         for (int time = 0; time < practice.times; ++time) {
             if (time > 0) restart(time);
             text.rewind();
             passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
             while (lines.next(cStr))
-                if (line(time == 0 && !lines.replaying()) == kPatternFailed) return kPatternFailed;
+                if (line([&] { return time == 0 && !lines.replaying(); }) == kPatternFailed) return kPatternFailed;
         }
         return 0;
     };
@@ -258,8 +259,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     leadInBeyondOne();
     const bool feel = practice.changesFeel();
     if (feel) feelBegin(practice, 0, static_cast<uint32_t>(leadIn), UINT32_MAX);
-    auto conductorLine = [&](bool firstReading) {
-        cRead.checks = checks && firstReading ? checks.get() : nullptr;
+    auto conductorLine = [&](auto firstReading) {
+        cRead.checks = checks && firstReading() ? checks.get() : nullptr;
         if (cRead.checks) checks->startPiece(text.lineNumber(), text.pieceColumn(), cStr);
         metaRead(cStr);
         const auto rest = [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); };
@@ -306,9 +307,14 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (heard.listener) tellChord(heard, kind, ticks);
             return played;
         };
-        auto partLine = [&](bool firstReading) {
-            if (!checks || part != 0 || !firstReading) scrRead(cStr);
-            else if (!scrReadKnown(cStr)) checks->partSettingsLine(text.lineNumber(), cStr);
+        // Only a settings line sets anything; the first part's pass checks
+        // them when the chart is checked.
+        const bool checking = checks && part == 0;
+        auto partLine = [&, checking](auto firstReading) {
+            if (cStr[0] == '$') {
+                if (!checking || !firstReading()) scrRead(cStr);
+                else if (!scrReadKnown(cStr)) checks->partSettingsLine(text.lineNumber(), cStr);
+            }
             return chordsOfLine(cRead, cStr, play);
         };
         if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
@@ -348,7 +354,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             snprintf(held.name, sizeof held.name, "%s", name);
             return played;
         };
-        if (eachLine(nullptr, [&](bool) { return chordsOfLine(cRead, cStr, bassChord); }, [&](int) { start.restore(); }) ==
+        if (eachLine(nullptr, [&](auto) { return chordsOfLine(cRead, cStr, bassChord); }, [&](int) { start.restore(); }) ==
                 kPatternFailed ||
             playHeld(-1) == kPatternFailed)
             return walkPatternFailed;
