@@ -62,6 +62,7 @@ void TPracticeDialog::SetupWindow() {
         bass->AddString("(none)");
         for (const styleEntry& s : uprightBass().styles) bass->AddString(s.label);
         bass->SetSelIndex(settings_.bass + 1);
+        bass->setVisibleRows(1); // a spin box: what it shows is what is chosen
     }
     if (auto* wins = item<TCheckBox>(ID_P_WINS)) wins->SetCheck(settings_.wins.any());
 }

@@ -163,7 +163,7 @@ TEST(OutputsReplaceOnlyWhatTheyMay, OnlyARegularFileIsReplaced) {
     // may write and the rule still keeps a device; /dev/null otherwise.
     const std::string device = faulttest::deviceIn(s.dir);
     const std::vector<std::string> before = names(s.dir);
-    for (const std::string& option : {"-o", "--svg", "--wav"})
+    for (const std::string option : {"-o", "--svg", "--wav"})
         for (const std::string& target : {device, fifo, s.dir + "/folder"}) {
             SCOPED_TRACE(option + " " + target);
             std::vector<std::string> args{s.text, "--soundfont", sf, option, target};
@@ -351,7 +351,7 @@ TEST(NotRegularInputs, AreRefusedAtOnce) {
 
 TEST(PathPolicy, AFileTheUserMayNotWriteIsRefusedUnlessForced) {
     Scene s;
-    for (const std::string& option : {"-o", "--svg"}) {
+    for (const std::string option : {"-o", "--svg"}) {
         SCOPED_TRACE(option);
         const std::string target = s.dir + (option == "-o" ? "/locked.mid" : "/locked.svg");
         convtest::writeText(target, kOld);
@@ -476,7 +476,7 @@ TEST(OwnWords, TempoRepeatsAndListings) {
 }
 
 // ---------------------------------------------------------------------------
-// Issue 15: the chart from standard input.
+// The chart from standard input.
 
 TEST(StandardInput, IsReadWholeBeforeAnythingIsWritten) {
     Scene s;

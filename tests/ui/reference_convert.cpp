@@ -3,7 +3,8 @@
 // what the window wrote.
 //   ui_reference_convert CHORD_TEXT OUT.mid [NAME=VALUE...]
 // NAME is module, tempo, barr, garr, marr, farr, or one of pchg, vol, pan,
-// exp, rev, chr followed by a MIDI channel 1..16 (vol3: the guitar's volume).
+// exp, rev, chr followed by a MIDI channel 1..16 (vol3: the guitar's volume),
+// or a practice setting: transpose, countin, times, step, swing, bass.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +14,24 @@
 
 namespace {
 
-bool apply(trvScript& scr, const std::string& setting) {
+bool apply(trvScript& scr, practiceSettings& practice, const std::string& setting) {
     auto eq = setting.find('=');
     if (eq == std::string::npos) return false;
     std::string name = setting.substr(0, eq);
     int         value = std::atoi(setting.c_str() + eq + 1);
+    struct Practice {
+        const char* name;
+        int practiceSettings::*field;
+    };
+    const Practice practices[] = {{"transpose", &practiceSettings::transpose}, {"countin", &practiceSettings::countIn},
+                                  {"times", &practiceSettings::times},         {"step", &practiceSettings::tempoStep},
+                                  {"swing", &practiceSettings::swing},         {"bass", &practiceSettings::bass}};
+    for (const Practice& p : practices) {
+        if (name == p.name) {
+            practice.*p.field = value;
+            return true;
+        }
+    }
     struct Field {
         const char* name;
         int16_t     trvScript::*field;
@@ -56,15 +70,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     trvScript scr = initialScript();
+    conversionExtras extras;
     std::snprintf(scr.textName, sizeof scr.textName, "%s", argv[1]);
     std::snprintf(scr.smfName, sizeof scr.smfName, "%s", argv[2]);
     for (int i = 3; i < argc; ++i) {
-        if (!apply(scr, argv[i])) {
+        if (!apply(scr, extras.practice, argv[i])) {
             std::fprintf(stderr, "unknown setting %s\n", argv[i]);
             return 2;
         }
     }
-    int result = convertByScript(&scr);
+    int result = convertByScript(&scr, extras);
     if (result != convOk) std::fprintf(stderr, "%s\n", convResultText(result));
     return result == convOk ? 0 : 1;
 }

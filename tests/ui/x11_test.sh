@@ -234,6 +234,33 @@ moved=$(compare -metric AE "$work/client-before.png" "$work/client-after.png" nu
 [ "${moved%% *}" = 0 ] || fail "resizing moved the controls ($moved pixels differ)"
 timeout 5 xdotool windowsize "$main_id" 592 332
 
+# ---------------------------------------------------------------- practice
+
+# Options > Practice... from the keyboard: Transpose has the focus, Tab goes
+# on to Count-in and Times, Enter is OK. SMF Save then writes what the conversion writes with the same
+# practice settings; they stay for the rest of the run.
+menu o p
+focus '^Practice$'
+import -window root "$screens/practice-dialog.png"
+keys ctrl+a
+typed 2
+keys Tab ctrl+a
+typed 2
+keys Tab ctrl+a
+typed 3
+keys Return
+within 5 gone '^Practice$' || fail "the Practice dialog did not close on Enter"
+settings+=(transpose=2 countin=2 times=3)
+save_matches_record "$work/tune.rag" "$work/practice.mid"
+# Escape cancels the dialog and keeps what OK kept.
+menu o p
+focus '^Practice$'
+keys ctrl+a
+typed 5
+keys Escape
+within 5 gone '^Practice$' || fail "Escape did not cancel the Practice dialog"
+save_matches_record "$work/tune.rag" "$work/practice-again.mid"
+
 # ---------------------------------------------------------------- help
 
 menu h h
