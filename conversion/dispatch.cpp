@@ -25,14 +25,17 @@ pattern patternOf(int inst) {
     return part ? patternOf(*part) : nullptr;
 }
 
+int memoUnderstand(const bandMember& part, char* chordName, int Tick) {
+    // A style without a pattern plays nothing and lets no time pass.
+    const pattern play = patternOf(part);
+    if (!play) return 0;
+    return (part.role->*play)(chordName, Tick);
+}
+
 int memoUnderstand(int inst, char* chordName, int Tick) {
     if (inst == SINGER) return Dummy.easyRest(chordName, Tick);
-    // The member is looked up once: this is every chord's way to its pattern.
     const bandMember* part = memberOf(inst);
-    // A style without a pattern plays nothing and lets no time pass.
-    const pattern play = part ? patternOf(*part) : nullptr;
-    if (!play) return 0;
-    return (part->role->*play)(chordName, Tick);
+    return part ? memoUnderstand(*part, chordName, Tick) : 0;
 }
 
 int memoUnderstandBrush(int inst, char* chordName, int Tick) {

@@ -110,12 +110,13 @@ int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     }
 }
 
-// Hands a chord of the kind the scanner found to the dispatch.
-int playKind(int inst, int kind, char* name, int ticks) {
+// Hands a chord of the kind the scanner found to the dispatch; a chord, the
+// usual kind, straight to the member's pattern.
+int playKind(const bandMember& member, int kind, char* name, int ticks) {
     switch (kind) {
-    case kindChord: return memoUnderstand(inst, name, ticks);
-    case kindBrush: return memoUnderstandBrush(inst, name, ticks);
-    default: return memoUnderstandRest(inst, ticks);
+    case kindChord: return memoUnderstand(member, name, ticks);
+    case kindBrush: return memoUnderstandBrush(member.inst, name, ticks);
+    default: return memoUnderstandRest(member.inst, ticks);
     }
 }
 
@@ -301,9 +302,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         // A part plays the chart's names moved by the transposition less its
         // capo; a muted part rests.
         char moved[16];
-        auto play = [inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
+        auto play = [&member, inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
             if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
-            const int played = plays ? playKind(inst, kind, name, ticks) : memoUnderstandMuted(inst, kind, ticks);
+            const int played = plays ? playKind(member, kind, name, ticks) : memoUnderstandMuted(inst, kind, ticks);
             if (heard.listener) tellChord(heard, kind, ticks);
             return played;
         };
@@ -343,7 +344,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             const int kind = std::exchange(held.kind, 0);
             if (!plays) return memoUnderstandMuted(bass.inst, kind, held.ticks);
             if (kind == kindBrush) return static_cast<int>(bass.role->easyBassBrush(held.name, held.ticks));
-            return playKind(bass.inst, kind, held.name, held.ticks);
+            return playKind(bass, kind, held.name, held.ticks);
         };
         auto bassChord = [&](int kind, char* name, int ticks) {
             char moved[16];

@@ -188,5 +188,7 @@ void setUpRead(char* str);
 // The pattern the current style of part inst plays; nullptr for none.
 pattern patternOf(int inst);
 int memoUnderstand(int inst, char* chordName, int Tick);
+// The same for a member of the band the caller holds, spared the lookup.
+int memoUnderstand(const bandMember& part, char* chordName, int Tick);
 int memoUnderstandBrush(int inst, char* chordName, int Tick);
 int memoUnderstandRest(int inst, int Tick);
