@@ -352,7 +352,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             const int played = playHeld(kind == kindRest ? -1 : readRoot(name).pitch);
             held.kind = kind;
             held.ticks = ticks;
-            snprintf(held.name, sizeof held.name, "%s", name);
+            copyName(held.name, sizeof held.name, name, sizeof held.name);
             return played;
         };
         if (eachLine(nullptr, [&](auto) { return chordsOfLine(cRead, cStr, bassChord); }, [&](int) { start.restore(); }) ==
