@@ -57,6 +57,28 @@ constexpr HelpTopic kTopics[] = {
     {"Express", "These scroll bars are expression setter."},
     {"Reverb",  "These scroll bars are reverb level setter."},
     {"Chorus",  "These scroll bars are chorus level setter."},
+    {"Practice",
+     "These are set by <Practice...>\r\n"
+     "in Options menu. All are off at first.\r\n"
+     "Transpose: moves every chord\r\n"
+     "-11 to 11 semitones.\r\n"
+     "Capo: the fret of each instrument's\r\n"
+     "capo, 0 to 7. It plays the same chords.\r\n"
+     "Count-in: clicks for 0 to 4 bars\r\n"
+     "before the band starts.\r\n"
+     "Times: how many times the tune is\r\n"
+     "played, 1 to 99.\r\n"
+     "Tempo step: each time through is this\r\n"
+     "much faster (slower when minus).\r\n"
+     "Swing %: 50 is straight, up to 75.\r\n"
+     "Mute: the instrument is not played.\r\n"
+     "Solo: only the soloed instruments\r\n"
+     "are played.\r\n"
+     "Bass: the upright bass's style;\r\n"
+     "(none) plays no bass.\r\n"
+     "My settings win over the chart's:\r\n"
+     "the window's settings are used even\r\n"
+     "where the chart's head lines set them."},
     {"BANJO",
      "Populer instrument of country or \r\n"
      "Bluegrass music.\r\n"
@@ -88,7 +110,7 @@ constexpr HelpTopic kTopics[] = {
      "MIDI channel 5 is used for this track."},
 };
 // clang-format on
-static_assert(std::size(kTopics) == 15);
+static_assert(std::size(kTopics) == 16);
 
 constexpr TResponse<THelpWindow> kResponses[] = {
     {MsgKind::Child, ID_LISTBOX, &THelpWindow::HandleListBoxMsg},

@@ -86,7 +86,7 @@ TEST_F(HelpWindowTest, OpensWithTheTopicsSortedBanjoSelectedAndNoText) {
     std::vector<std::string> shown;
     for (int i = 0; i < help.ListBox->GetCount(); ++i) shown.push_back(help.ListBox->GetString(i));
     EXPECT_THAT(shown, ElementsAreArray({"BANJO", "Chorus", "Express", "FIDDLE", "GUITAR", "MANDLIN",
-                                         "Module Type", "Panpot", "Reverb", "SMF Name", "Style", "TEMPO",
+                                         "Module Type", "Panpot", "Practice", "Reverb", "SMF Name", "Style", "TEMPO",
                                          "Text File", "Tone", "Volume"}));
     EXPECT_EQ(help.ListBox->GetSelIndex(), 0);
     EXPECT_EQ(help.Edit->GetText(), "");
@@ -112,6 +112,7 @@ TEST_F(HelpWindowTest, EveryTopicShowsItsLinesSeparatedByCrLf) {
         {"Text File", 5}, {"SMF Name", 3}, {"TEMPO", 4},   {"Module Type", 9}, {"Style", 4},
         {"Tone", 3},      {"Volume", 1},   {"Panpot", 1},  {"Express", 1},     {"Reverb", 1},
         {"Chorus", 1},    {"BANJO", 9},    {"GUITAR", 5},  {"MANDLIN", 5},     {"FIDDLE", 6},
+        {"Practice", 21},
     };
     ASSERT_EQ(helpTopics().size(), std::size(cases));
     for (const Case& c : cases) {
@@ -132,6 +133,13 @@ TEST_F(HelpWindowTest, EveryTopicShowsItsLinesSeparatedByCrLf) {
     choose("BANJO");
     pressHelp();
     EXPECT_EQ(lines(help.Edit->GetText()).back(), "MIDI channel 2 is used for this track");
+    // The practice topic names every setting of the dialog.
+    choose("Practice");
+    pressHelp();
+    const std::string practice = help.Edit->GetText();
+    for (const char* setting : {"Transpose:", "Capo:", "Count-in:", "Times:", "Tempo step:", "Swing %:", "Mute:",
+                                "Solo:", "Bass:", "My settings win over the chart's:"})
+        EXPECT_NE(practice.find(std::string("\r\n") + setting), std::string::npos) << setting;
 }
 
 TEST_F(HelpWindowTest, AnUnknownNameLeavesTheTextAlone) {
