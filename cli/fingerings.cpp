@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "conversion/band.h"
+#include "conversion/practice.h"
 
 namespace cli {
 
@@ -24,6 +25,9 @@ std::string fretText(const Voicing& v) {
     return out;
 }
 
+// The part's name as its column shows it: the band's, then the bass's.
+const char* partName(size_t part) { return part < band().size() ? band()[part].name : uprightBass().name; }
+
 } // namespace
 
 fingeringListener::fingeringListener() : width_(band().size(), 0), capo_(band().size(), 0) {
@@ -31,6 +35,13 @@ fingeringListener::fingeringListener() : width_(band().size(), 0), capo_(band().
 }
 
 void fingeringListener::chord(const chordPlayed& c) {
+    // The bass plays only when asked for, so its column is added when it is
+    // heard and a chart without one keeps the band's four.
+    if (c.part == kBassPart && parts_.size() == band().size()) {
+        parts_.push_back(std::make_unique<spill<voicing>>());
+        width_.push_back(0);
+        capo_.push_back(0);
+    }
     if (c.part < 0 || static_cast<size_t>(c.part) >= parts_.size()) return;
     if (c.part == 0) {
         heard h{};
@@ -73,7 +84,7 @@ bool fingeringListener::write(std::ostream& out) {
             line += "rest";
         } else {
             for (size_t i = 0; i < parts.size(); ++i) {
-                std::string name = band()[i].name;
+                std::string name = partName(i);
                 if (capo_[i] != 0) name += " (capo " + std::to_string(capo_[i]) + ")";
                 std::string part = name + " " + fretText(parts[i]);
                 if (i + 1 < parts.size()) part.resize(name.size() + 1 + width_[i] + 2, ' ');

@@ -17,6 +17,7 @@ namespace cli {
 // Listens to one walk; then writes the chords that last as tablature lines,
 // one a chord, columns as wide as their widest entry:
 // "G   banjo 5-3-4-5-4  guitar 3-0-0-0-2-3  mandolin 3-2-5-7  fiddle 3-2-5-7".
+// The upright bass, when it plays, adds a column of its own last.
 class fingeringListener : public conversionListener {
 public:
     fingeringListener();

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "conversion/band.h"
+#include "conversion/practice.h"
 
 namespace cli {
 
@@ -32,7 +34,8 @@ std::string num(double v) {
     return s;
 }
 
-bool isBandChannel(int channel) { return channel >= 2 && channel <= 5; }
+// The band's channels and the upright bass's.
+bool isBandChannel(int channel) { return (channel >= 2 && channel <= 5) || channel == uprightBass().channel; }
 
 // Windows-1252's characters for 0x80..0x9F; 0 where it has none.
 constexpr char32_t kWindows1252[32] = {
@@ -123,12 +126,13 @@ private:
 } // namespace
 
 const char* instrumentColour(int channel) {
-    // Four hues told apart also by readers with red-green colour blindness.
+    // Hues told apart also by readers with red-green colour blindness.
     switch (channel) {
     case 2: return "#d95f02"; // banjo, orange
     case 3: return "#1b9e77"; // guitar, teal
     case 4: return "#7570b3"; // mandolin, violet
     case 5: return "#e7298a"; // fiddle, magenta
+    case 6: return "#666666"; // the upright bass, dark grey
     default: return "#888888";
     }
 }
@@ -159,6 +163,7 @@ std::string xmlText(std::string_view s) {
 }
 
 void pianoRollListener::chord(const chordPlayed& c) {
+    if (c.part == kBassPart) bass_ = true;
     if (c.part != 0) return;
     label l{};
     l.start = c.start;
@@ -242,15 +247,19 @@ bool pianoRollListener::write(FILE* out, const std::string& title) {
         std::to_string(height) + "\" viewBox=\"0 0 " + num(width) + " " + std::to_string(height) +
         "\" font-family=\"sans-serif\">\n");
     put("<title>" + shownTitle + "</title>\n");
-    put("<desc>Piano roll of the banjo, guitar, mandolin and fiddle parts: time runs to the right, pitch "
-        "upwards; bar lines and chord names are marked.</desc>\n");
+    put(std::string("<desc>Piano roll of the banjo, guitar, mandolin") + (bass_ ? ", fiddle and bass" : " and fiddle") +
+        " parts: time runs to the right, pitch upwards; bar lines and chord names are marked.</desc>\n");
     put("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
 
-    // Title and a legend of the four colours.
+    // Title and a legend of the parts' colours.
     put("<text x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(kTitleY) +
         "\" font-size=\"16\" font-weight=\"bold\">" + shownTitle + "</text>\n");
     double lx = kLeft + 10.0 * std::max<size_t>(title.size(), 8) + 24;
-    for (const bandMember& m : band()) {
+    std::vector<const bandMember*> parts;
+    for (const bandMember& m : band()) parts.push_back(&m);
+    if (bass_) parts.push_back(&uprightBass());
+    for (const bandMember* p : parts) {
+        const bandMember& m = *p;
         put("<rect x=\"" + num(lx) + "\" y=\"" + std::to_string(kTitleY - 10) + "\" width=\"12\" height=\"12\" fill=\"" +
             instrumentColour(m.channel) + "\"/>");
         put("<text x=\"" + num(lx + 16) + "\" y=\"" + std::to_string(kTitleY) + "\" font-size=\"13\">" + m.name +

@@ -1,5 +1,6 @@
-// svg.h -- a piano roll of the band: time across, pitch up, one colour per
-// instrument, bar lines, and the chord names along the top.
+// svg.h -- a piano roll of the band (and the upright bass, when it plays):
+// time across, pitch up, one colour per instrument, bar lines, and the chord
+// names along the top.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@
 
 namespace cli {
 
-// The fill colour of the instrument on MIDI channel (2 to 5), "#rrggbb".
+// The fill colour of the instrument on MIDI channel (2 to 6), "#rrggbb".
 const char* instrumentColour(int channel);
 
 // s as XML text, always well-formed UTF-8: valid UTF-8 sequences kept,
@@ -57,6 +58,7 @@ private:
     spill<metre> metres_; // in tick order
     spill<label> chords_; // every chord, as the first part plays it
     int          low_ = 127, high_ = 0;
+    bool         bass_ = false;   // the upright bass played a part
     int64_t      endTick_ = 0;    // the latest end of any track
     int64_t      chordsEnd_ = -1; // the end of the last chord; -1 before any
     int          track_ = -1;

@@ -23,7 +23,7 @@ enum chordKind : int {
 
 // One chord as one part plays it.
 struct chordPlayed {
-    int         part = 0;      // index of the part: 0 banjo, 1 guitar, 2 mandolin, 3 fiddle
+    int         part = 0;      // index of the part: 0 banjo, 1 guitar, 2 mandolin, 3 fiddle, 4 the upright bass
     int         inst = 0;      // the driver's instrument number
     uint32_t    start = 0;     // tick in the file, the lead-in measure included
     int         ticks = 0;     // length

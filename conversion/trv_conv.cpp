@@ -131,20 +131,17 @@ struct partHeard {
     int transpose; // semitones between the chart's names and the ones that sound
 };
 
-// Tells the listener what the part played for the chord just handed over:
-// what the pattern fretted, if it voiced the chord at all (the role counts
-// its voicings since it was last told). Out of line: the walk without a
-// listener pays a test per chord, nothing more.
-[[gnu::noinline]] void tellChord(partHeard& h, int kind, int ticks) {
+// Tells the listener what the part played for the chord named name (as it
+// sounds) at the place at: what the pattern fretted, if it voiced the chord
+// at all (the role counts its voicings since it was last told).
+void tellPlayed(partHeard& h, int kind, int ticks, const char* name, chartPlace at) {
     trevantRole& role = *h.member->role;
     chordPlayed c;
     c.part = h.part;
     c.inst = h.member->inst;
     c.start = h.now;
     c.ticks = ticks;
-    char sounding[16];
-    c.name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding)
-                              : h.cRead->chordStr;
+    c.name = name;
     c.kind = kind;
     c.style = (TrevantConv.*h.member->getStyle)(); // no pattern changes a style
     c.sounds = role.voicings != 0;
@@ -159,10 +156,25 @@ struct partHeard {
         }
     }
     for (int s = c.strings; s < 12; ++s) c.fret[s] = c.note[s] = -1;
-    c.at = {h.text->lineNumber(), h.text->pieceColumn() + h.cRead->chordAt + 1};
+    c.at = at;
     role.voicings = 0;
     h.now += static_cast<uint32_t>(ticks);
     h.listener->chord(c);
+}
+
+// Where the chord the scanner just read stands in the chart.
+chartPlace placeRead(const partHeard& h) {
+    return {h.text->lineNumber(), h.text->pieceColumn() + h.cRead->chordAt + 1};
+}
+
+// Tells the listener of the chord just handed over, the one the scanner just
+// read. Out of line: the walk without a listener pays a test per chord,
+// nothing more.
+[[gnu::noinline]] void tellChord(partHeard& h, int kind, int ticks) {
+    char sounding[16];
+    const char* name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding)
+                                        : h.cRead->chordStr;
+    tellPlayed(h, kind, ticks, name, placeRead(h));
 }
 
 } // namespace
@@ -334,17 +346,26 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         leadInBeyondOne();
         if (feel) feelBegin(practice, kBassPart + 1, static_cast<uint32_t>(leadIn), bandEnd);
         const bool plays = practice.plays(kBassPart);
+        // The listener hears each chord once it is played, by the name that
+        // sounds and at the place it was read.
+        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, kBassPart, &bass, &text,
+                        &cRead, static_cast<uint32_t>(leadIn), 0};
+        bass.role->voicings = 0;
         struct heldChord {
             int kind = 0, ticks = 0;
             char name[16] = {};
+            chartPlace at;
         } held;
         auto playHeld = [&](int nextRoot) {
             if (held.kind == 0) return 0;
             bassLeadsTo = nextRoot;
             const int kind = std::exchange(held.kind, 0);
-            if (!plays) return memoUnderstandMuted(bass.inst, kind, held.ticks);
-            if (kind == kindBrush) return static_cast<int>(bass.role->easyBassBrush(held.name, held.ticks));
-            return playKind(bass, kind, held.name, held.ticks);
+            int played;
+            if (!plays) played = memoUnderstandMuted(bass.inst, kind, held.ticks);
+            else if (kind == kindBrush) played = bass.role->easyBassBrush(held.name, held.ticks);
+            else played = playKind(bass, kind, held.name, held.ticks);
+            if (heard.listener) tellPlayed(heard, kind, held.ticks, held.name, held.at);
+            return played;
         };
         auto bassChord = [&](int kind, char* name, int ticks) {
             char moved[16];
@@ -353,6 +374,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             held.kind = kind;
             held.ticks = ticks;
             copyName(held.name, sizeof held.name, name, sizeof held.name);
+            if (heard.listener) held.at = placeRead(heard);
             return played;
         };
         if (eachLine(nullptr, [&](auto) { return chordsOfLine(cRead, cStr, bassChord); }, [&](int) { start.restore(); }) ==

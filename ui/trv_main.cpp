@@ -230,8 +230,7 @@ void TMyWindow::SetupWindow() {
     // a name too long for the record cannot be opened under that name.
     if (!startText_.empty()) {
         if (startText_.size() < sizeof TextName) {
-            copyName(TextName, startText_.c_str());
-            OpenFile();
+            OpenFile(startText_.c_str());
         } else {
             MessageBox("CANNOT OPEN THE FILE", "FILE ERROR", kFileError);
         }
@@ -302,24 +301,25 @@ bool TMyWindow::HandleColumnMsg(TMessage& msg) {
 // ---------------------------------------------------------------- commands
 
 void TMyWindow::CMFileOpen(TMessage&) {
-    // The dialog fills a buffer of its own: a cancel keeps the text chosen
-    // before, which the window goes on showing and SMF Save converts.
+    // The dialog fills a buffer of its own: a cancel, or a file that cannot
+    // be opened, keeps the text chosen before, which the window goes on
+    // showing and SMF Save converts.
     char chosen[sizeof TextName];
     copyName(chosen, "*.*");
     TFileDialog dialog(this, SD_CHOOSETEXT, chosen, sizeof chosen);
     if (GetApplication()->ExecDialog(dialog) != IDOK) return;
-    copyName(TextName, chosen);
-    OpenFile();
+    OpenFile(chosen);
 }
 
-void TMyWindow::OpenFile() {
-    FILE* text = openForTest(TextName);
+void TMyWindow::OpenFile(const char* name) {
+    FILE* text = openForTest(name);
     if (!text) {
         MessageBox("CANNOT OPEN THE FILE", "FILE ERROR", kFileError);
         return;
     }
-    StaticText->SetText(TextName);
     std::fclose(text);
+    copyName(TextName, name);
+    StaticText->SetText(TextName);
 }
 
 void TMyWindow::CMFileSave(TMessage&) { SaveFileAs(); }

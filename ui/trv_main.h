@@ -43,7 +43,7 @@ public:
     ~TMyWindow() override;
 
     // The name buffers hold as much as the record they feed.
-    char      TextName[sizeof(trvScript::textName)]; // last Choose Text result; "*.*" at first
+    char      TextName[sizeof(trvScript::textName)]; // the chord text chosen last that opened; "*.*" at first
     char      SMFName[sizeof(trvScript::smfName)];   // last SMF Save result; "*.MID" at first
     trvScript testScr;                               // the settings handed to the conversion
     practiceSettings Practice;                       // Options > Practice...; all off at first
@@ -78,8 +78,9 @@ public:
     bool CanClose() override;
     bool Dispatch(TMessage& msg) override;
 
-    // Shows the chosen chord text, if it can be opened.
-    virtual void OpenFile();
+    // Takes name as the chord text, and shows it, if it can be opened; else
+    // reports it and keeps the text chosen before.
+    virtual void OpenFile(const char* name);
     // Runs the conversion into the chosen MIDI file.
     virtual void SaveFile();
     // The SMF Save dialog, then SaveFile.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -105,6 +106,31 @@ TEST(Fingerings, ShowTheSoundingNamesAndFretsAboveTheCapo) {
     EXPECT_EQ(t.text,
               "A   banjo (capo 2) 5-3-4-5-4  guitar 0-2-2-2-0-0  mandolin 5-4-7-9  fiddle 5-4-7-9\n"
               "E7  banjo (capo 2) 4-1-2-0-2  guitar 0-0-1-0-2-0  mandolin 7-7-9-7  fiddle 7-7-9-7\n");
+}
+
+// The bass, asked for, adds a column and changes none of the band's; its
+// frets are its root's, fifth's, third's and leading note's, each on the
+// string that reaches it lowest, so a line told a chord late shows.
+TEST(Fingerings, TheBassHasAColumnOfItsOwnWhenItPlays) {
+    practiceSettings p;
+    p.bass = 0; // Two Beat
+    const std::string text = "|G   |C   |R   |D   !E   |\n";
+    const tablature t = tabulate(text, true, p);
+    EXPECT_EQ(t.result, convOk);
+    EXPECT_EQ(t.text,
+              "G  banjo 5-3-4-5-4  guitar 3-0-0-0-2-3  mandolin 3-2-5-7  fiddle 3-2-5-7  bass 3-0-2-2\n"
+              "C  banjo 5-5-5-5-5  guitar 0-1-0-2-3-3  mandolin 3-3-2-5  fiddle 3-3-2-5  bass 3-0-2-3\n"
+              "R  rest\n"
+              "D  banjo 4-3-2-4-2  guitar 2-3-2-0-0-2  mandolin rest     fiddle rest     bass 0-2-4-1\n"
+              "E  banjo 6-5-4-6-4  guitar 0-0-1-2-2-0  mandolin 7-7-6-9  fiddle 7-7-6-9  bass 0-2-4-0\n");
+    std::string band;
+    std::istringstream lines(t.text);
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(std::min(line.find("  bass"), line.size()));
+        line.erase(line.find_last_not_of(' ') + 1);
+        band += line + "\n";
+    }
+    EXPECT_EQ(band, tabulate(text, false).text);
 }
 
 } // namespace

@@ -30,11 +30,12 @@ struct picture {
     smftest::File file; // the converted file, by the tests' own reader
 };
 
-picture draw(const std::string& text, const std::string& title = "tune") {
+picture draw(const std::string& text, const std::string& title = "tune", const practiceSettings& practice = {}) {
     trvScript scr = convtest::scriptFor(text, initialScript());
     cli::pianoRollListener roll;
     conversionExtras extras;
     extras.listener = &roll;
+    extras.practice = practice;
     EXPECT_EQ(convertByScript(&scr, extras), convOk);
     picture p;
     std::string error;
@@ -65,19 +66,32 @@ std::vector<std::string> matches(const std::string& text, const std::string& pat
     return out;
 }
 
+// Without a bass, channel 6 stays empty and the legend names the band; with
+// one, its notes are drawn in a fifth colour and the legend names it too.
 TEST(PianoRoll, EveryNoteIsDrawnInItsInstrumentsColour) {
-    picture p = draw(readText(TRV_SOURCE_DIR "/examples/short.rag"));
-    std::map<int, int> notesOnChannel;
-    for (const smftest::Track& t : p.file.tracks)
-        for (const smftest::Event& e : t.events)
-            if ((e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] > 0) ++notesOnChannel[(e.bytes[0] & 0x0F) + 1];
-    for (int channel = 2; channel <= 5; ++channel) {
-        SCOPED_TRACE(channel);
-        const std::string colour = cli::instrumentColour(channel);
-        const auto drawn = matches(p.svg, "<rect x=\"[0-9.]+\" y=\"[0-9]+\" width=\"[0-9.]+\" height=\"5\" fill=\"(" +
-                                              colour + ")\"/>");
-        EXPECT_GT(notesOnChannel[channel], 0);
-        EXPECT_EQ(static_cast<int>(drawn.size()), notesOnChannel[channel]);
+    for (int bass : {-1, 0}) {
+        SCOPED_TRACE(bass);
+        practiceSettings practice;
+        practice.bass = bass;
+        picture p = draw(readText(TRV_SOURCE_DIR "/examples/short.rag"), "tune", practice);
+        std::map<int, int> notesOnChannel;
+        for (const smftest::Track& t : p.file.tracks)
+            for (const smftest::Event& e : t.events)
+                if ((e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] > 0) ++notesOnChannel[(e.bytes[0] & 0x0F) + 1];
+        for (int channel = 2; channel <= 6; ++channel) {
+            SCOPED_TRACE(channel);
+            const std::string colour = cli::instrumentColour(channel);
+            const auto drawn = matches(
+                p.svg, "<rect x=\"[0-9.]+\" y=\"[0-9]+\" width=\"[0-9.]+\" height=\"5\" fill=\"(" + colour + ")\"/>");
+            if (channel < 6 || bass >= 0) {
+                EXPECT_GT(notesOnChannel[channel], 0);
+            }
+            EXPECT_EQ(static_cast<int>(drawn.size()), notesOnChannel[channel]);
+        }
+        const auto legend = matches(p.svg, "font-size=\"13\">([a-z]+)</text>");
+        std::vector<std::string> want = {"banjo", "guitar", "mandolin", "fiddle"};
+        if (bass >= 0) want.push_back("bass");
+        EXPECT_EQ(legend, want);
     }
 }
 

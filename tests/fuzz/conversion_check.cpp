@@ -210,8 +210,12 @@ bool isFrets(const std::string& s) {
 }
 
 // Every line of the tablature: the chord's name, then "rest" for a rest, or
-// each part in the band's order with its frets.
-std::string checkFingerings(const std::string& text, const lastingChords& chords) {
+// each part in the band's order with its frets, and the bass's last when
+// one plays.
+std::string checkFingerings(const std::string& text, const lastingChords& chords, bool bass) {
+    std::vector<const char*> parts;
+    for (const bandMember& m : band()) parts.push_back(m.name);
+    if (bass) parts.push_back(uprightBass().name);
     size_t at = 0;
     for (size_t i = 0; i < chords.names.size(); ++i) {
         const size_t end = text.find('\n', at);
@@ -240,9 +244,9 @@ std::string checkFingerings(const std::string& text, const lastingChords& chords
             if (words != std::vector<std::string>{"rest"}) return where + "a rest not shown as one";
             continue;
         }
-        if (words.size() != 2 * band().size()) return where + "not every part shown";
-        for (size_t m = 0; m < band().size(); ++m)
-            if (words[2 * m] != band()[m].name || !isFrets(words[2 * m + 1])) return where + "bad part " + words[2 * m];
+        if (words.size() != 2 * parts.size()) return where + "not every part shown";
+        for (size_t m = 0; m < parts.size(); ++m)
+            if (words[2 * m] != parts[m] || !isFrets(words[2 * m + 1])) return where + "bad part " + words[2 * m];
     }
     if (at != text.size()) return "fingerings: more lines than chords";
     return "";
@@ -282,7 +286,7 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
 
     std::ostringstream tablature;
     if (!fingerings.write(tablature)) return "fingerings: " + fingerings.why();
-    if (std::string e = checkFingerings(tablature.str(), lasting); !e.empty()) return e;
+    if (std::string e = checkFingerings(tablature.str(), lasting, extras.practice.bass >= 0); !e.empty()) return e;
     // The walk without a file tells the same.
     cli::fingeringListener walked;
     extras.listener = &walked;

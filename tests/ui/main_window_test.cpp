@@ -550,11 +550,10 @@ TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
         auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
         window->Create();
         EXPECT_EQ(window->StaticText->GetText(), c.shown);
+        EXPECT_STREQ(window->TextName, c.shown) << "what is shown is what SMF Save converts";
         ASSERT_EQ(desk.boxes.size(), c.refused ? 1u : 0u);
         if (c.refused) {
             EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE FILE");
-        } else {
-            EXPECT_STREQ(window->TextName, text.c_str()) << "what is shown is what SMF Save converts";
         }
     }
 }
@@ -580,11 +579,18 @@ TEST_F(MainWindowTest, CancelledChooseTextKeepsTheTextShownAndConvertsIt) {
     EXPECT_EQ(readAll(out), readAll(refOut));
 }
 
-TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndSavingThenWritesNothing) {
+// Like a cancel, a choice that cannot be opened keeps the text chosen
+// before: the one shown is the one converted.
+TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndKeepsTheTextShown) {
     std::string text = scratch.write("tune.rag", kTune);
     std::string fifo = scratch / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string out = scratch / "never.mid";
+    std::string out = scratch / "tune.mid";
+    std::string refOut = scratch / "reference.mid";
+    trvScript   scr = window->testScr;
+    std::snprintf(scr.textName, sizeof scr.textName, "%s", text.c_str());
+    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", refOut.c_str());
+    ASSERT_EQ(convertByScript(&scr), convOk);
     // A named pipe nobody writes to must not hang the window. (A folder
     // named in the dialog opens in it, so it never gets this far.)
     for (const std::string& bad : {scratch / "missing.rag", fifo, std::string("/dev/zero")}) {
@@ -593,10 +599,12 @@ TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndSavingThenWritesN
         chooseText(bad);
         EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE FILE"});
         EXPECT_EQ(window->StaticText->GetText(), text);
+        EXPECT_STREQ(window->TextName, text.c_str());
 
+        std::filesystem::remove(out);
         saveAs(out);
-        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE TEXT FILE"});
-        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_TRUE(fileErrors().empty());
+        EXPECT_EQ(readAll(out), readAll(refOut));
     }
 }
 
