@@ -36,7 +36,7 @@ private:
     };
     // The chord itself, from the first part's pass.
     struct heard {
-        char    name[8];
+        char    name[16]; // a name as it sounds: a transposed root may add a character
         int32_t ticks;
         int8_t  kind;
     };

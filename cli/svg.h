@@ -48,7 +48,7 @@ public:
         int64_t start;
         int32_t ticks;
         int8_t  kind;
-        char    name[8];
+        char    name[16]; // a name as it sounds: a transposed root may add a character
     };
 
 private:

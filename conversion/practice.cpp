@@ -165,8 +165,9 @@ bool passLines::skipped(const char* cStr) {
         const std::string key = std::string("$*") + band()[i].key + ":";
         if (wins.style[i] && startsWith(cStr, key.c_str())) return true;
     }
-    // "$*CH<n>:<name>=", n a single digit as the reader takes it.
-    if (startsWith(cStr, "$*CH") && isdigit(static_cast<unsigned char>(cStr[4])) && cStr[5] == ':') {
+    // "$*CH<n>:<name>=", n a single digit as the reader takes it; there is no
+    // channel 0.
+    if (startsWith(cStr, "$*CH") && cStr[4] >= '1' && cStr[4] <= '9' && cStr[5] == ':') {
         static constexpr struct {
             const char* name;
             channelValue bit;

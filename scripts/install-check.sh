@@ -4,7 +4,8 @@
 # no file behind. Needs Debian's archive, and root for debootstrap and
 # chroot: runs them directly as root, through sudo otherwise.
 #   scripts/install-check.sh [PACKAGE.deb]   (default: made by scripts/package.sh)
-# TRV_DEBIAN_MIRROR names another mirror than deb.debian.org.
+# The root comes from the mirror this machine's apt uses; TRV_DEBIAN_MIRROR
+# names another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,15 @@ else
   deb=$(realpath build-package/trv-conv_*.deb)
 fi
 command -v debootstrap >/dev/null || scripts/setup-debian.sh
-mirror=${TRV_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# The first Debian archive in the machine's sources, deb822 or one-line form;
+# debootstrap's own default when there is none.
+machine_mirror() {
+  { grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
+    grep -hsE '^deb[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+      sed -E 's/\[[^]]*\]//' | awk '{print $2}'
+  } | grep -v -- '-security' | head -n 1
+}
+mirror=${TRV_DEBIAN_MIRROR:-$(machine_mirror || true)}
 
 start=$(date +%s)
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/trv-root.XXXXXX")
@@ -28,8 +37,8 @@ step() { echo "install check: $*"; }
 inside() { "${as_root[@]}" chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
              DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 "$@"; }
 
-step "a minimal Debian 12 root from $mirror"
-"${as_root[@]}" debootstrap --variant=minbase bookworm "$root" "$mirror" >"$log" 2>&1 || fail "debootstrap failed"
+step "a minimal Debian 12 root from ${mirror:-the default mirror of debootstrap}"
+"${as_root[@]}" debootstrap --variant=minbase bookworm "$root" ${mirror:+"$mirror"} >"$log" 2>&1 || fail "debootstrap failed"
 # What a user's system has besides: the manual reader, bash's completion, and
 # the desktop's databases of file types and of the programs opening them.
 inside apt-get install -y --no-install-recommends man-db bash-completion shared-mime-info \
