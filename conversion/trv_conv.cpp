@@ -377,7 +377,13 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (heard.listener) held.at = placeRead(heard);
             return played;
         };
-        if (eachLine(nullptr, [&](auto) { return chordsOfLine(cRead, cStr, bassChord); }, [&](int) { start.restore(); }) ==
+        // A settings line sets the metre for the bass as for the band, so its
+        // bars are as long as theirs.
+        auto bassLine = [&](auto) {
+            if (cStr[0] == '$') scrRead(cStr);
+            return chordsOfLine(cRead, cStr, bassChord);
+        };
+        if (eachLine(nullptr, bassLine, [&](int) { start.restore(); }) ==
                 kPatternFailed ||
             playHeld(-1) == kPatternFailed)
             return walkPatternFailed;
