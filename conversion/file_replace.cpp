@@ -84,15 +84,6 @@ std::string baseOf(const std::string& path) {
 
 std::string procPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-std::string kindOf(const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) return "a folder, not a regular file";
-    if (S_ISCHR(st.st_mode)) return "a character device, not a regular file";
-    if (S_ISBLK(st.st_mode)) return "a block device, not a regular file";
-    if (S_ISFIFO(st.st_mode)) return "a named pipe, not a regular file";
-    if (S_ISSOCK(st.st_mode)) return "a socket, not a regular file";
-    return "not a regular file";
-}
-
 // Why a file could not be made in folder.
 std::string creationFailure(int error, const std::string& folder) {
     switch (error) {
@@ -147,6 +138,15 @@ bool writeAll(int fd, const char* bytes, size_t count) {
 }
 
 } // namespace
+
+std::string notRegularKind(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "a folder, not a regular file";
+    if (S_ISCHR(st.st_mode)) return "a character device, not a regular file";
+    if (S_ISBLK(st.st_mode)) return "a block device, not a regular file";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe, not a regular file";
+    if (S_ISSOCK(st.st_mode)) return "a socket, not a regular file";
+    return "not a regular file";
+}
 
 std::string replaceTarget(const std::string& path, std::string& why) {
     std::string p = path;
@@ -232,7 +232,7 @@ bool checkTarget(const std::string& path, const replaceRules& rules, std::string
     struct stat st{};
     existed = lstat(target.c_str(), &st) == 0;
     if (existed && !S_ISREG(st.st_mode)) {
-        why = kindOf(st);
+        why = notRegularKind(st);
         return false;
     }
     if (existed && !rules.force && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -384,7 +384,7 @@ bool fileReplace::commit() {
     // The mode of the file replaced, as it is now; a new file's from the umask.
     struct stat now{};
     const bool exists = lstat(target_.c_str(), &now) == 0;
-    if (exists && !S_ISREG(now.st_mode)) return fail(kindOf(now));
+    if (exists && !S_ISREG(now.st_mode)) return fail(notRegularKind(now));
     existed_ = exists;
     if (fchmod(fd_, exists ? (now.st_mode & 0777) : newFileMode()) != 0) return fail(strerror(errno));
 

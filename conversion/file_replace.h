@@ -30,6 +30,10 @@ struct replaceRules {
 // Empty, with why set, when the links loop or a folder on the way is missing.
 std::string replaceTarget(const std::string& path, std::string& why);
 
+// What a file that is no regular file is, for a message: "a named pipe, not
+// a regular file".
+std::string notRegularKind(const struct stat& st);
+
 // Whether paths a and b name one file: the same device and inode where both
 // exist, the same target of the links otherwise.
 bool sameFile(const std::string& a, const std::string& b);

@@ -13,19 +13,6 @@
 
 #include "conversion/file_replace.h"
 
-namespace {
-
-std::string kindOf(const struct stat& st) {
-    if (S_ISDIR(st.st_mode)) return "a folder, not a regular file";
-    if (S_ISCHR(st.st_mode)) return "a character device, not a regular file";
-    if (S_ISBLK(st.st_mode)) return "a block device, not a regular file";
-    if (S_ISFIFO(st.st_mode)) return "a named pipe, not a regular file";
-    if (S_ISSOCK(st.st_mode)) return "a socket, not a regular file";
-    return "not a regular file";
-}
-
-} // namespace
-
 int openRegularFile(const char* path, std::string& why, struct stat* st) {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -35,7 +22,7 @@ int openRegularFile(const char* path, std::string& why, struct stat* st) {
     struct stat own{};
     struct stat& s = st ? *st : own;
     if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
-        why = S_ISREG(s.st_mode) ? strerror(errno) : kindOf(s);
+        why = S_ISREG(s.st_mode) ? strerror(errno) : notRegularKind(s);
         close(fd);
         return -1;
     }
