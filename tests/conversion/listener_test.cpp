@@ -90,13 +90,6 @@ conversion convertWith(const std::string& text, conversionListener* listener) {
     return c;
 }
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<fs::path> corpusTexts() {
     std::vector<fs::path> texts;
     for (const auto& e : fs::directory_iterator("../corpus"))
@@ -118,7 +111,7 @@ std::string frets(const chordPlayed& c) {
 TEST(Listener, HearsTheFileAndWhatEachPartFretted) {
     for (const fs::path& path : corpusTexts()) {
         SCOPED_TRACE(path.string());
-        const std::string text = readText(path);
+        const std::string text = convtest::readText(path);
         const conversion plain = convertWith(text, nullptr);
         recorder r;
         const conversion heard = convertWith(text, &r);
@@ -222,7 +215,7 @@ TEST(Listener, ChartPlaceOfEveryChord) {
 
 // The walk alone tells the same as a conversion and writes no file.
 TEST(Listener, WalkWithoutAFile) {
-    const std::string text = readText("../corpus/worked_example.rag");
+    const std::string text = convtest::readText("../corpus/worked_example.rag");
     ASSERT_FALSE(text.empty());
     recorder converting, walking;
     ASSERT_EQ(convertWith(text, &converting).result, convOk);

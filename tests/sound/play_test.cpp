@@ -56,13 +56,6 @@ int finish(const running& r) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Play : public testing::Test {
 protected:
     void SetUp() override {
@@ -78,9 +71,9 @@ protected:
 // Two bars are enough to hear that playing gives what rendering writes.
 TEST_F(Play, SoundsAsTheRenderingDoes) {
     convtest::writeText(dir + "/two.rag", "$4/4\n$*TRV:Tempo=160\n|G |D7 |\n");
-    ASSERT_EQ(finish(start(dir, {"two.rag", "-o", "rendered.mid", "--wav", "two.wav", "--render-threads", "2"})), 0) << readAll(dir + "/err");
-    ASSERT_EQ(finish(start(dir, {"two.rag", "--play", "--audio-driver", "file"})), 0) << readAll(dir + "/err");
-    EXPECT_EQ(readAll(dir + "/err"), "") << "nothing on a standard error that is not a terminal";
+    ASSERT_EQ(finish(start(dir, {"two.rag", "-o", "rendered.mid", "--wav", "two.wav", "--render-threads", "2"})), 0) << convtest::readText(dir + "/err");
+    ASSERT_EQ(finish(start(dir, {"two.rag", "--play", "--audio-driver", "file"})), 0) << convtest::readText(dir + "/err");
+    EXPECT_EQ(convtest::readText(dir + "/err"), "") << "nothing on a standard error that is not a terminal";
     const wavetest::wave rendered = wavetest::readWave(dir + "/two.wav");
     const wavetest::wave played = wavetest::readWave(dir + "/fluidsynth.wav");
     ASSERT_EQ(played.error, "");
@@ -115,7 +108,7 @@ TEST_F(Play, CtrlCStopsAtOnceAndLeavesNothingBehind) {
 TEST_F(Play, WithoutASoundCardSaysSoInOneLine) {
     convtest::writeText(dir + "/two.rag", "$4/4\n|G |D7 |\n");
     EXPECT_EQ(finish(start(dir, {"two.rag", "--play", "--audio-driver", "nosuchdriver"})), 1);
-    const std::string err = readAll(dir + "/err");
+    const std::string err = convtest::readText(dir + "/err");
     EXPECT_EQ(err.rfind("trv_conv: two.rag: cannot play", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(fs::is_empty(dir + "/tmp"));

@@ -170,13 +170,6 @@ std::string withoutStyleLines(const std::string& text) {
     return out;
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class BandSounds : public testing::TestWithParam<StyleSet> {};
 
 } // namespace
@@ -188,7 +181,7 @@ TEST_P(BandSounds, EveryInstrumentSoundsOnItsOwn) {
     ASSERT_TRUE(fs::exists(kExample)) << kExample << " is missing";
 
     const StyleSet& set = GetParam();
-    std::string text = readText(kExample);
+    std::string text = convtest::readText(kExample);
     trvScript scr = initialScript();
     if (!set.ownLines) {
         text = withoutStyleLines(text);

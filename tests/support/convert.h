@@ -14,6 +14,8 @@ namespace convtest {
 std::string tempDir();
 
 void writeText(const std::string& path, const std::string& text);
+// The whole file at path, byte for byte; empty when it cannot be read.
+std::string readText(const std::string& path);
 
 // scr naming text, written into a fresh folder as tune.rag, and tune.mid
 // beside it as the output.

@@ -19,17 +19,11 @@
 #include "conversion/tones.h"
 #include "ui/trv_res.h"
 #include "ui_fixture.h"
+#include "support/convert.h"
 
 using ::testing::ElementsAreArray;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void expectSameSettings(const trvScript& got, const trvScript& want) {
     EXPECT_EQ(got.module, want.module);
@@ -472,9 +466,9 @@ TEST_F(MainWindowTest, ChooseTextThenSaveWritesWhatTheConversionWritesFromTheRec
     std::string refOut = scratch / "reference.mid";
     std::snprintf(reference.smfName, sizeof reference.smfName, "%s", refOut.c_str());
     ASSERT_EQ(convertByScript(&reference), convOk);
-    std::string written = readAll(out);
+    std::string written = convtest::readText(out);
     EXPECT_FALSE(written.empty());
-    EXPECT_TRUE(written == readAll(refOut)) << "the window's file differs from the record's";
+    EXPECT_TRUE(written == convtest::readText(refOut)) << "the window's file differs from the record's";
 
     // The next SMF Save dialog starts from the name last saved.
     desk.dialogAnswers.push_back([&](TDialog& d) {
@@ -489,7 +483,7 @@ TEST_F(MainWindowTest, SaveOfAChartWithWarningsShowsOneBoxWithTheCountAndTheFirs
     std::string out = scratch / "warned.mid";
     chooseText(text);
     saveAs(out);
-    EXPECT_FALSE(readAll(out).empty()) << "the file is saved all the same";
+    EXPECT_FALSE(convtest::readText(out).empty()) << "the file is saved all the same";
     ASSERT_EQ(desk.boxes.size(), 1u);
     EXPECT_EQ(desk.boxes[0].caption, "CHART WARNINGS");
     EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONINFORMATION));
@@ -576,7 +570,7 @@ TEST_F(MainWindowTest, CancelledChooseTextKeepsTheTextShownAndConvertsIt) {
     std::snprintf(scr.smfName, sizeof scr.smfName, "%s", refOut.c_str());
     ASSERT_EQ(convertByScript(&scr), convOk);
     EXPECT_STREQ(scr.textName, text.c_str());
-    EXPECT_EQ(readAll(out), readAll(refOut));
+    EXPECT_EQ(convtest::readText(out), convtest::readText(refOut));
 }
 
 // Like a cancel, a choice that cannot be opened keeps the text chosen
@@ -604,7 +598,7 @@ TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndKeepsTheTextShown
         std::filesystem::remove(out);
         saveAs(out);
         EXPECT_TRUE(fileErrors().empty());
-        EXPECT_EQ(readAll(out), readAll(refOut));
+        EXPECT_EQ(convtest::readText(out), convtest::readText(refOut));
     }
 }
 
@@ -648,9 +642,9 @@ TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvert) {
         std::snprintf(reference.textName, sizeof reference.textName, "%s", text.c_str());
         std::snprintf(reference.smfName, sizeof reference.smfName, "%s", refOut.c_str());
         ASSERT_EQ(convertByScript(&reference), convOk);
-        std::string written = readAll(out);
+        std::string written = convtest::readText(out);
         EXPECT_FALSE(written.empty());
-        EXPECT_TRUE(written == readAll(refOut)) << "the window's file differs from the record's";
+        EXPECT_TRUE(written == convtest::readText(refOut)) << "the window's file differs from the record's";
         std::filesystem::remove(out);
     }
 }
@@ -664,7 +658,7 @@ TEST_F(MainWindowTest, AConversionThatCannotWriteIsReportedNotPassedOffAsDone) {
         saveAs(out);
         EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE"});
     }
-    EXPECT_EQ(readAll(text), kTune);
+    EXPECT_EQ(convtest::readText(text), kTune);
 }
 
 TEST_F(MainWindowTest, CancelledSaveChangesNothing) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "ui_fixture.h"
+#include "support/convert.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ namespace fs = std::filesystem;
 
 const char kTune[] = "$4/4\n|C |G |D7 |G !\n";
 const std::string kOld = "an older file that must survive";
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> names(const fs::path& dir) {
     std::vector<std::string> n;
@@ -36,7 +32,7 @@ mode_t modeOf(const std::string& path) {
     return st.st_mode & 07777;
 }
 
-bool isMidi(const std::string& path) { return readAll(path).rfind("MThd", 0) == 0; }
+bool isMidi(const std::string& path) { return convtest::readText(path).rfind("MThd", 0) == 0; }
 
 TEST_F(MainWindowTest, SaveReplacesOnlyARegularFileAndNeverTheChordText) {
     const std::string text = scratch.write("tune.rag", kTune);
@@ -56,7 +52,7 @@ TEST_F(MainWindowTest, SaveReplacesOnlyARegularFileAndNeverTheChordText) {
         saveAs(out);
         EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE"});
     }
-    EXPECT_EQ(readAll(text), kTune);
+    EXPECT_EQ(convtest::readText(text), kTune);
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_character_file(device));
     std::vector<std::string> expected{"pipe.mid", "text-link.mid", "tune.rag"};
@@ -97,7 +93,7 @@ TEST_F(MainWindowTest, SaveRefusesAFileTheUserMayNotWrite) {
     chooseText(text);
     saveAs(out);
     EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE"});
-    EXPECT_EQ(readAll(out), kOld);
+    EXPECT_EQ(convtest::readText(out), kOld);
 }
 
 } // namespace
