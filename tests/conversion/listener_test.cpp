@@ -39,17 +39,6 @@ struct recorder : conversionListener {
     void event(const eventWritten& e) override { written.push_back({e.track, e.tick, Bytes(e.bytes, e.bytes + e.size)}); }
 };
 
-void putVarLength(Bytes& out, uint32_t v) {
-    uint8_t groups[5];
-    int n = 0;
-    do {
-        groups[n++] = v & 0x7F;
-        v >>= 7;
-    } while (v);
-    while (n > 1) out.push_back(groups[--n] | 0x80);
-    out.push_back(groups[0]);
-}
-
 // The bodies of the file's track chunks.
 std::vector<Bytes> trackBodies(const Bytes& file) {
     std::vector<Bytes> tracks;
@@ -70,7 +59,7 @@ std::vector<Bytes> bodiesHeard(const recorder& r) {
             tracks.resize(e.track + 1);
             last = 0;
         }
-        putVarLength(tracks[e.track], e.tick - last);
+        smftest::appendVarLength(tracks[e.track], e.tick - last);
         last = e.tick;
         tracks[e.track].insert(tracks[e.track].end(), e.bytes.begin(), e.bytes.end());
     }

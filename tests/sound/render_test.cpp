@@ -32,25 +32,15 @@ void putBE(std::vector<uint8_t>& out, uint32_t v, int n) {
     for (int i = n - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void putVarLen(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t groups[5];
-    int n = 0;
-    do {
-        groups[n++] = v & 0x7F;
-        v >>= 7;
-    } while (v);
-    while (n-- > 0) out.push_back(static_cast<uint8_t>(groups[n] | (n ? 0x80 : 0)));
-}
-
 void putEvent(std::vector<uint8_t>& out, const smftest::Event& e) {
     const std::vector<uint8_t>& b = e.bytes;
     if (b[0] == 0xFF) { // FF type length data
         out.insert(out.end(), b.begin(), b.begin() + 2);
-        putVarLen(out, static_cast<uint32_t>(b.size() - 2));
+        smftest::appendVarLength(out, static_cast<uint32_t>(b.size() - 2));
         out.insert(out.end(), b.begin() + 2, b.end());
     } else if (b[0] == 0xF0 || b[0] == 0xF7) { // F0 length data
         out.push_back(b[0]);
-        putVarLen(out, static_cast<uint32_t>(b.size() - 1));
+        smftest::appendVarLength(out, static_cast<uint32_t>(b.size() - 1));
         out.insert(out.end(), b.begin() + 1, b.end());
     } else {
         out.insert(out.end(), b.begin(), b.end());
@@ -72,7 +62,7 @@ std::vector<uint8_t> onlyChannel(const smftest::File& f, int keep) {
         uint32_t last = 0;
         for (const smftest::Event& e : t.events) {
             if (isNote(e) && (e.bytes[0] & 0x0F) + 1 != keep) continue;
-            putVarLen(body, e.tick - last);
+            smftest::appendVarLength(body, e.tick - last);
             last = e.tick;
             putEvent(body, e);
         }

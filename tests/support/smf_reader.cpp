@@ -141,4 +141,15 @@ std::string unreleasedNotes(const Track& t) {
     return os.str();
 }
 
+void appendVarLength(std::vector<uint8_t>& out, uint32_t v) {
+    uint8_t groups[5];
+    int n = 0;
+    do {
+        groups[n++] = v & 0x7F;
+        v >>= 7;
+    } while (v);
+    while (n > 1) out.push_back(groups[--n] | 0x80);
+    out.push_back(groups[0]);
+}
+
 } // namespace smftest

@@ -35,6 +35,10 @@ bool parse(const std::vector<uint8_t>& bytes, File& out, std::string& error);
 
 std::vector<uint8_t> readFile(const std::string& path);
 
+// Appends v as a variable-length number, written apart from the writer's own
+// so that tests rebuilding a file check it rather than repeat it.
+void appendVarLength(std::vector<uint8_t>& out, uint32_t v);
+
 // Note events of a track as "tick:on|off:channel:note:velocity" lines, for
 // readable diffs.
 std::string listing(const Track& t);
