@@ -24,6 +24,7 @@ namespace cli {
     X(delete_fluid_synth)                                                                          \
     X(fluid_synth_sfload)                                                                          \
     X(fluid_synth_handle_midi_event)                                                               \
+    X(fluid_synth_program_change)                                                                  \
     X(fluid_synth_write_float)                                                                     \
     X(fluid_synth_all_notes_off)                                                                   \
     X(fluid_synth_all_sounds_off)                                                                  \

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -38,7 +39,7 @@ namespace {
 
 constexpr int kBlock = 64;          // FluidSynth's own block: events take effect at its edges
 constexpr size_t kChunk = 8192;     // frames each synthesizer renders at a time
-constexpr int kAhead = 8;           // chunks a synthesizer may render before they are mixed
+constexpr int kAhead = 32;          // chunks a synthesizer may render before they are mixed
 constexpr double kHoldSeconds = 0.1; // quiet this long after the last loud sample ends the sound
 constexpr int kBarWidth = 30;
 
@@ -86,15 +87,8 @@ struct voiceWorker {
     fluidOwned<fluid_settings_t> settings;
     fluidOwned<fluid_synth_t>    synth;
     fluidOwned<fluid_player_t>   player;
-    struct slot {
-        std::vector<float> samples = std::vector<float>(kChunk * 2);
-        int64_t            tick = 0;       // the player's position after the chunk
-        int64_t            reachedAt = -1; // the frame in it at which the player passed the last note's end
-        bool               done = false;   // the player had played the whole file
-    };
-    std::array<slot, kAhead> slots;   // chunk k in slots[k % kAhead]
+    std::vector<float> samples = std::vector<float>(kChunk * 2); // the chunk being rendered
     std::string        error;
-    bool               reached = false; // the player has passed the last note's end
 };
 
 // The player's events, filtered: notes of other synthesizers' keys and of
@@ -110,7 +104,12 @@ int route(void* data, fluid_midi_event_t* event) {
     return fl->fluid_synth_handle_midi_event(w->synth.get(), event);
 }
 
-bool startWorker(voiceWorker& w, const renderJob& job, const soundFontView* view) {
+// Loads the SoundFont and selects every preset the file plays, so that the
+// samples are in FluidSynth's cache. The cache shares a preset's samples
+// among synthesizers only when one has loaded them before the next looks,
+// so the synthesizers do this in turn, under loading.
+bool startWorker(voiceWorker& w, const renderJob& job, const roll& r, const soundFontView* view, std::mutex& loading) {
+    std::lock_guard<std::mutex> turn(loading);
     w.settings = bandSettings();
     if (w.settings) fl->fluid_settings_setint(w.settings.get(), "synth.polyphony", w.polyphony);
     if (w.settings) w.synth.reset(fl->new_fluid_synth(w.settings.get()));
@@ -124,6 +123,7 @@ bool startWorker(voiceWorker& w, const renderJob& job, const soundFontView* view
         w.error = "cannot load the SoundFont " + job.soundfont;
         return false;
     }
+    for (const auto& [channel, program] : r.programs) fl->fluid_synth_program_change(w.synth.get(), channel - 1, program);
     w.player.reset(fl->new_fluid_player(w.synth.get()));
     if (!w.player || fl->fluid_player_add(w.player.get(), job.midi.c_str()) != FLUID_OK) {
         w.error = "cannot read the MIDI file " + job.midi;
@@ -137,73 +137,99 @@ bool startWorker(voiceWorker& w, const renderJob& job, const soundFontView* view
     return true;
 }
 
-void renderChunk(voiceWorker& w, int64_t chunk, int64_t lastEnd) {
-    voiceWorker::slot& out = w.slots[chunk % kAhead];
-    out.reachedAt = -1;
-    for (size_t at = 0; at < kChunk; at += kBlock) {
-        float* block = out.samples.data() + 2 * at;
-        fl->fluid_synth_write_float(w.synth.get(), kBlock, block, 0, 2, block, 1, 2);
-        out.tick = fl->fluid_player_get_current_tick(w.player.get());
-        if (!w.reached && out.tick >= lastEnd) {
-            w.reached = true;
-            out.reachedAt = chunk * int64_t(kChunk) + int64_t(at);
-        }
-    }
-    out.done = fl->fluid_player_get_status(w.player.get()) != FLUID_PLAYER_PLAYING;
+// One call a chunk: FluidSynth still plays the player's events at the edge
+// of the block they fall in, and a call costs less the more it renders.
+void renderChunk(voiceWorker& w) {
+    fl->fluid_synth_write_float(w.synth.get(), int(kChunk), w.samples.data(), 0, 2, w.samples.data(), 1, 2);
 }
 
-// The synthesizers render ahead, each at its own pace, up to kAhead chunks
-// beyond the one the mixer is at; the mixer adds chunk k up once every
-// synthesizer has it. A synthesizer slowed for a moment (the machine is
-// shared) holds no one up until it is kAhead chunks behind.
-class pipeline {
+// The chunks on their way to the mixer: a ring of sums that every
+// synthesizer adds its chunk into, each at its own pace, up to kAhead
+// chunks beyond the one the mixer is at. The ring is shared, so its size
+// does not grow with the number of synthesizers, and a synthesizer slowed
+// for a moment (the machine is shared) holds no one up until it is kAhead
+// chunks behind.
+class mixRing {
 public:
-    explicit pipeline(int workers) : produced_(size_t(workers), 0) {}
+    struct chunkInfo {
+        double tick = 0;   // the first synthesizer's player position after the chunk
+        bool   done = false; // its player had played the whole file
+    };
+
+    explicit mixRing(int workers) : workers_(workers), slots_(kAhead) {}
 
     // A worker: its synthesizer is set up (or failed).
     void started() {
         std::lock_guard<std::mutex> lock(m_);
         ++started_;
-        cv_.notify_all();
+        mixerCv_.notify_one();
     }
     // The mixer: waits until every worker is set up.
     void waitStarted() {
         std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [this] { return started_ == produced_.size(); });
+        mixerCv_.wait(lock, [this] { return started_ == workers_; });
     }
-    // A worker: waits until chunk's slot is free; false when told to stop.
-    bool mayRender(int64_t chunk) {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [&] { return stop_ || chunk - consumed_ < kAhead; });
-        return !stop_;
+    // A worker adds its chunk; false when told to stop.
+    bool add(int64_t chunk, const std::vector<float>& samples, const chunkInfo* info) {
+        slot& s = slots_[size_t(chunk % kAhead)];
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            workerCv_.wait(lock, [&] { return stop_ || chunk - consumed_ < kAhead; });
+            if (stop_) return false;
+        }
+        int added;
+        {
+            std::lock_guard<std::mutex> adding(s.m);
+            if (s.added == 0) std::fill(s.sum.begin(), s.sum.end(), 0);
+            for (size_t i = 0; i < samples.size(); ++i) s.sum[i] += int64_t(double(samples[i]) * kFixed);
+            if (info) s.info = *info;
+            added = ++s.added;
+        }
+        if (added == workers_) {
+            std::lock_guard<std::mutex> lock(m_);
+            mixerCv_.notify_one();
+        }
+        return true;
     }
-    void rendered(int worker, int64_t chunk) {
-        std::lock_guard<std::mutex> lock(m_);
-        produced_[size_t(worker)] = chunk + 1;
-        cv_.notify_all();
+    // The mixer: waits until every worker has added chunk, then takes the sum.
+    void waitMixed(int64_t chunk, std::vector<float>& mixed, chunkInfo& info) {
+        slot& s = slots_[size_t(chunk % kAhead)];
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            mixerCv_.wait(lock, [&] { return s.added == workers_; });
+        }
+        info = s.info;
+        for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = float(double(s.sum[i]) / kFixed);
     }
-    // The mixer: waits until every worker has rendered chunk, then, once
-    // it is mixed, frees its slot.
-    void waitRendered(int64_t chunk) {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [&] { return std::all_of(produced_.begin(), produced_.end(), [&](int64_t p) { return p > chunk; }); });
-    }
-    void mixed(int64_t chunk) {
+    // The mixer is done with chunk: its slot takes chunk + kAhead.
+    void consumed(int64_t chunk) {
+        slot& s = slots_[size_t(chunk % kAhead)];
+        s.added = 0;
         std::lock_guard<std::mutex> lock(m_);
         consumed_ = chunk + 1;
-        cv_.notify_all();
+        workerCv_.notify_all();
     }
     void stop() {
         std::lock_guard<std::mutex> lock(m_);
         stop_ = true;
-        cv_.notify_all();
+        workerCv_.notify_all();
     }
 
 private:
+    struct slot {
+        std::mutex           m; // held while a worker adds its chunk
+        std::vector<int64_t> sum = std::vector<int64_t>(kChunk * 2);
+        std::atomic<int>     added{0}; // workers whose chunk is in sum
+        chunkInfo            info;
+    };
+    // The sums are in fixed point: integers add up the same in any order,
+    // so the sound does not depend on which synthesizer comes first.
+    static constexpr double kFixed = 4294967296.0;
+    const int               workers_;
+    std::vector<slot>       slots_; // chunk k in slots_[k % kAhead]
     std::mutex              m_;
-    std::condition_variable cv_;
-    std::vector<int64_t>    produced_; // chunks each worker has rendered
-    size_t                  started_ = 0;
+    std::condition_variable mixerCv_, workerCv_;
+    int                     started_ = 0;
     int64_t                 consumed_ = 0; // chunks mixed
     bool                    stop_ = false;
 };
@@ -302,7 +328,8 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
         job.wholeSoundFont ? nullptr : soundFontView::make(job.soundfont, programsSounding(r));
 
     std::vector<voiceWorker> workers(synths);
-    pipeline flow(synths);
+    mixRing ring(synths);
+    std::mutex loading;
     std::vector<std::thread> threads;
     for (int i = 0; i < synths; ++i) {
         voiceWorker& w = workers[i];
@@ -310,22 +337,27 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
         w.polyphony = polyphonyEach(synths);
         w.owner = &owner;
         w.channels = job.channels;
-        threads.emplace_back([&w, &job, &flow, lastEnd, v = view.get()] {
-            // Every synthesizer loads in its own thread.
-            const bool started = startWorker(w, job, v);
-            flow.started();
-            for (int64_t chunk = 0; started && flow.mayRender(chunk); ++chunk) {
-                renderChunk(w, chunk, lastEnd);
-                flow.rendered(w.index, chunk);
+        threads.emplace_back([&w, &job, &r, &ring, &loading, v = view.get()] {
+            const bool started = startWorker(w, job, r, v, loading);
+            ring.started();
+            for (int64_t chunk = 0; started; ++chunk) {
+                renderChunk(w);
+                // The first synthesizer's player times the music for all.
+                mixRing::chunkInfo info;
+                if (w.index == 0) {
+                    info.tick = double(fl->fluid_player_get_current_tick(w.player.get()));
+                    info.done = fl->fluid_player_get_status(w.player.get()) != FLUID_PLAYER_PLAYING;
+                }
+                if (!ring.add(chunk, w.samples, w.index == 0 ? &info : nullptr)) break;
             }
         });
     }
     auto joinAll = [&] {
-        flow.stop();
+        ring.stop();
         for (std::thread& t : threads) t.join();
     };
 
-    flow.waitStarted();
+    ring.waitStarted();
     for (const voiceWorker& w : workers)
         if (!w.error.empty()) {
             why = w.error;
@@ -335,24 +367,17 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
 
     progressBar bar(job.progress);
     tailCutter cutter(sink);
-    std::vector<float> mixed(kChunk * 2);
     bool failed = false;
-    int64_t musicEnd = -1;
+    // The player sounds an event at the edge of the block it falls in.
+    const int64_t musicEnd = lastEnd > 0 ? std::llround(secondsAt(r, lastEnd) * kSampleRate / kBlock) * kBlock : 0;
+    std::vector<float> mixed(kChunk * 2);
     for (int64_t chunk = 0;; ++chunk) {
-        flow.waitRendered(chunk);
-        const voiceWorker::slot& first = workers[0].slots[chunk % kAhead];
-        std::copy(first.samples.begin(), first.samples.end(), mixed.begin());
-        for (int i = 1; i < synths; ++i) {
-            const std::vector<float>& more = workers[i].slots[chunk % kAhead].samples;
-            for (size_t s = 0; s < mixed.size(); ++s) mixed[s] += more[s];
-        }
-        // The first synthesizer's player times the music for all.
-        if (musicEnd < 0 && first.reachedAt >= 0) musicEnd = first.reachedAt;
-        if (musicEnd < 0 && first.done) musicEnd = (chunk + 1) * int64_t(kChunk);
-        const double tick = double(first.tick);
-        flow.mixed(chunk);
-        if (cutter.add(mixed, musicEnd, failed) || failed) break;
-        bar.show(lastEnd > 0 ? std::min(1.0, tick / double(lastEnd)) : 1.0);
+        mixRing::chunkInfo info;
+        ring.waitMixed(chunk, mixed, info);
+        const bool ended = cutter.add(mixed, info.done ? std::min(musicEnd, (chunk + 1) * int64_t(kChunk)) : musicEnd, failed);
+        ring.consumed(chunk);
+        if (ended || failed) break;
+        bar.show(lastEnd > 0 ? std::min(1.0, info.tick / double(lastEnd)) : 1.0);
     }
     joinAll();
     bar.end();
