@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Render benchmark: the 128-bar chart rendered to WAV by trv_conv --wav
-# (the machine's cores, then --render-threads 1 and 2) and by fluidsynth -F
-# on the same MIDI file, in one run: wall time, peak memory, the speed-up
+# (the machine's cores, then --render-threads 1 and 2, then both renderers
+# held to 2 and to 4 cores with taskset) and by fluidsynth -F on the same
+# MIDI file, in one run: wall time, peak memory, the speed-up
 # against fluidsynth, how far each sound differs from one synthesizer's
 # rendering, and the sound after the last note. Then the time to the first
 # sound of --play through FluidSynth's file driver, and of the window's Play.
@@ -50,21 +51,34 @@ timed fluid fluidsynth -ni -g 0.4 -F "$work/fluid.wav" -T wav -O s16 -r 44100 "$
 timed one "$conv" "$work/chart.rag" -o "$work/one.mid" --wav "$work/one.wav" --render-threads 1
 timed two "$conv" "$work/chart.rag" -o "$work/two.mid" --wav "$work/two.wav" --render-threads 2
 timed all "$conv" "$work/chart.rag" -o "$work/all.mid" --wav "$work/all.wav"
+# The same on 2 and 4 of the machine's cores, fluidsynth pinned alike: the
+# speed-up a machine of that many cores would see.
+for cores in 2 4; do
+  [ "$(nproc)" -ge "$cores" ] || continue
+  timed "fluid$cores" taskset -c "0-$((cores - 1))" fluidsynth -ni -g 0.4 -F "$work/fluid$cores.wav" -T wav -O s16 -r 44100 "$font" "$work/chart.mid"
+  timed "cores$cores" taskset -c "0-$((cores - 1))" "$conv" "$work/chart.rag" -o "$work/cores$cores.mid" --wav "$work/cores$cores.wav"
+done
 
 echo "$bars bars, $(nproc) cores (load average $(cut -d' ' -f1 /proc/loadavg)); music ${last_note} s to the last note's end"
 printf '%-34s %8s %9s %9s %12s %10s\n' "renderer" "wall s" "peak MiB" "speed-up" "diff dB" "after end"
 row() {
-  local name=$1 label=$2 wav=$3
+  local name=$1 label=$2 wav=$3 against=${4:-fluid_s}
   local secs=${name}_s kib=${name}_kib diff len
   read -r diff _ len < <("$check" compare "$work/one.wav" "$wav")
   printf '%-34s %8.2f %9.1f %8.2fx %12s %9.2fs\n' "$label" "${!secs}" "$(echo "${!kib} / 1024" | bc -l)" \
-    "$(echo "$fluid_s / ${!secs}" | bc -l)" "$diff" "$(echo "$len - $last_note" | bc -l)"
+    "$(echo "${!against} / ${!secs}" | bc -l)" "$diff" "$(echo "$len - $last_note" | bc -l)"
 }
 row fluid "fluidsynth -F" "$work/fluid.wav"
 row one "trv_conv --render-threads 1" "$work/one.wav"
 row two "trv_conv --render-threads 2" "$work/two.wav"
 row all "trv_conv (one synthesizer a core)" "$work/all.wav"
-echo "(diff: the sound against trv_conv's one-synthesizer rendering, dB below its RMS level;"
+for cores in 2 4; do
+  [ "$(nproc)" -ge "$cores" ] || continue
+  row "fluid$cores" "fluidsynth -F on $cores cores" "$work/fluid$cores.wav" "fluid${cores}_s"
+  row "cores$cores" "trv_conv on $cores cores" "$work/cores$cores.wav" "fluid${cores}_s"
+done
+echo "(speed-up: against fluidsynth on as many cores; diff: the sound against trv_conv's"
+echo " one-synthesizer rendering, dB below its RMS level;"
 echo " fluidsynth's 16-bit output is dithered)"
 
 # Time to the first sound of --play: the file driver writes in real time

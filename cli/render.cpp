@@ -11,6 +11,7 @@
 
 #include "cli/render.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,14 @@ keyTable shareKeys(const roll& r, int synths) {
         load[least] += w;
     }
     return owner;
+}
+
+// The cores this process may run on: a container or taskset may give it
+// fewer than the machine has.
+int usableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 int keysUsed(const roll& r) {
@@ -319,7 +328,7 @@ private:
 };
 
 bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& why) {
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = usableCores();
     const int synths = std::clamp(job.threads > 0 ? job.threads : cores, 1, std::max(1, keysUsed(r)));
     const keyTable owner = shareKeys(r, synths);
     const int64_t lastEnd = lastNoteEnd(r);
@@ -369,7 +378,7 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     tailCutter cutter(sink);
     bool failed = false;
     // The player sounds an event at the edge of the block it falls in.
-    const int64_t musicEnd = lastEnd > 0 ? std::llround(secondsAt(r, lastEnd) * kSampleRate / kBlock) * kBlock : 0;
+    const int64_t musicEnd = lastEnd > 0 ? int64_t(secondsAt(r, lastEnd) * kSampleRate / kBlock) * kBlock : 0;
     std::vector<float> mixed(kChunk * 2);
     for (int64_t chunk = 0;; ++chunk) {
         mixRing::chunkInfo info;
