@@ -32,6 +32,8 @@ namespace cli {
     X(fluid_midi_event_get_type)                                                                   \
     X(fluid_midi_event_get_channel)                                                                \
     X(fluid_midi_event_get_key)                                                                    \
+    X(fluid_midi_event_get_velocity)                                                               \
+    X(fluid_synth_noteoff)                                                                         \
     X(new_fluid_player)                                                                            \
     X(delete_fluid_player)                                                                         \
     X(fluid_player_add)                                                                            \

@@ -2,12 +2,12 @@
 // in parallel, mixed in floating point and converted once.
 //
 // Every synthesizer runs the whole file on its own player, so all of them
-// keep the same time, and gets every controller and program change, but
-// sounds only its share of the keys. All notes of one key stay on one
-// synthesizer, so a retriggered note behaves as in one; and as
-// voices, reverb and chorus add up linearly, the sum sounds as one
-// synthesizer playing everything. The time source is the rendered samples
-// and never a clock.
+// keep the same time, and gets every controller, program change and
+// note-off, but sounds only the notes dealt to it. A note-on dealt
+// elsewhere releases the key on that channel, as a new note of a sounding
+// key does in one synthesizer; and as voices, reverb and chorus add up
+// linearly, the sum sounds as one synthesizer playing everything. The time
+// source is the rendered samples and never a clock.
 
 #include "cli/render.h"
 
@@ -44,26 +44,34 @@ constexpr int kAhead = 32;          // chunks a synthesizer may render before th
 constexpr double kHoldSeconds = 0.1; // quiet this long after the last loud sample ends the sound
 constexpr int kBarWidth = 30;
 
-using keyTable = std::array<uint8_t, 128>; // key: the synthesizer that sounds it on every channel
-
-// Shares the keys out so that each synthesizer sounds about as much: the
-// heaviest keys first, each to the least loaded. A key goes to one
-// synthesizer on all channels at once: FluidSynth's voices of one key on
-// different channels affect one another.
-keyTable shareKeys(const roll& r, int synths) {
-    std::array<std::pair<int64_t, int>, 128> weight;
-    for (int k = 0; k < 128; ++k) weight[k] = {0, k};
-    // A note costs its length plus about half a beat of release.
-    for (const rollNote& n : r.notes) weight[n.key & 127].first += n.end - n.start + r.division / 2;
-    std::stable_sort(weight.begin(), weight.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<int64_t> load(synths, 0);
-    keyTable owner{};
-    for (const auto& [w, key] : weight) {
-        const int least = int(std::min_element(load.begin(), load.end()) - load.begin());
-        owner[key] = uint8_t(least);
-        load[least] += w;
+// Which synthesizer sounds each note: by channel and key, the owner of
+// every note-on of that key on that channel, in the order they come.
+struct noteShare {
+    std::array<std::array<std::vector<uint8_t>, 128>, 16> owner;
+    uint8_t of(int channel, int key, size_t nth) const {
+        const std::vector<uint8_t>& notes = owner[size_t(channel) & 15][size_t(key) & 127];
+        return nth < notes.size() ? notes[nth] : 0;
     }
-    return owner;
+};
+
+// Deals the notes out so that each synthesizer sounds about as much at every
+// point of the music: in the order they start, each to the least loaded, a
+// note costing its length. A percussion channel stays on the first, as its
+// drums silence one another across keys (an open hi-hat by a closed one).
+noteShare shareNotes(const roll& r, int synths) {
+    std::vector<const rollNote*> notes;
+    notes.reserve(r.notes.size());
+    for (const rollNote& n : r.notes) notes.push_back(&n);
+    std::stable_sort(notes.begin(), notes.end(), [](const rollNote* a, const rollNote* b) { return a->start < b->start; });
+    std::vector<int64_t> load(size_t(synths), 0);
+    noteShare share;
+    for (const rollNote* n : notes) {
+        const int channel = (n->channel - 1) & 15;
+        const size_t to = channel == 9 ? 0 : size_t(std::min_element(load.begin(), load.end()) - load.begin());
+        share.owner[size_t(channel)][size_t(n->key) & 127].push_back(uint8_t(to));
+        load[to] += n->end - n->start + 1;
+    }
+    return share;
 }
 
 // The cores this process may run on: a container or taskset may give it
@@ -74,14 +82,9 @@ int usableCores() {
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-int keysUsed(const roll& r) {
-    std::array<bool, 128> used{};
-    for (const rollNote& n : r.notes) used[n.key & 127] = true;
-    return int(std::count(used.begin(), used.end(), true));
-}
 
 // Voices take most of a synthesizer's memory. Each synthesizer sounds only
-// its share of the keys, so together they keep at least twice the voices
+// its share of the notes, so together they keep at least twice the voices
 // of one synthesizer, and none runs out sooner than one alone would.
 int polyphonyEach(int synths) {
     constexpr int kOne = 256; // FluidSynth's default
@@ -91,7 +94,8 @@ int polyphonyEach(int synths) {
 struct voiceWorker {
     int             index = 0;
     int             polyphony = 256;
-    const keyTable* owner = nullptr;
+    const noteShare* share = nullptr;
+    std::array<std::array<uint32_t, 128>, 16> noteOns{}; // the player's note-ons so far, by channel and key
     uint16_t        channels = 0xFFFF;
     fluidOwned<fluid_settings_t> settings;
     fluidOwned<fluid_synth_t>    synth;
@@ -100,15 +104,23 @@ struct voiceWorker {
     std::string        error;
 };
 
-// The player's events, filtered: notes of other synthesizers' keys and of
-// silenced channels never reach this one; everything else does.
+// The player's events, filtered: a note-on sounds on the synthesizer it
+// was dealt to, and every other one takes it as the note-off it also is
+// (a new note of a key releases the one sounding on that channel); all
+// other events, note-offs included, reach every synthesizer. Note-ons of
+// silenced channels reach none.
 int route(void* data, fluid_midi_event_t* event) {
     auto* w = static_cast<voiceWorker*>(data);
     const int type = fl->fluid_midi_event_get_type(event);
     const int channel = fl->fluid_midi_event_get_channel(event);
-    if (type == 0x80 || type == 0x90 || type == 0xA0) {
-        if (type == 0x90 && !(w->channels & (1u << channel))) return FLUID_OK;
-        if ((*w->owner)[fl->fluid_midi_event_get_key(event) & 127] != w->index) return FLUID_OK;
+    if (type == 0x90 && fl->fluid_midi_event_get_velocity(event) > 0) {
+        if (!(w->channels & (1u << channel))) return FLUID_OK;
+        const int key = fl->fluid_midi_event_get_key(event);
+        uint32_t& nth = w->noteOns[size_t(channel) & 15][size_t(key) & 127];
+        if (w->share->of(channel, key, nth++) != w->index) {
+            fl->fluid_synth_noteoff(w->synth.get(), channel, key);
+            return FLUID_OK;
+        }
     }
     return fl->fluid_synth_handle_midi_event(w->synth.get(), event);
 }
@@ -329,8 +341,8 @@ private:
 
 bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& why) {
     const int cores = usableCores();
-    const int synths = std::clamp(job.threads > 0 ? job.threads : cores, 1, std::max(1, keysUsed(r)));
-    const keyTable owner = shareKeys(r, synths);
+    const int synths = std::clamp(job.threads > 0 ? job.threads : cores, 1, int(std::clamp<size_t>(r.notes.size(), 1, 255)));
+    const noteShare share = shareNotes(r, synths);
     const int64_t lastEnd = lastNoteEnd(r);
     // Without a view (a SoundFont this cannot read as one), each loads all.
     const std::shared_ptr<const soundFontView> view =
@@ -344,7 +356,7 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
         voiceWorker& w = workers[i];
         w.index = i;
         w.polyphony = polyphonyEach(synths);
-        w.owner = &owner;
+        w.share = &share;
         w.channels = job.channels;
         threads.emplace_back([&w, &job, &r, &ring, &loading, v = view.get()] {
             const bool started = startWorker(w, job, r, v, loading);

@@ -17,6 +17,7 @@
 #include "cli/smf_notes.h"
 #include "conversion/trv_conv.h"
 #include "support/convert.h"
+#include "support/smf_reader.h"
 #include "support/wave.h"
 
 namespace {
@@ -93,9 +94,9 @@ TEST_F(Render, EveryInstrumentOfTheExampleIsAudibleAlone) {
     EXPECT_LT(loudestDb(render(0)), -90.0);
 }
 
-// The keys shared out over several synthesizers sound as one synthesizer
-// playing them all; the sound ends when the last note has rung out, and
-// the header counts exactly what the file holds.
+// The notes dealt out to several synthesizers sound as one synthesizer
+// playing them all, the same to the bit every time; the sound ends when the
+// last note has rung out, and the header counts exactly what the file holds.
 TEST_F(Render, SeveralSynthesizersSoundAsOneAndTheEndIsCutWhereTheRingingDies) {
     cli::renderJob one = job("one.wav");
     one.threads = 1;
@@ -105,6 +106,7 @@ TEST_F(Render, SeveralSynthesizersSoundAsOneAndTheEndIsCutWhereTheRingingDies) {
     const wave b = render(four);
     EXPECT_EQ(a.samples.size(), b.samples.size());
     EXPECT_LT(wavetest::differenceDb(a, b), -60.0);
+    EXPECT_TRUE(render(four).samples == b.samples);
 
     cli::roll r;
     std::string why;
@@ -120,6 +122,35 @@ TEST_F(Render, SeveralSynthesizersSoundAsOneAndTheEndIsCutWhereTheRingingDies) {
     EXPECT_EQ(b.riffSize, b.fileSize - 8);
     EXPECT_EQ(b.dataSize, b.fileSize - cli::kWavHeaderBytes);
     EXPECT_EQ(b.dataSize, b.samples.size() * 2);
+}
+
+// A key struck again while it still sounds releases the note sounding, in
+// one synthesizer; dealt out, the new note sounds on one synthesizer and
+// the old one must still be released on another. A violin holds its notes,
+// so one left sounding would be heard.
+TEST_F(Render, AKeyStruckAgainWhileItSoundsIsReleasedOnEverySynthesizer) {
+    std::vector<uint8_t> track = {0x00, 0xC0, 40}; // violin
+    for (int i = 0; i < 6; ++i) {
+        smftest::appendVarLength(track, i == 0 ? 0 : 240); // no note-off between
+        track.insert(track.end(), {0x90, 60, 100});
+    }
+    for (const uint8_t b : {0x83, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00}) track.push_back(b);
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 120, 'M', 'T', 'r', 'k'};
+    for (int i = 3; i >= 0; --i) file.push_back(uint8_t(track.size() >> (8 * i)));
+    file.insert(file.end(), track.begin(), track.end());
+    std::ofstream(dir + "/again.mid", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+    cli::renderJob one = job("one.wav");
+    one.midi = dir + "/again.mid";
+    one.threads = 1;
+    cli::renderJob three = one;
+    three.out = dir + "/three.wav";
+    three.threads = 3;
+    const wave a = render(one);
+    const wave b = render(three);
+    EXPECT_GT(loudestDb(a), -40.0);
+    EXPECT_EQ(a.samples.size(), b.samples.size());
+    EXPECT_LT(wavetest::differenceDb(a, b), -60.0);
 }
 
 // Each synthesizer loads only the presets the file plays: the samples are
