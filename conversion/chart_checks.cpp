@@ -36,7 +36,9 @@ constexpr size_t kNameChars = 7;
 
 } // namespace
 
-void chartChecks::warn(int column, std::string text) { told.push_back({{line, column}, std::move(text)}); }
+void chartChecks::warn(int column, std::string text) {
+    if (telling) told.push_back({{line, column}, std::move(text)});
+}
 
 void chartChecks::hold(int column, std::string text) { lineWarnings.push_back({{line, column}, std::move(text)}); }
 
@@ -56,7 +58,7 @@ const chartChecks::knownName& chartChecks::judge(knownName& slot, uint64_t key, 
     return slot;
 }
 
-void chartChecks::startAnyPiece(int lineNumber, int pieceColumn, const char* piece) {
+void chartChecks::startAnyPiece(int lineNumber, int pieceColumn, const char* piece, bool firstReading) {
     barLinesOnPiece = false;
     cutParts = 0;
     if (pieceColumn > 0 && lineNumber == line) {
@@ -82,6 +84,7 @@ void chartChecks::startAnyPiece(int lineNumber, int pieceColumn, const char* pie
     }
     if (line > 0) endLine();
     line = lineNumber;
+    telling = firstReading;
     column = pieceColumn;
     continuation = false;
     cutReported = false;
@@ -121,7 +124,8 @@ void chartChecks::endLine() {
         hold(firstNameColumn, "a chord line with no bar line: none of its chords (" + names +
                                   ") is played; mark the bars, as in '" + example + "'");
     }
-    for (heldWarning& w : lineWarnings) told.push_back(std::move(w));
+    if (telling)
+        for (heldWarning& w : lineWarnings) told.push_back(std::move(w));
     lineWarnings.clear();
     namesOnLine.clear();
     marksOnLine = false;

@@ -24,11 +24,15 @@ public:
 
     // Before the scanner reads a line piece: line from 1, column of its first
     // character from 0. Ends the piece before and checks a settings line.
-    void startPiece(int lineNumber, int pieceColumn, const char* piece) {
+    // A line played again from a repeat is checked too, since the lines after
+    // it take from it (the root of the chord before), but its warnings were
+    // told when it was first read: firstReading false keeps them untold.
+    void startPiece(int lineNumber, int pieceColumn, const char* piece, bool firstReading) {
         // The usual line, whole, after one that left nothing to report.
         if (pieceColumn == 0 && pending[0] == 0 && lineWarnings.empty() && namesOnLine.empty()) {
             line = lineNumber;
             column = 0;
+            telling = firstReading;
             continuation = cutReported = pendingCut = marksOnLine = barLinesOnPiece = false;
             cutParts = 0;
             chordLine = piece[0] != '$';
@@ -36,7 +40,7 @@ public:
             if (readerSettingsLine(piece)) checkSettingsLine(piece, *this, line);
             return;
         }
-        startAnyPiece(lineNumber, pieceColumn, piece);
+        startAnyPiece(lineNumber, pieceColumn, piece, firstReading);
     }
     // After the last piece of the text.
     void endOfText();
@@ -46,6 +50,7 @@ public:
     // looked up anyway.
     void partSettingsLine(int lineNumber, const char* str) {
         line = lineNumber;
+        telling = true;
         checkSettingsLine(str, *this, line);
     }
     // Tells the listener every warning, in the order of their places.
@@ -105,7 +110,7 @@ public:
     bool inHead() const { return firstBarLine == 0 || line < firstBarLine; }
 
 private:
-    void startAnyPiece(int lineNumber, int pieceColumn, const char* piece);
+    void startAnyPiece(int lineNumber, int pieceColumn, const char* piece, bool firstReading);
     void anyMarkRead(char c, int at, int ticks, int rest, const char* name);
     void endLine();
     void hold(int column, std::string text);
@@ -134,6 +139,7 @@ private:
     int  firstBarLine = 0;         // the line the head ends at; 0: not yet read
     int  line = 0;
     int  column = 0;               // of the current piece
+    bool telling = true;           // the current line's warnings are told: it is read the first time
     bool chordLine = false;        // the current line is no settings line
     // The name read and not yet handed over by a mark, and where it began.
     char pending[8] = {};          // empty: none

@@ -236,24 +236,23 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
 
     // Every pass plays the same lines the same number of times, each time
     // through from the settings the pre-scan reached; restart(time) before
-    // each time after the first. line(lines, firstReading) plays the line in
-    // cStr, which lines gave; firstReading() asks, only when it checks,
-    // whether the line is read from the text the first time.
+    // each time after the first. line(lines, firstTime) plays the line in
+    // cStr, which lines gave, firstTime the first time through the chart.
     auto eachLine = [&](chartChecks* warn, auto line, auto restart) {
         for (int time = 0; time < practice.times; ++time) {
             if (time > 0) restart(time);
             text.rewind();
             passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
             while (lines.next(cStr))
-                if (line(lines, [&] { return time == 0 && !lines.replaying(); }) == kPatternFailed)
-                    return kPatternFailed;
+                if (line(lines, time == 0) == kPatternFailed) return kPatternFailed;
         }
         return 0;
     };
 
     // Track 1: metre, tempo, key and set-up; tempo and metre changes. This
-    // pass alone checks the chart, when anyone listens, and only the lines it
-    // reads from the text the first time through, so every place is told once.
+    // pass alone checks the chart, when anyone listens, the first time
+    // through, and tells the warnings of each line only the first time it
+    // plays it, so every place is told once.
     std::unique_ptr<chartChecks> checks;
     if (listener) checks = std::make_unique<chartChecks>(*listener);
     start.restore();
@@ -274,9 +273,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     leadInBeyondOne();
     const bool feel = practice.changesFeel();
     if (feel) feelBegin(practice, 0, static_cast<uint32_t>(leadIn), UINT32_MAX);
-    auto conductorLine = [&](const passLines& lines, auto firstReading) {
-        cRead.checks = checks && firstReading() ? checks.get() : nullptr;
-        if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr);
+    auto conductorLine = [&](const passLines& lines, bool firstTime) {
+        cRead.checks = checks && firstTime ? checks.get() : nullptr;
+        if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr, lines.firstReading());
         metaRead(cStr);
         const auto rest = [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); };
         return cRead.checks ? chordsOfLine<true>(cRead, cStr, rest) : chordsOfLine(cRead, cStr, rest);
@@ -325,10 +324,10 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         // Only a settings line sets anything; the first part's pass checks
         // them when the chart is checked.
         const bool checking = checks && part == 0;
-        auto partLine = [&, checking](const passLines& lines, auto firstReading) {
+        auto partLine = [&, checking](const passLines& lines, bool firstTime) {
             heard.lines = &lines;
             if (cStr[0] == '$') {
-                if (!checking || !firstReading()) scrRead(cStr);
+                if (!checking || !firstTime || !lines.firstReading()) scrRead(cStr);
                 else if (!scrReadKnown(cStr)) checks->partSettingsLine(lines.lineNumber(), cStr);
             }
             return chordsOfLine(cRead, cStr, play);
@@ -382,7 +381,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         };
         // A settings line sets the metre for the bass as for the band, so its
         // bars are as long as theirs.
-        auto bassLine = [&](const passLines& lines, auto) {
+        auto bassLine = [&](const passLines& lines, bool) {
             heard.lines = &lines;
             if (cStr[0] == '$') scrRead(cStr);
             return chordsOfLine(cRead, cStr, bassChord);

@@ -176,6 +176,26 @@ TEST(ChartWarnings, RepeatsAndTimesThroughTellEachPlaceOnce) {
     EXPECT_EQ(convertWatched("$*TRV:Repeat\n|G C |\n$*TRV:RepeatEnd=3\n", false, 3).warnings, once);
 }
 
+// A later ending's lines, first played when the section is replayed, are
+// checked as any other line, once, with the chord before them in the music
+// (the section's last) as the chord before; settings lines there too.
+TEST(ChartWarnings, ALaterEndingIsCheckedOnceWhereItIsFirstPlayed) {
+    const std::string chart = "$*TRV:Repeat\n|G |Dxq |\n$*TRV:Ending=1\n|A |\n$*TRV:Ending=2\n$*TRV:Tempo=300\n"
+                              "$*GUITAR:Nothing\n|h |\n$*TRV:RepeatEnd\n|Hm |\n";
+    const std::vector<std::string> expected = {
+        "2:5: unknown chord type 'xq' in 'Dxq'; played as D major",
+        "6:13: tempo 300 is outside 20 to 240; played at 240",
+        "7:10: unknown guitar style 'Nothing'; the line is ignored; the guitar's styles are Arpeggio, SoftArpeggio, "
+        "Tripple, Ballade, Carter, Carter 4, 3 Finger, 3 Finger 4, Bossa Nova, Stroke, Slow Stroke, Happy, Jig, Beat "
+        "Stroke, Full Stroke",
+        "8:2: the chord 'h' has no root (a capital A to G, then # or b); played as D major, on the root of the chord "
+        "before",
+        "10:2: the chord 'Hm' has no root (a capital A to G, then # or b); played as Dm, on the root of the chord "
+        "before"};
+    EXPECT_EQ(convertWatched(chart).warnings, expected);
+    EXPECT_EQ(convertWatched(chart, false, 2).warnings, expected);
+}
+
 // Warnings about repeat marks come in the chart's order with the others.
 TEST(ChartWarnings, RepeatMarksAreWarnedOfInChartOrder) {
     const std::vector<std::string> expected = {
