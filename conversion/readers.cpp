@@ -240,12 +240,14 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
         return;
     }
     if (!isSettingsLine(str)) return;
-    // Most settings lines are right: those cost what reading them costs.
-    bool style = false;
-    forStyleLine(str, [&style](const styleLine&) { style = true; });
-    if (style) return;
-    std::string text(str);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    // No style line comes here: the parts' readers took those, and a "$*T"
+    // line is no style line to them. Most lines that come are right, and
+    // cost what reading them costs: the line is copied only to be quoted.
+    const auto lineText = [str] {
+        std::string text(str);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        return text;
+    };
     int v = 0;
     if (matchNumber(str, "$*TRV:Tempo=", v)) {
         const int column = static_cast<int>(strlen("$*TRV:Tempo=")) + 1;
@@ -262,10 +264,10 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
         return;
     }
     if (matchNumber(str, "$*TRV:Module=", v)) return;
-    const auto headOnly = [&checks, &text]() {
+    const auto headOnly = [&checks, &lineText]() {
         if (checks.inHead()) return false;
         checks.warn(1, "key and channel lines count only at the head of the chart, before the first bar line; " +
-                           quotedText(text) + " is ignored");
+                           quotedText(lineText()) + " is ignored");
         return true;
     };
     int mi = 0;
@@ -274,7 +276,7 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
         const int column = static_cast<int>(strlen("$*TRV:Key=")) + 1;
         if (*rest != ':' || !matchNumber(rest, ":", mi))
             checks.warn(column, "a key line reads '$*TRV:Key=SHARPS:MINOR', as '$*TRV:Key=-1:0'; " +
-                                    quotedText(text) + " is ignored");
+                                    quotedText(lineText()) + " is ignored");
         else if (v < -7 || v > 7 || (mi != 0 && mi != 1))
             checks.warn(column, "key " + std::to_string(v) + ":" + std::to_string(mi) +
                                     " is outside -7 to 7 sharps and 0 (major) or 1 (minor); the line is ignored");
@@ -293,6 +295,7 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                                 (v < 0 ? "0" : "127") + " is sent");
             return;
         }
+    const std::string text = lineText();
     for (const bandMember& m : band()) {
         const std::string key = std::string("$*") + m.key + ":";
         if (text.compare(0, key.size(), key) != 0) continue;
