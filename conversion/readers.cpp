@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -282,9 +283,16 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                                     " is outside -7 to 7 sharps and 0 (major) or 1 (minor); the line is ignored");
         return;
     }
-    for (const bandMember& m : band())
+    for (const bandMember& m : band()) {
+        if (strncmp(str, "$*CH", 4) != 0) break;
+        // A key is built only for the channel the line names.
+        char number[8];
+        const size_t digits = size_t(std::to_chars(number, number + sizeof number, m.channel).ptr - number);
+        if (strncmp(str + 4, number, digits) != 0 || str[4 + digits] != ':') continue;
+        const char* name = str + 5 + digits;
         for (const channelKey& k : kChannelKeys) {
-            if (strncmp(str, "$*CH", 4) != 0) break;
+            const size_t n = strlen(k.name);
+            if (strncmp(name, k.name, n) != 0 || name[n] != '=') continue;
             char key[24];
             snprintf(key, sizeof key, "$*CH%d:%s=", m.channel, k.name);
             if (!matchNumber(str, key, v)) continue;
@@ -295,6 +303,7 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                                 (v < 0 ? "0" : "127") + " is sent");
             return;
         }
+    }
     const std::string text = lineText();
     for (const bandMember& m : band()) {
         const std::string key = std::string("$*") + m.key + ":";
@@ -543,7 +552,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     if (kind == barLine) {
         r.chordTicks = rest;
         rest = fullMeasureTicks;
-        if constexpr (Checked) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
+        if constexpr (Checked) r.checks->markRead<true>(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
         if (r.chordStr[0] == 0) return scanNothingYet;
         if (isRest) return kindRest;
@@ -560,7 +569,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
             r.chordTicks = 120;
             rest = lowerBounded(rest - 120);
         }
-        if constexpr (Checked) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
+        if constexpr (Checked) r.checks->markRead<false>(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
         return isRest ? kindRest : kindChord;
     }
@@ -571,8 +580,10 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     } while (n < 7 && kindOf(cStr[pos]) == nameChar);
     r.chordStr[n] = 0;
     if constexpr (Checked) {
+        // A name shorter than seven ended where its word does.
         int wordEnd = pos;
-        while (kindOf(cStr[wordEnd]) == nameChar) ++wordEnd;
+        if (n == 7)
+            while (kindOf(cStr[wordEnd]) == nameChar) ++wordEnd;
         r.checks->nameRead(cStr, r.chordAt, pos, wordEnd, r.chordStr);
     }
     return scanNothingYet;
