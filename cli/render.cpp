@@ -1,5 +1,5 @@
 // render.cpp -- the rendering: FluidSynth's player on several synthesizers
-// in parallel, mixed in floating point and converted once.
+// in parallel, summed in fixed point and converted once.
 //
 // Every synthesizer runs the whole file on its own player, so all of them
 // keep the same time, and gets every controller, program change and

@@ -107,6 +107,9 @@ public:
 
     // A warning at column (from 1) of the current line.
     void warn(int column, std::string text);
+    // A warning at a place of its own, whatever line the scanner is in: a
+    // repeat mark's, which the pass's lines read and never hand over.
+    void warnAt(chartPlace at, std::string text) { told.push_back({at, std::move(text)}); }
     // Before the first line that starts with a bar line.
     bool inHead() const { return firstBarLine == 0 || line < firstBarLine; }
 

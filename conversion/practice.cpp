@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "conversion/band.h"
+#include "conversion/chart_checks.h"
 #include "conversion/trv_conv.h"
 #include "fretboard/trv_role.h"
 #include "smf/smf_conv.h"
@@ -141,15 +143,15 @@ bool startsWith(const char* s, const char* prefix) { return strncmp(s, prefix, s
 
 } // namespace
 
-passLines::passLines(chordLines& t, const recordWins& w, conversionListener* l) : text(t), wins(w), warn(l) {}
+passLines::passLines(chordLines& t, const recordWins& w, chartChecks* l) : text(t), wins(w), warn(l) {}
 
+// Marks are read from the text alone, so the text's place is the mark's.
 void passLines::warning(const char* what) {
-    if (!warn) return;
-    chartWarning w;
-    w.at.line = text.lineNumber();
-    w.at.column = text.pieceColumn() + 1;
-    w.text = what;
-    warn->warning(w);
+    if (warn) warn->warnAt({text.lineNumber(), text.pieceColumn() + 1}, what);
+}
+
+void passLines::record(const char* cStr, bool played) {
+    section.push_back({cStr, text.lineNumber(), text.pieceColumn(), played});
 }
 
 bool passLines::skipped(const char* cStr) {
@@ -183,14 +185,15 @@ bool passLines::skipped(const char* cStr) {
 bool passLines::fromSection(char* cStr) {
     for (; time <= times; ++time, replayAt = 0, ending = 0) {
         while (replayAt < section.size()) {
-            const std::string& l = section[replayAt++];
-            const repeatMark m = markOf(l.c_str());
+            sectionLine& l = section[replayAt++];
+            const repeatMark m = markOf(l.text.c_str());
             if (m.what == repeatMark::ending) {
                 ending = m.number;
                 continue;
             }
             if (ending != 0 && ending != time) continue;
-            memcpy(cStr, l.c_str(), l.size() + 1);
+            memcpy(cStr, l.text.c_str(), l.text.size() + 1);
+            firstReplay = !std::exchange(l.played, true);
             return true;
         }
     }
@@ -225,7 +228,7 @@ passLines::take passLines::takenAs(char* cStr) {
             return take::skip;
         }
         ending = m.number;
-        section.emplace_back(cStr);
+        record(cStr, false);
         return take::skip;
     case repeatMark::end:
         if (!recording) {
@@ -241,8 +244,9 @@ passLines::take passLines::takenAs(char* cStr) {
     case repeatMark::none: break;
     }
     if (!recording) return take::play;
-    section.emplace_back(cStr);
-    return ending == 0 || ending == 1 ? take::play : take::skip;
+    const bool played = ending == 0 || ending == 1;
+    record(cStr, played);
+    return played ? take::play : take::skip;
 }
 
 bool passLines::fromText(char* cStr) {

@@ -128,13 +128,15 @@ struct feelState {
 void feelBegin(const practiceSettings& practice, int track, uint32_t leadIn, uint32_t end);
 uint32_t feelEnd();
 
+class chartChecks;
+
 // The chord text as one pass of the walk plays it: the chart's head lines
 // for settings the record wins are left out, and repeated sections and their
 // endings are played out. Warnings about the repeat marks go to warn, which
 // one pass alone is given, so that each is told once.
 class passLines {
 public:
-    passLines(chordLines& text, const recordWins& wins, conversionListener* warn);
+    passLines(chordLines& text, const recordWins& wins, chartChecks* warn);
     // The next line to play, as chordLines::next; false at the end.
     // Inline for the usual line, past the head with no repeat open, which
     // plays as it stands unless it may be a repeat mark.
@@ -147,6 +149,14 @@ public:
     // The line next gave last is a repeat's line played again, not read
     // from the text.
     bool replaying() const { return times > 0; }
+    // The line next gave last is played for the first time: read from the
+    // text, or a line of a later ending, which the first time through the
+    // section passed over.
+    bool firstReading() const { return !replaying() || firstReplay; }
+    // Where the line next gave last stands in the text, as chordLines tells
+    // it; a replayed line where it was read.
+    int lineNumber() const { return replaying() ? section[replayAt - 1].line : text.lineNumber(); }
+    int pieceColumn() const { return replaying() ? section[replayAt - 1].column : text.pieceColumn(); }
 
 private:
     enum class take { play, skip, sectionEnd };
@@ -161,17 +171,25 @@ private:
     bool fromSection(char* cStr);
     bool skipped(const char* cStr);
     void warning(const char* text);
+    void record(const char* cStr, bool played);
 
     chordLines& text;
     const recordWins& wins;
-    conversionListener* warn;
+    chartChecks* warn;
     bool inHead = true;
     // Past the head, no repeat open and none played out: lines are played
     // as read. Settled whenever nextAny or taken returns.
     bool asRead = false;
     bool recording = false;           // inside a repeat, first time through
     int ending = 0;                   // the ending the lines read belong to; 0 the body
-    std::vector<std::string> section; // the repeat's lines and marks, for the times after the first
+    // A line of the repeat, or a mark, kept for the times after the first.
+    struct sectionLine {
+        std::string text;
+        int line, column; // where it was read, as chordLines tells it
+        bool played;      // given by next already
+    };
+    std::vector<sectionLine> section;
+    bool firstReplay = false;         // the replayed line next gave last had not been played before
     int times = 0, time = 0;          // a section played out: how often, which time now
     size_t replayAt = 0;              // next line of section; section.size(): none being replayed
 };

@@ -125,7 +125,7 @@ struct partHeard {
     conversionListener* listener; // nullptr: nobody listens
     int part;
     const bandMember* member;
-    const chordLines* text;
+    const passLines* lines; // of the line being played
     const ChordReader* cRead;
     uint32_t now; // where the next chord starts
     int transpose; // semitones between the chart's names and the ones that sound
@@ -164,7 +164,7 @@ void tellPlayed(partHeard& h, int kind, int ticks, const char* name, chartPlace 
 
 // Where the chord the scanner just read stands in the chart.
 chartPlace placeRead(const partHeard& h) {
-    return {h.text->lineNumber(), h.text->pieceColumn() + h.cRead->chordAt + 1};
+    return {h.lines->lineNumber(), h.lines->pieceColumn() + h.cRead->chordAt + 1};
 }
 
 // Tells the listener of the chord just handed over, the one the scanner just
@@ -236,15 +236,17 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
 
     // Every pass plays the same lines the same number of times, each time
     // through from the settings the pre-scan reached; restart(time) before
-    // each time after the first. line(firstReading) asks firstReading() only
-    // when it checks: whether the line is read from the text the first time.
-    auto eachLine = [&](conversionListener* warn, auto line, auto restart) {
+    // each time after the first. line(lines, firstReading) plays the line in
+    // cStr, which lines gave; firstReading() asks, only when it checks,
+    // whether the line is read from the text the first time.
+    auto eachLine = [&](chartChecks* warn, auto line, auto restart) {
         for (int time = 0; time < practice.times; ++time) {
             if (time > 0) restart(time);
             text.rewind();
             passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
             while (lines.next(cStr))
-                if (line([&] { return time == 0 && !lines.replaying(); }) == kPatternFailed) return kPatternFailed;
+                if (line(lines, [&] { return time == 0 && !lines.replaying(); }) == kPatternFailed)
+                    return kPatternFailed;
         }
         return 0;
     };
@@ -272,9 +274,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     leadInBeyondOne();
     const bool feel = practice.changesFeel();
     if (feel) feelBegin(practice, 0, static_cast<uint32_t>(leadIn), UINT32_MAX);
-    auto conductorLine = [&](auto firstReading) {
+    auto conductorLine = [&](const passLines& lines, auto firstReading) {
         cRead.checks = checks && firstReading() ? checks.get() : nullptr;
-        if (cRead.checks) checks->startPiece(text.lineNumber(), text.pieceColumn(), cStr);
+        if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr);
         metaRead(cStr);
         const auto rest = [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); };
         return cRead.checks ? chordsOfLine<true>(cRead, cStr, rest) : chordsOfLine(cRead, cStr, rest);
@@ -290,7 +292,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         if (fullMeasureTicks != measure) metaTSigRec(static_cast<int16_t>(fullMeasureTicks / kTicksPerQuarter));
         if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
     };
-    if (eachLine(listener, conductorLine, conductorRestart) == kPatternFailed) return walkPatternFailed;
+    if (eachLine(checks.get(), conductorLine, conductorRestart) == kPatternFailed) return walkPatternFailed;
     if (checks) checks->endOfText();
     cRead.checks = nullptr;
     MTrkEOTSave();
@@ -308,8 +310,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         MTrkHeadSave();
         leadInBeyondOne();
         if (feel) feelBegin(practice, static_cast<int>(part) + 1, static_cast<uint32_t>(leadIn), bandEnd);
-        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, static_cast<int>(part), &member, &text,
-                        &cRead, static_cast<uint32_t>(leadIn), practice.transpose}; // after the lead-in
+        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, static_cast<int>(part), &member,
+                        nullptr, &cRead, static_cast<uint32_t>(leadIn), practice.transpose}; // after the lead-in
         member.role->voicings = 0;
         // A part plays the chart's names moved by the transposition less its
         // capo; a muted part rests.
@@ -323,10 +325,11 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         // Only a settings line sets anything; the first part's pass checks
         // them when the chart is checked.
         const bool checking = checks && part == 0;
-        auto partLine = [&, checking](auto firstReading) {
+        auto partLine = [&, checking](const passLines& lines, auto firstReading) {
+            heard.lines = &lines;
             if (cStr[0] == '$') {
                 if (!checking || !firstReading()) scrRead(cStr);
-                else if (!scrReadKnown(cStr)) checks->partSettingsLine(text.lineNumber(), cStr);
+                else if (!scrReadKnown(cStr)) checks->partSettingsLine(lines.lineNumber(), cStr);
             }
             return chordsOfLine(cRead, cStr, play);
         };
@@ -348,7 +351,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         const bool plays = practice.plays(kBassPart);
         // The listener hears each chord once it is played, by the name that
         // sounds and at the place it was read.
-        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, kBassPart, &bass, &text,
+        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, kBassPart, &bass, nullptr,
                         &cRead, static_cast<uint32_t>(leadIn), 0};
         bass.role->voicings = 0;
         struct heldChord {
@@ -379,7 +382,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         };
         // A settings line sets the metre for the bass as for the band, so its
         // bars are as long as theirs.
-        auto bassLine = [&](auto) {
+        auto bassLine = [&](const passLines& lines, auto) {
+            heard.lines = &lines;
             if (cStr[0] == '$') scrRead(cStr);
             return chordsOfLine(cRead, cStr, bassChord);
         };

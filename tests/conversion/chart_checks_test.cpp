@@ -176,6 +176,17 @@ TEST(ChartWarnings, RepeatsAndTimesThroughTellEachPlaceOnce) {
     EXPECT_EQ(convertWatched("$*TRV:Repeat\n|G C |\n$*TRV:RepeatEnd=3\n", false, 3).warnings, once);
 }
 
+// Warnings about repeat marks come in the chart's order with the others.
+TEST(ChartWarnings, RepeatMarksAreWarnedOfInChartOrder) {
+    const std::vector<std::string> expected = {
+        "1:2: the chord 'Hm' has no root (a capital A to G, then # or b); played as Cm, on the root of the chord "
+        "before",
+        "2:1: a repeat ends that never started; the mark is ignored",
+        "3:2: unknown chord type 'xq' in 'Cxq'; played as C major",
+        "4:1: an ending outside a repeat; its lines are played as they stand"};
+    EXPECT_EQ(convertWatched("|Hm |\n$*TRV:RepeatEnd\n|Cxq |\n$*TRV:Ending=2\n").warnings, expected);
+}
+
 TEST(ChartWarnings, AfterFiftyOnlyTheCountGrows) {
     std::string chart;
     for (int i = 0; i < 120; ++i) chart += "|Cxq |\n";

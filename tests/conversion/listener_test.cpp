@@ -202,6 +202,37 @@ TEST(Listener, ChartPlaceOfEveryChord) {
     EXPECT_EQ(places.back().second.column, 2 + 69 * 5);
 }
 
+// A chord played again from a repeat stands where it stood the first time,
+// and a later ending's chords where they are written, in every part, the
+// bass's too; a piece past the reader's cut keeps its column.
+TEST(Listener, ChartPlaceOfEveryChordPlayedFromARepeat) {
+    std::string longLine = "|";
+    for (int i = 0; i < 70; ++i) longLine += i == 69 ? "Am  |" : "G   |";
+    const std::string chart = "$*TRV:Repeat\n|G   |C/D |\n" + longLine +
+                              "\n$*TRV:Ending=1\n|D7  |\n$*TRV:Ending=2\n|  Em  |\n$*TRV:RepeatEnd\n|A   |\n";
+    // One line a chord, "name line:column", so that a mismatch shows as a diff.
+    std::string body = "G 2:2\nC 2:7\nD 2:9\n";
+    for (int i = 0; i < 70; ++i)
+        if (i != 50) body += (i == 69 ? "Am 3:" : "G 3:") + std::to_string(2 + i * 5) + "\n"; // the reader's cut loses bar 51
+    const std::string expected = body + "D7 5:2\n" + body + "Em 7:4\nA 9:2\n";
+
+    recorder r;
+    r.events = false;
+    trvScript scr = convtest::scriptFor(chart, initialScript());
+    conversionExtras extras{&r};
+    extras.practice.bass = 0;
+    ASSERT_EQ(convertByScript(&scr, extras), convOk);
+    for (int part = 0; part <= kBassPart; ++part) {
+        SCOPED_TRACE(part);
+        std::string places;
+        for (size_t i = 0; i < r.chords.size(); ++i)
+            if (r.chords[i].part == part)
+                places += r.names[i] + " " + std::to_string(r.chords[i].at.line) + ":" +
+                          std::to_string(r.chords[i].at.column) + "\n";
+        EXPECT_EQ(places, expected);
+    }
+}
+
 // The walk alone tells the same as a conversion and writes no file.
 TEST(Listener, WalkWithoutAFile) {
     const std::string text = convtest::readText("../corpus/worked_example.rag");
