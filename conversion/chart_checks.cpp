@@ -40,7 +40,10 @@ void chartChecks::warn(int column, std::string text) {
     if (telling) told.push_back({{line, column}, std::move(text)});
 }
 
-void chartChecks::hold(int column, std::string text) { lineWarnings.push_back({{line, column}, std::move(text)}); }
+void chartChecks::hold(int column, std::string text) {
+    lineWarnings.push_back({{line, column}, std::move(text)});
+    holding = true;
+}
 
 std::string chartChecks::played(const std::string& name) const {
     const nameRoot root = readRoot(name.c_str());
@@ -54,7 +57,7 @@ const chartChecks::knownName& chartChecks::judge(knownName& slot, uint64_t key, 
     const nameRoot root = readRoot(name);
     slot.key = key;
     slot.root = static_cast<int8_t>(name[0] == 'R' ? -1 : root.pitch);
-    slot.known = root.pitch >= 0 && readChordType(root.type) != kUnknownChordType;
+    slot.known = name[0] == 'R' || (root.pitch >= 0 && readChordType(root.type) != kUnknownChordType);
     return slot;
 }
 
@@ -109,6 +112,7 @@ void chartChecks::finish() {
 void chartChecks::endLine() {
     if (pending[0] == 0 && lineWarnings.empty() && marksOnLine) {
         marksOnLine = false;
+        holding = false; // a mark leaves no names
         return;
     }
     if (pending[0] != 0)
@@ -128,6 +132,7 @@ void chartChecks::endLine() {
         for (heldWarning& w : lineWarnings) told.push_back(std::move(w));
     lineWarnings.clear();
     namesOnLine.clear();
+    holding = false;
     marksOnLine = false;
     pending[0] = 0;
     pendingCut = false;
@@ -142,6 +147,7 @@ void chartChecks::anyNameRead(const char* piece, int at, int end, int wordEnd, c
     if (!marksOnLine) {
         if (namesOnLine.empty()) firstNameColumn = nameColumn;
         namesOnLine.push_back(name);
+        holding = true;
     }
     auto becomePending = [&](bool cut) {
         memcpy(pending, handed, sizeof pending);
@@ -196,6 +202,7 @@ void chartChecks::anyNameRead(const char* piece, int at, int end, int wordEnd, c
 void chartChecks::anyMarkRead(char c, int at, int ticks, int rest, const char* name) {
     marksOnLine = true;
     namesOnLine.clear();
+    holding = !lineWarnings.empty();
     const bool barLine = c == '|' || c == '!';
     const int markColumn = column + at + 1;
     if (barLine && name[0] == 0) {

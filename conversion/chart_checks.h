@@ -29,15 +29,18 @@ public:
     // told when it was first read: firstReading false keeps them untold.
     void startPiece(int lineNumber, int pieceColumn, const char* piece, bool firstReading) {
         // The usual line, whole, after one that left nothing to report.
-        if (pieceColumn == 0 && pending[0] == 0 && lineWarnings.empty() && namesOnLine.empty()) {
+        if (pieceColumn == 0 && pending[0] == 0 && !holding) {
             line = lineNumber;
             column = 0;
             telling = firstReading;
             continuation = cutReported = pendingCut = marksOnLine = barLinesOnPiece = false;
             cutParts = 0;
             chordLine = piece[0] != '$';
-            if (piece[0] == '|' && firstBarLine == 0) firstBarLine = line;
-            if (readerSettingsLine(piece)) checkSettingsLine(piece, *this, line);
+            if (!chordLine) {
+                if (readerSettingsLine(piece)) checkSettingsLine(piece, *this, line);
+            } else if (piece[0] == '|' && firstBarLine == 0) {
+                firstBarLine = line;
+            }
             return;
         }
         startAnyPiece(lineNumber, pieceColumn, piece, firstReading);
@@ -67,8 +70,9 @@ public:
     // name is the name as handed over: zero-terminated, in eight bytes.
     void nameRead(const char* piece, int at, int end, int wordEnd, const char* name) {
         const knownName& known = knownChord(name, size_t(end - at));
-        // The usual name: a known chord, closed by a mark before the next.
-        if (pending[0] == 0 && cutParts == 0 && marksOnLine && wordEnd == end && name[0] != 'N' && known.known) {
+        // The usual name: a known chord (no "N.C.": N is no root) or a rest,
+        // closed by a mark before the next.
+        if (pending[0] == 0 && cutParts == 0 && marksOnLine && wordEnd == end && known.known) {
             memcpy(pending, name, sizeof pending);
             pendingRoot = known.root;
             pendingColumn = column + at + 1;
@@ -77,18 +81,23 @@ public:
         }
         anyNameRead(piece, at, end, wordEnd, name, known);
     }
-    // The scanner met mark c at piece[at]; ticks is what it hands over for the
-    // chord before it (for a bar line, all the bar had left), rest what the
-    // bar has left after it, named whether a name was there to hand over.
+    // The scanner met mark c at piece[at], a bar line ('|', '!') when
+    // BarLine; ticks is what it hands over for the chord before it (for a
+    // bar line, all the bar had left), rest what the bar has left after it,
+    // named whether a name was there to hand over.
+    template <bool BarLine>
     void markRead(char c, int at, int ticks, int rest, const char* name) {
         // The usual mark: it hands over a named chord, with time (or, again,
         // one handed over already), in a bar that holds it; or it is the bar
         // line that opens a line.
-        const bool barLine = c == '|' || c == '!';
+        constexpr bool barLine = BarLine;
         if (name[0] != 0 ? rest >= 0 && (ticks > 0 || (ticks == 0 && pending[0] == 0))
                          : barLine && !barLinesOnPiece && !continuation) {
             marksOnLine = true;
-            namesOnLine.clear();
+            if (holding) {
+                namesOnLine.clear();
+                holding = !lineWarnings.empty();
+            }
             if (barLine) {
                 barLinesOnPiece = true;
                 barOverfilled = false;
@@ -116,19 +125,22 @@ private:
     void hold(int column, std::string text);
     std::string played(const std::string& name) const;
 
-    // Whether a name is a root and a known type, remembered by its bytes:
-    // a tune names a few chords thousands of times.
+    // Whether a name is a root and a known type, or a rest, and so needs no
+    // warning of its own; remembered by its bytes: a tune names a few chords
+    // thousands of times.
     struct knownName {
         uint64_t key = 0;
         bool     known = false;
         int8_t   root = -1;
     };
     const knownName& knownChord(const char* name, size_t length) {
+        // A name is one to seven characters, none of them zero: its key is
+        // never 0, the key of an empty slot.
         uint64_t key = 0;
         memcpy(&key, name, sizeof key);
-        if (length < sizeof key) key &= (uint64_t(1) << (8 * length)) - 1;
+        key &= (uint64_t(1) << (8 * length)) - 1;
         knownName& slot = knownNames[(key * 0x9E3779B97F4A7C15ULL) >> 56];
-        if (slot.key == key && key != 0) return slot;
+        if (slot.key == key) return slot;
         return judge(slot, key, name);
     }
     const knownName& judge(knownName& slot, uint64_t key, const char* name);
@@ -140,12 +152,10 @@ private:
     int  line = 0;
     int  column = 0;               // of the current piece
     bool telling = true;           // the current line's warnings are told: it is read the first time
-    bool chordLine = false;        // the current line is no settings line
     // The name read and not yet handed over by a mark, and where it began.
     char pending[8] = {};          // empty: none
     int  pendingRoot = -1;         // its root, -1 for none
     int  pendingColumn = 0;
-    bool pendingCut = false;       // it is a cut-off part of a longer name
     int  cutParts = 0;             // further parts of a cut name still to come
     int  lastRoot = 0;             // the root the chords before set; C at the start
     bool barOverfilled = false;    // the bar in progress was reported over-filled
@@ -159,10 +169,16 @@ private:
     std::vector<heldWarning> lineWarnings;
     std::vector<heldWarning> told; // every warning, told at the end
     std::vector<std::string> namesOnLine;
+    // lineWarnings or namesOnLine may hold something; when not, the usual
+    // piece and mark need not look at them.
+    bool holding = false;
     int  firstNameColumn = 0;
+    int  cutColumn = 0;            // where the reader cut the current line
+    // Of the current piece, side by side so that a new line clears them at once.
+    bool continuation = false;     // it goes on a line cut by the reader
+    bool cutReported = false;
+    bool pendingCut = false;       // the pending name is a cut-off part of a longer name
     bool marksOnLine = false;
     bool barLinesOnPiece = false;
-    bool continuation = false;     // the current piece goes on a line cut by the reader
-    int  cutColumn = 0;            // where the reader cut it
-    bool cutReported = false;
+    bool chordLine = false;        // the current line is no settings line
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -240,12 +241,14 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
         return;
     }
     if (!isSettingsLine(str)) return;
-    // Most settings lines are right: those cost what reading them costs.
-    bool style = false;
-    forStyleLine(str, [&style](const styleLine&) { style = true; });
-    if (style) return;
-    std::string text(str);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    // No style line comes here: the parts' readers took those, and a "$*T"
+    // line is no style line to them. Most lines that come are right, and
+    // cost what reading them costs: the line is copied only to be quoted.
+    const auto lineText = [str] {
+        std::string text(str);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        return text;
+    };
     int v = 0;
     if (matchNumber(str, "$*TRV:Tempo=", v)) {
         const int column = static_cast<int>(strlen("$*TRV:Tempo=")) + 1;
@@ -262,10 +265,10 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
         return;
     }
     if (matchNumber(str, "$*TRV:Module=", v)) return;
-    const auto headOnly = [&checks, &text]() {
+    const auto headOnly = [&checks, &lineText]() {
         if (checks.inHead()) return false;
         checks.warn(1, "key and channel lines count only at the head of the chart, before the first bar line; " +
-                           quotedText(text) + " is ignored");
+                           quotedText(lineText()) + " is ignored");
         return true;
     };
     int mi = 0;
@@ -274,15 +277,22 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
         const int column = static_cast<int>(strlen("$*TRV:Key=")) + 1;
         if (*rest != ':' || !matchNumber(rest, ":", mi))
             checks.warn(column, "a key line reads '$*TRV:Key=SHARPS:MINOR', as '$*TRV:Key=-1:0'; " +
-                                    quotedText(text) + " is ignored");
+                                    quotedText(lineText()) + " is ignored");
         else if (v < -7 || v > 7 || (mi != 0 && mi != 1))
             checks.warn(column, "key " + std::to_string(v) + ":" + std::to_string(mi) +
                                     " is outside -7 to 7 sharps and 0 (major) or 1 (minor); the line is ignored");
         return;
     }
-    for (const bandMember& m : band())
+    for (const bandMember& m : band()) {
+        if (strncmp(str, "$*CH", 4) != 0) break;
+        // A key is built only for the channel the line names.
+        char number[8];
+        const size_t digits = size_t(std::to_chars(number, number + sizeof number, m.channel).ptr - number);
+        if (strncmp(str + 4, number, digits) != 0 || str[4 + digits] != ':') continue;
+        const char* name = str + 5 + digits;
         for (const channelKey& k : kChannelKeys) {
-            if (strncmp(str, "$*CH", 4) != 0) break;
+            const size_t n = strlen(k.name);
+            if (strncmp(name, k.name, n) != 0 || name[n] != '=') continue;
             char key[24];
             snprintf(key, sizeof key, "$*CH%d:%s=", m.channel, k.name);
             if (!matchNumber(str, key, v)) continue;
@@ -293,6 +303,8 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                                 (v < 0 ? "0" : "127") + " is sent");
             return;
         }
+    }
+    const std::string text = lineText();
     for (const bandMember& m : band()) {
         const std::string key = std::string("$*") + m.key + ":";
         if (text.compare(0, key.size(), key) != 0) continue;
@@ -540,7 +552,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     if (kind == barLine) {
         r.chordTicks = rest;
         rest = fullMeasureTicks;
-        if constexpr (Checked) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
+        if constexpr (Checked) r.checks->markRead<true>(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
         if (r.chordStr[0] == 0) return scanNothingYet;
         if (isRest) return kindRest;
@@ -557,7 +569,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
             r.chordTicks = 120;
             rest = lowerBounded(rest - 120);
         }
-        if constexpr (Checked) r.checks->markRead(c, pos, r.chordTicks, rest, r.chordStr);
+        if constexpr (Checked) r.checks->markRead<false>(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
         return isRest ? kindRest : kindChord;
     }
@@ -568,8 +580,10 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     } while (n < 7 && kindOf(cStr[pos]) == nameChar);
     r.chordStr[n] = 0;
     if constexpr (Checked) {
+        // A name shorter than seven ended where its word does.
         int wordEnd = pos;
-        while (kindOf(cStr[wordEnd]) == nameChar) ++wordEnd;
+        if (n == 7)
+            while (kindOf(cStr[wordEnd]) == nameChar) ++wordEnd;
         r.checks->nameRead(cStr, r.chordAt, pos, wordEnd, r.chordStr);
     }
     return scanNothingYet;
