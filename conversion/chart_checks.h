@@ -94,9 +94,11 @@ public:
         if (name[0] != 0 ? rest >= 0 && (ticks > 0 || (ticks == 0 && pending[0] == 0))
                          : barLine && !barLinesOnPiece && !continuation) {
             marksOnLine = true;
+            // A cut name's parts come with the warning that reports it held.
             if (holding) {
                 namesOnLine.clear();
                 holding = !lineWarnings.empty();
+                pendingCut = false;
             }
             if (barLine) {
                 barLinesOnPiece = true;
@@ -104,7 +106,6 @@ public:
             }
             if (pending[0] != 0 && pendingRoot >= 0) lastRoot = pendingRoot;
             pending[0] = 0;
-            pendingCut = false;
             return;
         }
         anyMarkRead(c, at, ticks, rest, name);

@@ -250,14 +250,17 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
         return text;
     };
     int v = 0;
-    if (matchNumber(str, "$*TRV:Tempo=", v)) {
+    // Tempo and beat lines, the usual ones, need one key each tried: the
+    // letter after "$*TRV:" (0 for another line) tells which.
+    const char trvKey = str[2] == 'T' && str[3] == 'R' && str[4] == 'V' && str[5] == ':' ? str[6] : 0;
+    if (trvKey == 'T' && matchNumber(str, "$*TRV:Tempo=", v)) {
         const int column = static_cast<int>(strlen("$*TRV:Tempo=")) + 1;
         if (v < 20 || v > 240)
             checks.warn(column, "tempo " + std::to_string(v) + " is outside 20 to 240; played at " +
                                     std::to_string(std::clamp(v, 20, 240)));
         return;
     }
-    if (matchNumber(str, "$*TRV:Beat=", v)) {
+    if (trvKey == 'B' && matchNumber(str, "$*TRV:Beat=", v)) {
         if (!measureOfBeats(v))
             checks.warn(static_cast<int>(strlen("$*TRV:Beat=")) + 1,
                         "beat " + std::to_string(v) + " is not 2, 3 or 4; the line is ignored and the bars stay " +
