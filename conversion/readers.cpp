@@ -458,10 +458,21 @@ void scrRead(char* str) {
         readStyleLine(str);
         return;
     }
+    // Every pass reads every settings line: the letter after the prefix
+    // names the one key the line can hold.
+    if (strncmp(str, "$*TRV:", 6) != 0) return;
     int v;
-    if (matchNumber(str, "$*TRV:Module=", v)) TrevantConv.setModule(v);
-    if (matchNumber(str, "$*TRV:Tempo=", v)) TrevantConv.setTempo(v);
-    if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) fullMeasureTicks = int16_t(measureOfBeats(v));
+    switch (str[6]) {
+    case 'M':
+        if (matchNumber(str, "$*TRV:Module=", v)) TrevantConv.setModule(v);
+        break;
+    case 'T':
+        if (matchNumber(str, "$*TRV:Tempo=", v)) TrevantConv.setTempo(v);
+        break;
+    case 'B':
+        if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) fullMeasureTicks = int16_t(measureOfBeats(v));
+        break;
+    }
 }
 
 bool scrReadKnown(char* str) {
