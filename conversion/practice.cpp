@@ -237,6 +237,16 @@ passLines::take passLines::takenAs(char* cStr) {
         }
         recording = false;
         times = m.number;
+        // The section is played times times, its ending k the k-th time:
+        // a later ending is never heard.
+        for (const sectionLine& l : section) {
+            const repeatMark e = markOf(l.text.c_str());
+            if (warn && e.what == repeatMark::ending && e.number > times)
+                warn->warnAt({l.line, l.column + 1},
+                             "ending " + std::to_string(e.number) + " is never played: the repeat is played " +
+                                 (times == 1 ? std::string("once") : std::to_string(times) + " times") +
+                                 "; its lines are passed over");
+        }
         time = 2;
         replayAt = 0;
         ending = 0;

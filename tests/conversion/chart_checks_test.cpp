@@ -205,6 +205,11 @@ TEST(ChartWarnings, RepeatMarksAreWarnedOfInChartOrder) {
         "3:2: unknown chord type 'xq' in 'Cxq'; played as C major",
         "4:1: an ending outside a repeat; its lines are played as they stand"};
     EXPECT_EQ(convertWatched("|Hm |\n$*TRV:RepeatEnd\n|Cxq |\n$*TRV:Ending=2\n").warnings, expected);
+    // An ending later than the times the section is played.
+    EXPECT_EQ(convertWatched("$*TRV:Repeat\n|G |\n$*TRV:Ending=1\n|A |\n$*TRV:Ending=3\n|Cxq |\n$*TRV:RepeatEnd\n")
+                  .warnings,
+              std::vector<std::string>{"5:1: ending 3 is never played: the repeat is played 2 times; its lines are "
+                                       "passed over"});
 }
 
 TEST(ChartWarnings, AfterFiftyOnlyTheCountGrows) {
