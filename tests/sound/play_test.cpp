@@ -83,6 +83,14 @@ TEST_F(Play, SoundsAsTheRenderingDoes) {
     EXPECT_TRUE(fs::is_empty(dir + "/tmp"));
 }
 
+// At once is within 0.2 s. A sanitizer build runs several times slower and
+// checks the whole heap on its way out, so there it may take longer.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double kStopSeconds = 0.6;
+#else
+constexpr double kStopSeconds = 0.2;
+#endif
+
 TEST_F(Play, CtrlCStopsAtOnceAndLeavesNothingBehind) {
     fs::copy_file(TRV_SOURCE_DIR "/examples/short.rag", dir + "/short.rag");
     const running r = start(dir, {"short.rag", "--play", "--loop", "--audio-driver", "file"});
@@ -96,7 +104,7 @@ TEST_F(Play, CtrlCStopsAtOnceAndLeavesNothingBehind) {
     const int status = finish(r);
     const auto took = std::chrono::duration<double>(clockType::now() - sent).count();
     EXPECT_EQ(status, 130);
-    EXPECT_LT(took, 0.2);
+    EXPECT_LT(took, kStopSeconds);
     EXPECT_TRUE(fs::is_empty(dir + "/tmp"));
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename());
