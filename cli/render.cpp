@@ -82,7 +82,6 @@ int usableCores() {
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-
 // Voices take most of a synthesizer's memory. Each synthesizer sounds only
 // its share of the notes, so together they keep at least twice the voices
 // of one synthesizer, and none runs out sooner than one alone would.
@@ -92,11 +91,11 @@ int polyphonyEach(int synths) {
 }
 
 struct voiceWorker {
-    int             index = 0;
-    int             polyphony = 256;
+    int              index = 0;
+    int              polyphony = 256;
     const noteShare* share = nullptr;
+    uint16_t         channels = 0xFFFF;
     std::array<std::array<uint32_t, 128>, 16> noteOns{}; // the player's note-ons so far, by channel and key
-    uint16_t        channels = 0xFFFF;
     fluidOwned<fluid_settings_t> settings;
     fluidOwned<fluid_synth_t>    synth;
     fluidOwned<fluid_player_t>   player;
