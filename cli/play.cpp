@@ -62,21 +62,12 @@ playSession::~playSession() {
 bool playSession::load(const std::string& soundfont, std::string& why, const std::set<int>& programs,
                        const std::string& library) {
     if (!loadFluid(library, why)) return false;
+    stop();
+    d_->synth.reset(); // before the settings and the view it reads
     d_->settings = bandSettings();
-    if (d_->settings) d_->synth.reset(fl->new_fluid_synth(d_->settings.get()));
-    if (!d_->synth) {
-        why = "cannot start the synthesizer: " + lastFluidError();
-        return false;
-    }
     d_->view = programs.empty() ? nullptr : soundFontView::make(soundfont, programs);
-    const bool loaded = d_->view ? d_->view->loadInto(d_->synth.get(), d_->settings.get())
-                                 : fl->fluid_synth_sfload(d_->synth.get(), soundfont.c_str(), 1) != FLUID_FAILED;
-    if (!loaded) {
-        d_->synth.reset();
-        why = "cannot load the SoundFont " + soundfont;
-        return false;
-    }
-    return true;
+    d_->synth = synthWithSoundFont(d_->settings.get(), soundfont, d_->view.get(), why);
+    return d_->synth != nullptr;
 }
 
 bool playSession::loaded() const { return d_->synth != nullptr; }

@@ -132,17 +132,8 @@ bool startWorker(voiceWorker& w, const renderJob& job, const roll& r, const soun
     std::lock_guard<std::mutex> turn(loading);
     w.settings = bandSettings();
     if (w.settings) fl->fluid_settings_setint(w.settings.get(), "synth.polyphony", w.polyphony);
-    if (w.settings) w.synth.reset(fl->new_fluid_synth(w.settings.get()));
-    if (!w.synth) {
-        w.error = "cannot start the synthesizer: " + lastFluidError();
-        return false;
-    }
-    const bool loaded = view ? view->loadInto(w.synth.get(), w.settings.get())
-                             : fl->fluid_synth_sfload(w.synth.get(), job.soundfont.c_str(), 1) != FLUID_FAILED;
-    if (!loaded) {
-        w.error = "cannot load the SoundFont " + job.soundfont;
-        return false;
-    }
+    w.synth = synthWithSoundFont(w.settings.get(), job.soundfont, view, w.error);
+    if (!w.synth) return false;
     for (const auto& [channel, program] : r.programs) fl->fluid_synth_program_change(w.synth.get(), channel - 1, program);
     w.player.reset(fl->new_fluid_player(w.synth.get()));
     if (!w.player || fl->fluid_player_add(w.player.get(), job.midi.c_str()) != FLUID_OK) {

@@ -257,4 +257,20 @@ bool soundFontView::loadInto(fluid_synth_t* synth, fluid_settings_t* settings) c
     return fl->fluid_synth_sfload(synth, name_.c_str(), 1) != FLUID_FAILED;
 }
 
+fluidOwned<fluid_synth_t> synthWithSoundFont(fluid_settings_t* settings, const std::string& path,
+                                             const soundFontView* view, std::string& why) {
+    fluidOwned<fluid_synth_t> synth(settings ? fl->new_fluid_synth(settings) : nullptr);
+    if (!synth) {
+        why = "cannot start the synthesizer: " + lastFluidError();
+        return nullptr;
+    }
+    const bool loaded = view ? view->loadInto(synth.get(), settings)
+                             : fl->fluid_synth_sfload(synth.get(), path.c_str(), 1) != FLUID_FAILED;
+    if (!loaded) {
+        why = "cannot load the SoundFont " + path;
+        return nullptr;
+    }
+    return synth;
+}
+
 } // namespace cli

@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 
+#include "cli/fluid_api.h"
+
 namespace cli {
 
 class soundFontView {
@@ -39,5 +41,10 @@ private:
     uint64_t    head_ = 0; // bytes of the file kept as they are
     std::string pdta_;     // the new preset data list, after them
 };
+
+// A synthesizer on settings with the SoundFont at path loaded, through view
+// when there is one; null, with why set, when either fails.
+fluidOwned<fluid_synth_t> synthWithSoundFont(fluid_settings_t* settings, const std::string& path,
+                                             const soundFontView* view, std::string& why);
 
 } // namespace cli
