@@ -13,8 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "cli/play.h"
-#include "cli/render.h"
+#include "sound/play.h"
+#include "sound/render.h"
 #include "conversion/band.h"
 #include "conversion/file_replace.h"
 #include "conversion/tones.h"
@@ -113,7 +113,7 @@ const char* envOr(const char* name, const char* otherwise) {
 } // namespace
 
 struct TMyWindow::soundState {
-    cli::playSession             session;
+    sound::playSession             session;
     std::thread                  loader;
     std::string                  loadError;
     std::unique_ptr<fileReplace> played; // unnamed; read by the player as it starts
@@ -201,7 +201,7 @@ void TMyWindow::SetupWindow() {
     // so that Play sounds at once.
     sound_->loader = std::thread([s = sound_.get()] {
         std::string why;
-        const std::string font = cli::findSoundFont("", envOr("TRV_SOUNDFONT", ""), why);
+        const std::string font = sound::findSoundFont("", envOr("TRV_SOUNDFONT", ""), why);
         if (font.empty() || !s->session.load(font, why)) s->loadError = why;
     });
 
@@ -403,7 +403,7 @@ void TMyWindow::Play() {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
         return;
     }
-    StaticPlaying->SetText(("Playing " + cli::positionText(sound_->session.where())).c_str());
+    StaticPlaying->SetText(("Playing " + sound::positionText(sound_->session.where())).c_str());
     StartTimer(kPlayingTick);
 }
 
@@ -422,7 +422,7 @@ void TMyWindow::Timer() {
         Stop();
         return;
     }
-    StaticPlaying->SetText(("Playing " + cli::positionText(sound_->session.where())).c_str());
+    StaticPlaying->SetText(("Playing " + sound::positionText(sound_->session.where())).c_str());
     StartTimer(kPlayingTick);
 }
 
