@@ -60,6 +60,15 @@ std::string warningsText(const char* textName, const warningList& warnings) {
     return text;
 }
 
+// A failed conversion's box: what the window could not do, then the file it
+// is about and why, as the command line tells it (a write-protected file's
+// detail would only say so again).
+std::string failureText(const char* heading, const char* file, int result) {
+    std::string text = std::string(heading) + "\n\n" + file + ": " + convResultText(result);
+    if (result != convOutputProtected && *convResultDetail()) text += std::string(": ") + convResultDetail();
+    return text;
+}
+
 // Opens path for reading to test it. Only a regular file counts, as for the
 // conversion: a folder or a device is no chord text, and opening a named
 // pipe without a writer would wait for ever (hence O_NONBLOCK).
@@ -333,12 +342,16 @@ void TMyWindow::SaveFileAs() {
 }
 
 void TMyWindow::SaveFile() {
+    // SMFName is the name just asked for; the record and the label keep the
+    // name last saved until a file is saved under the new one.
+    char saved[sizeof SMFName];
+    copyName(saved, testScr.smfName);
+    auto refuse = [&](const std::string& why) {
+        copyName(SMFName, saved);
+        MessageBox(why.c_str(), "FILE ERROR", kFileError);
+    };
     FILE* text = openForTest(TextName);
-    if (!text) {
-        MessageBox("CANNOT OPEN THE TEXT FILE", "FILE ERROR", kFileError);
-        return;
-    }
-    StaticSmf->SetText(SMFName);
+    if (!text) return refuse("CANNOT OPEN THE TEXT FILE");
     copyName(testScr.textName, TextName);
     copyName(testScr.smfName, SMFName);
     warningList warnings;
@@ -347,10 +360,15 @@ void TMyWindow::SaveFile() {
     extras.practice = Practice;
     int result = convertByScript(&testScr, extras);
     std::fclose(text);
-    // The conversion leaves no file behind when it fails; say so rather
+    // The conversion leaves no file behind when it fails; say why rather
     // than let the user believe it was written.
-    if (result != convOk) MessageBox("CANNOT WRITE THE SMF FILE", "FILE ERROR", kFileError);
-    else if (warnings.count > 0) MessageBox(warningsText(TextName, warnings).c_str(), "CHART WARNINGS", kChartWarnings);
+    if (result != convOk) {
+        copyName(testScr.smfName, saved);
+        return refuse(result == convNoText ? failureText("CANNOT OPEN THE TEXT FILE", TextName, result)
+                                           : failureText("CANNOT WRITE THE SMF FILE", SMFName, result));
+    }
+    StaticSmf->SetText(SMFName);
+    if (warnings.count > 0) MessageBox(warningsText(TextName, warnings).c_str(), "CHART WARNINGS", kChartWarnings);
 }
 
 void TMyWindow::CMHelp(TMessage&) { GetApplication()->MakeWindow(std::make_unique<THelpWindow>(this)); }
@@ -394,9 +412,14 @@ void TMyWindow::Play() {
     files.output = sound_->played.get();
     files.practice = Practice;
     std::string why;
-    if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file") ||
-        convertByScript(&scr, files) != convOk) {
-        MessageBox("CANNOT CONVERT THE TEXT FILE", "FILE ERROR", kFileError);
+    if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file")) {
+        MessageBox(("CANNOT CONVERT THE TEXT FILE\n\nthe played file: " + sound_->played->why()).c_str(), "FILE ERROR",
+                   kFileError);
+        return;
+    }
+    if (const int result = convertByScript(&scr, files); result != convOk) {
+        const char* about = result == convNoText ? TextName : "the played file";
+        MessageBox(failureText("CANNOT CONVERT THE TEXT FILE", about, result).c_str(), "FILE ERROR", kFileError);
         return;
     }
     if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", ""), false, why)) {
