@@ -391,8 +391,9 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     progressBar bar(job.progress);
     tailCutter cutter(sink);
     bool failed = false;
-    // The player sounds an event at the edge of the block it falls in.
-    const int64_t musicEnd = lastEnd > 0 ? int64_t(secondsAt(r, lastEnd) * kSampleRate / kBlock) * kBlock : 0;
+    // The player sounds an event at the edge of the block it falls in. A
+    // file without a note (every part muted) is its length of silence.
+    const int64_t musicEnd = int64_t(secondsAt(r, lastEnd > 0 ? lastEnd : r.endTick) * kSampleRate / kBlock) * kBlock;
     std::vector<float> mixed(kChunk * 2);
     for (int64_t chunk = 0;; ++chunk) {
         mixRing::chunkInfo info;
@@ -404,7 +405,7 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     }
     joinAll();
     bar.end();
-    if (failed) why = "cannot write the sound file";
+    if (failed) why = "cannot write the sound file: " + sink.why();
     return !failed;
 }
 
@@ -442,9 +443,13 @@ bool writeSoundFile(const renderJob& job, std::string& why,
         if (file.refusedWriteProtected()) why += "; --force replaces it";
         return false;
     }
-    std::unique_ptr<soundSink> sink = openSoundSink(file.path(), job.format, why);
+    std::unique_ptr<soundSink> sink = openSoundSink(file.fd(), job.format, why);
     if (!sink || !produce(*sink, why)) return false;
-    if (!sink->finish() || !file.commit()) {
+    if (!sink->finish()) {
+        why = "cannot write the sound file: " + sink->why();
+        return false;
+    }
+    if (!file.commit()) {
         why = "cannot write the sound file" + (file.why().empty() ? std::string() : ": " + file.why());
         return false;
     }
