@@ -515,7 +515,7 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                              ->group(outputs),
                          "");
     app.add_option("--render-threads", req.renderThreads,
-                   "Synthesizers rendering --wav and --audio in parallel, 1 to 256 (default: one a core)")
+                   "Threads rendering --wav and --audio, 1 to 256 (default: one a core); the sound is the same for any number")
         ->check(CLI::Range(1, 256).description(""))
         ->type_name("N")
         ->group(outputs);
