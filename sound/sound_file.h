@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace cli {
+namespace sound {
 
 enum class soundFormat { wav, flac, ogg, mp3 };
 
@@ -34,4 +34,4 @@ public:
 // A sink writing path (created or emptied). Null with why on failure.
 std::unique_ptr<soundSink> openSoundSink(const std::string& path, soundFormat format, std::string& why);
 
-} // namespace cli
+} // namespace sound

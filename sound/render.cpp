@@ -9,7 +9,7 @@
 // linearly, the sum sounds as one synthesizer playing everything. The time
 // source is the rendered samples and never a clock.
 
-#include "cli/render.h"
+#include "sound/render.h"
 
 #include <sched.h>
 #include <sys/stat.h>
@@ -29,12 +29,12 @@
 #include <thread>
 #include <vector>
 
-#include "cli/fluid_api.h"
-#include "cli/smf_notes.h"
-#include "cli/soundfont_view.h"
+#include "sound/fluid_api.h"
+#include "sound/smf_notes.h"
+#include "sound/soundfont_view.h"
 #include "conversion/text_snapshot.h"
 
-namespace cli {
+namespace sound {
 
 namespace {
 
@@ -488,4 +488,4 @@ bool renderSound(const renderJob& job, std::string& why) {
     return writeSoundFile(job, why, [&](soundSink& sink, std::string& err) { return render(job, r, sink, err); });
 }
 
-} // namespace cli
+} // namespace sound

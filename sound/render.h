@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/sound_file.h"
+#include "sound/sound_file.h"
 #include "conversion/file_replace.h"
 
-namespace cli {
+namespace sound {
 
 // Where Debian's fluid-soundfont-gm puts its General MIDI SoundFont.
 std::string standardSoundFont();
@@ -46,4 +46,4 @@ constexpr float kQuietLevel = 1e-4f;
 constexpr double kMaxTailSeconds = 2.0;
 constexpr double kFadeSeconds = 0.005;
 
-} // namespace cli
+} // namespace sound

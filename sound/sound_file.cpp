@@ -3,7 +3,7 @@
 // libsndfile is opened only when a compressed format is asked for, for the
 // same reason as FluidSynth (fluid_api.h).
 
-#include "cli/sound_file.h"
+#include "sound/sound_file.h"
 
 #include <dlfcn.h>
 #include <sndfile.h>
@@ -16,7 +16,7 @@
 #include <strings.h>
 #include <vector>
 
-namespace cli {
+namespace sound {
 
 namespace {
 
@@ -204,4 +204,4 @@ std::unique_ptr<soundSink> openSoundSink(const std::string& path, soundFormat fo
     return std::make_unique<sndfileSink>(sf, f);
 }
 
-} // namespace cli
+} // namespace sound
