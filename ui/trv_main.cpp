@@ -533,7 +533,8 @@ void TMyWindow::Play() {
         MessageBox(failureText("CANNOT CONVERT THE TEXT FILE", about, result).c_str(), "FILE ERROR", kFileError);
         return;
     }
-    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", ""), false, why)) {
+    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", ""), false, why,
+                              {Practice.leadInBars(), Practice.times})) {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
         return;
     }

@@ -949,14 +949,19 @@ TEST_F(PlayTest, PlayPlaysWhatSaveWouldWriteAndStopSilencesIt) {
     window->SendCommand(CM_PLAY);
     EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
     EXPECT_TRUE(window->Playing());
-    EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing bar 1 of [0-9]+  0:00 / 0:[0-9][0-9]"));
+    // The lead-in bar is no bar of the tune.
+    EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing count-in  0:00 / 0:18"));
     // The sound goes on while the window is free.
     const auto start = sizeOf(sound());
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_GT(sizeOf(sound()), start);
-    window->Timer();
+    // The first bar of the tune comes after the lead-in's 2 s.
+    for (int i = 0; i < 100 && window->StaticPlaying->GetText().find("count-in") != std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        window->Timer();
+    }
     EXPECT_TRUE(window->Playing());
-    EXPECT_EQ(window->StaticPlaying->GetText().rfind("Playing bar ", 0), 0u);
+    EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing bar 1 of 8, 120 bpm  0:0[23] / 0:18"));
 
     window->SendCommand(CM_STOP);
     EXPECT_FALSE(window->Playing());
