@@ -21,6 +21,8 @@ namespace cli {
 namespace {
 
 constexpr int kMaxData = 127;
+// The most synthesizers a rendering runs at once.
+constexpr int kMaxRenderThreads = 255;
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -45,6 +47,25 @@ std::optional<int> dataByte(std::string_view text) {
     if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < 0 || v > kMaxData)
         return std::nullopt;
     return v;
+}
+
+// A whole number as typed in decimal, lo to hi: an optional sign and digits
+// alone, as every number of the command line is read (the library's own
+// reading would take 0x10 for 16 and 1e2 for 100).
+CLI::Validator decimalIn(long lo, long hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& value) -> std::string {
+            const size_t digits = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+            const bool decimal = value.size() > digits && value.size() - digits <= 18 &&
+                                 std::all_of(value.begin() + long(digits), value.end(),
+                                             [](char c) { return c >= '0' && c <= '9'; });
+            const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+            if (!decimal) return inQuotes(value) + " is not a decimal number from " + range;
+            const long v = std::stol(value);
+            if (v < lo || v > hi) return inQuotes(value) + " is out of range, " + range;
+            return {};
+        },
+        "");
 }
 
 // Accepts a style label of member m and hands the option its number.
@@ -330,8 +351,9 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->type_name("FILE")
         ->group(outputs);
     app.add_option("--render-threads", req.renderThreads,
-                   "Synthesizers rendering --wav and --audio in parallel, 1 to 256 (default: one a core)")
-        ->check(CLI::Range(1, 256).description(""))
+                   "Synthesizers rendering --wav and --audio in parallel, 1 to " + std::to_string(kMaxRenderThreads) +
+                       " (default: one a core)")
+        ->check(decimalIn(1, kMaxRenderThreads))
         ->type_name("N")
         ->group(outputs);
     std::string soundfont;
@@ -366,6 +388,12 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->group(checking);
     app.add_flag("--strict", req.strict,
                  "Treat every warning as an error: exit 1 and write or replace no file")
+        ->group(checking);
+    app.add_option("--input-limit", req.inputLimit,
+                   "The most of a chord text read from standard input, in MiB, 1 to 65536 (default " +
+                       std::to_string(req.inputLimit) + "); more is an error")
+        ->check(decimalIn(1, 65536))
+        ->type_name("MIB")
         ->group(checking);
 
     const std::string settings = "Settings (as in the main window)";
@@ -414,7 +442,7 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     app.add_option("--transpose", req.practice.transpose,
                    "Play the tune N semitones higher (lower when negative), -11 to 11; the instruments fret the "
                    "new key's shapes")
-        ->check(CLI::Range(-kMaxTranspose, kMaxTranspose).description(""))
+        ->check(decimalIn(-kMaxTranspose, kMaxTranspose))
         ->type_name("N")
         ->group(practice);
     app.add_option("--capo", g.capos,
@@ -435,18 +463,18 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->type_name("INSTRUMENT")
         ->group(practice);
     app.add_option("--times", req.practice.times, "Play the whole chart N times, 1 to 99 (default 1)")
-        ->check(CLI::Range(1, kMaxTimes).description(""))
+        ->check(decimalIn(1, kMaxTimes))
         ->type_name("N")
         ->group(practice);
     app.add_option("--tempo-step", req.practice.tempoStep,
                    "With --times: each time through BPM quarter notes a minute faster (slower when negative), "
                    "-100 to 100")
-        ->check(CLI::Range(-100, 100).description(""))
+        ->check(decimalIn(-100, 100))
         ->type_name("BPM")
         ->group(practice);
     app.add_option("--count-in", req.practice.countIn,
                    "Click every beat of BARS bars (0 to 4) on the percussion channel before the band starts")
-        ->check(CLI::Range(0, kMaxCountIn).description(""))
+        ->check(decimalIn(0, kMaxCountIn))
         ->type_name("BARS")
         ->group(practice);
     app.add_option("--bass", req.practice.bass,
@@ -462,17 +490,18 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->group(practice);
     app.add_option("--swing", req.practice.swing,
                    "Swing the eighth notes: the off-beat eighth at PERCENT of the quarter note, 50 (straight) to 75")
-        ->check(CLI::Range(kMinSwing, kMaxSwing).description(""))
+        ->check(decimalIn(kMinSwing, kMaxSwing))
         ->type_name("PERCENT")
         ->group(practice);
     app.add_flag("--humanize", req.practice.humanize,
                  "Move every note a few ticks and change its velocity a little, at random")
         ->group(practice);
     app.add_option("--seed", req.practice.seed, "Seed of --humanize: the same seed gives the same file (default 0)")
+        ->check(decimalIn(0, UINT32_MAX))
         ->type_name("N")
         ->group(practice);
     app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, 0 to 127 (default 100)")
-        ->check(CLI::Range(0, 127).description(""))
+        ->check(decimalIn(0, 127))
         ->type_name("0..127")
         ->group(practice);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/practice.h"
+#include "conversion/text_snapshot.h"
 #include "conversion/trv_def.h"
 
 namespace cli {
@@ -27,6 +28,7 @@ struct request {
     bool                     force = false;  // --force: replace write-protected outputs
     bool                     quiet = false;  // --quiet: print no warnings about the chart
     bool                     strict = false; // --strict: a warning fails the conversion, and no file is written
+    long                     inputLimit = long(textSnapshot::kStreamLimit >> 20); // MiB read from standard input at most
     bool                     listStyles = false;
     int                      listTones = -1; // module whose tones to list; -1: none
     practiceSettings         practice;      // what the practice options and the options given ask beyond the record

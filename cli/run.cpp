@@ -23,6 +23,7 @@
 #include "cli/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
+#include "conversion/shown_text.h"
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
@@ -145,6 +146,31 @@ std::pair<std::string, std::string> outputProblem(const request& req, const std:
     return {};
 }
 
+// Several chord texts, each with its MIDI file beside it, checked against
+// one another before any is converted: a file beside one that is another
+// chord text would be replaced before it is read, and two beside one another
+// would be one file written twice. Empty, or the message naming both.
+std::string inputsClash(const request& req) {
+    if (req.inputs.size() < 2 || !req.output.empty() || req.fingeringsOnly() || req.play) return {};
+    std::vector<std::string> beside;
+    for (const std::string& input : req.inputs) beside.push_back(input == "-" ? "" : besideInput(input, ".mid"));
+    for (size_t i = 0; i < req.inputs.size(); ++i) {
+        if (beside[i].empty()) continue;
+        for (size_t j = 0; j < req.inputs.size(); ++j) {
+            if (j == i || req.inputs[j] == "-") continue;
+            if (sameFile(beside[i], req.inputs[j]))
+                return "the MIDI file of " + shownText(req.inputs[i]) + ", " + shownText(beside[i]) +
+                       ", is the chord text " + shownText(req.inputs[j]) +
+                       " given too; nothing is written (convert them one at a time, with -o)";
+            if (j < i && !beside[j].empty() && sameFile(beside[i], beside[j]))
+                return "the chord texts " + shownText(req.inputs[j]) + " and " + shownText(req.inputs[i]) +
+                       " would both be converted into " + shownText(beside[i]) +
+                       "; nothing is written (convert them one at a time, with -o)";
+        }
+    }
+    return {};
+}
+
 volatile sig_atomic_t interrupted = 0;
 
 void noteInterrupt(int signal) { interrupted = signal; }
@@ -167,7 +193,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
         roll music;
         if (!readRoll(midi, music, why) || !session.load(req.soundfont, why, programsSounding(music)) ||
             !session.play(midi, req.audioDriver, req.loop, why)) {
-            err << "trv_conv: " << input << ": " << why << "\n";
+            err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
         }
         std::string shown;
@@ -194,7 +220,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
 // One chord text: converted, then printed, drawn and rendered as asked.
 int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
     auto fail = [&err](const std::string& file, const std::string& what) {
-        err << "trv_conv: " << file << ": " << what << "\n";
+        err << "trv_conv: " << shownText(file) << ": " << what << "\n";
         return 1;
     };
     trvScript scr = req.scr;
@@ -253,21 +279,27 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (req.quiet) return;
         for (const warningList::entry& w : warnings.kept) err << warningLine(inputName, w) << "\n";
         if (warnings.count > warnings.kept.size())
-            err << "trv_conv: " << inputName << ": " << warnings.count - warnings.kept.size()
+            err << "trv_conv: " << shownText(inputName) << ": " << warnings.count - warnings.kept.size()
                 << " more warnings not shown\n";
+    };
+    // A chord text from a stream cut at the limit is told how to raise it.
+    auto limitHint = [fromStdin](int result) {
+        const bool past = fromStdin && result == convNoText && strstr(convResultDetail(), "MiB, the limit");
+        return std::string(past ? "; --input-limit raises it" : "");
     };
     conversionExtras files;
     files.force = req.force;
     files.practice = req.practice;
     files.listener = heard.any();
     if (fromStdin) files.textFd = STDIN_FILENO;
+    files.textLimit = uint64_t(req.inputLimit) << 20;
     strcpy(scr.textName, fromStdin ? "-" : input.c_str());
     if (midi.empty()) {
         const int result = walkByScript(&scr, files);
         tellWarnings();
         if (result != convOk) {
             std::string what = convResultText(result);
-            if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            if (*convResultDetail()) what += std::string(": ") + convResultDetail() + limitHint(result);
             return fail(inputName, what);
         }
     } else {
@@ -288,7 +320,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             const bool aboutInput = result == convNoText || result == convPatternFailed;
             std::string what = convResultText(result);
             if (result == convOutputProtected) what += "; --force replaces it";
-            else if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            else if (*convResultDetail()) what += std::string(": ") + convResultDetail() + limitHint(result);
             return fail(aboutInput ? inputName : midi == "-" ? "standard output" : midi, what);
         }
         if (toStdout) {
@@ -338,6 +370,10 @@ int runRequest(const request& req, std::ostream& out, std::ostream& err, bool pr
         if (req.listStyles && req.listTones >= 0) out << "\n";
         if (req.listTones >= 0) listTones(out, req.listTones);
         return 0;
+    }
+    if (const std::string clash = inputsClash(req); !clash.empty()) {
+        err << "trv_conv: " << clash << "\nRun 'trv_conv --help' for the options.\n";
+        return kUsageError;
     }
     int status = 0;
     for (const std::string& input : req.inputs) {
