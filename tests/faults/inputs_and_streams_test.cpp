@@ -163,7 +163,7 @@ TEST(Numbers, AreDecimalAndWithinTheirRange) {
         {{"--count-in-volume", "1e2"}, "\"1e2\" is not a decimal number from 0 to 127"},
         {{"--seed", "0x1"}, "\"0x1\" is not a decimal number"},
         {{"--transpose", "0x3"}, "\"0x3\" is not a decimal number from -11 to 11"},
-        {{"--render-threads", "256", "--wav", "x.wav"}, "--render-threads: \"256\" is out of range, 1 to 255"},
+        {{"--render-threads", "257", "--wav", "x.wav"}, "--render-threads: \"257\" is out of range, 1 to 256"},
         {{"--input-limit", "0"}, "--input-limit: \"0\" is out of range, 1 to 65536"},
     };
     for (const auto& c : cases) {
