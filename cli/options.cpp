@@ -146,7 +146,7 @@ struct given {
     std::vector<std::string>              tones;
     std::vector<std::vector<std::string>> mixer = std::vector<std::vector<std::string>>(std::size(kMixer));
     std::vector<std::string>              banks;
-    std::vector<std::string>              capos, mutes, solos;
+    std::vector<std::string>              capos, mutes, solos, tabs;
 };
 
 // The part index of an instrument named in a practice option.
@@ -357,6 +357,18 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     app.add_flag("--fingerings", req.fingerings,
                  "Print the frets each instrument holds for every chord; alone, writes no MIDI file")
         ->group(outputs);
+    CLI::Option* tab = app.add_option("--tab", g.tabs,
+                                      "Print the tablature of the instruments named (default: each that plays); "
+                                      "alone, writes no MIDI file")
+                           ->expected(0, 1)
+                           ->delimiter(',')
+                           ->type_name("[INSTRUMENT,...]")
+                           ->group(outputs);
+    app.add_option("--tab-file", req.tabFile, "Write the tablature into FILE instead")->type_name("FILE")->group(outputs);
+    app.add_option("--musicxml", req.musicxml,
+                   "Also write the score of every part, a staff and a TAB staff each, as MusicXML (.mxl: compressed)")
+        ->type_name("FILE")
+        ->group(outputs);
     app.add_flag("--force", req.force,
                  "Replace an output file even when it is write-protected (its folder must allow it)")
         ->group(outputs);
@@ -506,12 +518,18 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                 throw CLI::ValidationError(name + " is given " + std::to_string(o->count()) + " times; give it once");
             }
         // A file option given an empty name names no file: never ignored.
-        for (const char* name : {"-o", "--svg", "--wav", "--audio", "--soundfont"})
+        for (const char* name : {"-o", "--svg", "--wav", "--audio", "--soundfont", "--tab-file", "--musicxml"})
             if (app.get_option(name)->count() > 0 && app.get_option(name)->as<std::string>().empty())
                 throw CLI::ValidationError(std::string(name) + " is given an empty file name; give a file name" +
                                            (name[1] == 'o' ? ", or - for standard output" : ""));
         applyGiven(g, req);
         applyPractice(g, req);
+        // --tab takes an optional list: a word after it that names no
+        // instrument is the chord text it stood before.
+        if (g.tabs.size() == 1 && !instrumentNamed(g.tabs[0])) req.inputs.insert(req.inputs.begin(), g.tabs[0]);
+        else
+            for (const std::string& name : g.tabs) req.tabParts.push_back(partNamed("--tab", name));
+        req.tab = tab->count() > 0 || !req.tabFile.empty();
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
         req.practice.wins.tempo = tempo->count() > 0;
@@ -545,6 +563,8 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
             throw CLI::ValidationError("--audio", inQuotes(req.audio) +
                                                       " names no sound format; end it in .wav, .flac, .ogg or .mp3");
         if (!req.svg.empty()) oneInputOnly("--svg", "");
+        if (!req.tabFile.empty()) oneInputOnly("--tab-file", "");
+        if (!req.musicxml.empty()) oneInputOnly("--musicxml", "");
         if (req.output == "-" && req.fingerings)
             throw CLI::ValidationError("--fingerings", "and -o - both write to standard output; choose one");
         // "-" is standard input, which can be read once; without -o its MIDI
@@ -554,7 +574,8 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
             throw CLI::ValidationError("-", "standard input can be read once; give - once");
         const bool midiToStdout =
             req.output == "-" || (fromStdin && req.output.empty() && !req.fingeringsOnly() && !req.play);
-        const int toStdout = midiToStdout + (req.wav == "-") + (req.audio == "-") + req.fingerings;
+        const int toStdout = midiToStdout + (req.wav == "-") + (req.audio == "-") + req.fingerings +
+                             (req.tab && req.tabFile.empty());
         if (toStdout > 1)
             throw CLI::ValidationError("-", "names standard output for more than one output; give one of them a file");
         if (!req.wav.empty() || !req.audio.empty() || req.play) {
