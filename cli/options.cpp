@@ -362,6 +362,8 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                                       "alone, writes no MIDI file")
                            ->expected(0, 1)
                            ->delimiter(',')
+                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                           ->allow_extra_args(false)
                            ->type_name("[INSTRUMENT,...]")
                            ->group(outputs);
     app.add_option("--tab-file", req.tabFile, "Write the tablature into FILE instead")->type_name("FILE")->group(outputs);

@@ -73,8 +73,7 @@ void partWalk::startTrack(int track) {
     if (changes_.rewind()) haveChange_ = changes_.next(next_);
 }
 
-void partWalk::identify(int channel) {
-    const int part = partOnChannel(channel);
+void partWalk::identify(int part) {
     if (part < 0) {
         ignored_ = true;
         return;
@@ -82,7 +81,7 @@ void partWalk::identify(int channel) {
     const bandMember& m = memberOfPart(part);
     info_.part = part;
     info_.member = &m;
-    info_.channel = channel;
+    info_.channel = m.channel;
     for (const openTuning& t : kOpenTunings)
         if (t.kind == m.inst) {
             info_.strings = t.strings;
@@ -118,7 +117,7 @@ void partWalk::event(const eventWritten& e) {
     }
     if (b[0] < 0x80 || b[0] >= 0xF0) return;
     if (info_.part < 0) {
-        identify((b[0] & 0x0F) + 1);
+        identify(partOnChannel((b[0] & 0x0F) + 1));
         if (ignored_) return;
     }
     const int kind = b[0] & 0xF0;
@@ -143,13 +142,17 @@ void partWalk::event(const eventWritten& e) {
 // The notes written for a chord come before it is told: each is given the
 // string the chord fretted for its pitch, the one struck longest ago where
 // two sound the same (a roll goes round the strings), or for a note of no
-// string (a bass run's passing note) the lowest fret that reaches it.
+// string (a bass run's passing note) the lowest fret that reaches it. The
+// bass's chord holds its root, fifth, third and leading note in that order,
+// not string by string: each of its notes goes to the lowest fret that
+// reaches it, as a bass line is fingered.
 void partWalk::assignStrings(const chordPlayed& c) {
     const bool fifthString = info_.member && info_.member->inst == BANJO5G;
+    const bool byString = c.sounds && info_.part != kBassPart;
     for (size_t k = unassigned_; k < pending_.size(); ++k) {
         partNote& n = pending_[k];
         int best = -1;
-        if (c.sounds)
+        if (byString)
             for (int s = 0; s < c.strings && s < info_.strings; ++s)
                 if (c.note[s] == n.key && (best < 0 || lastStruck_[s] < lastStruck_[best])) best = s;
         int fret = best >= 0 ? c.fret[best] - info_.capo : 0;
@@ -168,7 +171,15 @@ void partWalk::assignStrings(const chordPlayed& c) {
 }
 
 void partWalk::chord(const chordPlayed& c) {
-    if (ignored_ || c.part != info_.part) return;
+    // A part that rests throughout writes no event to tell its track has
+    // begun: its chords tell it.
+    const int track = c.part == kBassPart ? static_cast<int>(band().size()) + 1 : c.part + 1;
+    if (track != track_) {
+        if (track_ > 0) endTrack();
+        startTrack(track);
+    }
+    if (info_.part < 0) identify(c.part);
+    if (c.part != info_.part) return;
     if (c.sounds) info_.capo = c.capo;
     assignStrings(c);
     chordMark m;

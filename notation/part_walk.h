@@ -92,7 +92,7 @@ private:
         int32_t  a, b;
     };
     void startTrack(int track);
-    void identify(int channel);
+    void identify(int part); // -1: the track is no part's
     void endTrack();
     void assignStrings(const chordPlayed& c);
     void emitBars(bool all);
