@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "cli/names.h"
-#include "cli/render.h"
+#include "sound/render.h"
 
 #ifndef TRV_VERSION
 #define TRV_VERSION "unknown"
@@ -330,14 +330,14 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->type_name("FILE")
         ->group(outputs);
     app.add_option("--render-threads", req.renderThreads,
-                   "Synthesizers rendering --wav and --audio in parallel, 1 to 256 (default: one a core)")
+                   "Threads rendering --wav and --audio, 1 to 256 (default: one a core); the sound is the same for any number")
         ->check(CLI::Range(1, 256).description(""))
         ->type_name("N")
         ->group(outputs);
     std::string soundfont;
     app.add_option("--soundfont", soundfont,
                    "General MIDI SoundFont for --wav, --audio and --play; default $TRV_SOUNDFONT, then " +
-                       standardSoundFont())
+                       sound::standardSoundFont())
         ->type_name("PATH")
         ->group(outputs);
     const std::string playing = "Playing";
@@ -561,7 +561,7 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         if (!req.play && req.loop) throw CLI::ValidationError("--loop", "is for --play; give --play too");
         if (!req.play && !req.audioDriver.empty())
             throw CLI::ValidationError("--audio-driver", "is for --play; give --play too");
-        if (!req.audio.empty() && !soundFormatFor(req.audio))
+        if (!req.audio.empty() && !sound::soundFormatFor(req.audio))
             throw CLI::ValidationError("--audio", inQuotes(req.audio) +
                                                       " names no sound format; end it in .wav, .flac, .ogg or .mp3");
         if (!req.svg.empty()) oneInputOnly("--svg", "");
@@ -582,7 +582,7 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
             throw CLI::ValidationError("-", "names standard output for more than one output; give one of them a file");
         if (!req.wav.empty() || !req.audio.empty() || req.play) {
             std::string why;
-            req.soundfont = findSoundFont(soundfont, envSoundfont ? envSoundfont : "", why);
+            req.soundfont = sound::findSoundFont(soundfont, envSoundfont ? envSoundfont : "", why);
             if (req.soundfont.empty())
                 throw CLI::ValidationError(!req.wav.empty() ? "--wav" : !req.audio.empty() ? "--audio" : "--play", why);
         }

@@ -17,7 +17,7 @@ struct request {
     std::string              output;        // -o; "-" is standard output; empty: beside each input
     std::string              wav;           // --wav; empty: no rendering; "-" is standard output
     std::string              audio;         // --audio, any sound format; as wav
-    int                      renderThreads = 0; // synthesizers rendering at once; 0: one a core
+    int                      renderThreads = 0; // threads rendering; 0: one a core
     bool                     play = false;  // --play through the sound card
     bool                     loop = false;
     std::string              audioDriver;   // FluidSynth's driver for --play; empty: its default

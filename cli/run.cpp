@@ -17,10 +17,10 @@
 
 #include "cli/fingerings.h"
 #include "cli/listeners.h"
-#include "cli/play.h"
+#include "sound/play.h"
 #include "cli/names.h"
-#include "cli/render.h"
-#include "cli/smf_notes.h"
+#include "sound/render.h"
+#include "sound/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
@@ -163,10 +163,10 @@ int playForUser(const request& req, const std::string& input, const std::string&
     sigaction(SIGTERM, &catcher, &oldTerm);
     int status = 0;
     {
-        playSession session;
+        sound::playSession session;
         std::string why;
-        roll music;
-        if (!readRoll(midi, music, why) || !session.load(req.soundfont, why, programsSounding(music)) ||
+        sound::roll music;
+        if (!sound::readRoll(midi, music, why) || !session.load(req.soundfont, why, sound::programsSounding(music)) ||
             !session.play(midi, req.audioDriver, req.loop, why)) {
             err << "trv_conv: " << input << ": " << why << "\n";
             status = 1;
@@ -174,7 +174,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
         std::string shown;
         while (status == 0 && !interrupted && session.playing()) {
             if (onTerminal) {
-                std::string line = "playing " + positionText(session.where());
+                std::string line = "playing " + sound::positionText(session.where());
                 if (line != shown) {
                     err << "\r" << line << std::string(shown.size() > line.size() ? shown.size() - line.size() : 0, ' ')
                         << std::flush;
@@ -319,10 +319,10 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     }
     if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
         return fail(req.svg, "cannot write the picture: " + why);
-    for (const auto& [to, format] : {std::pair{req.wav, soundFormat::wav},
-                                     std::pair{req.audio, soundFormatFor(req.audio).value_or(soundFormat::wav)}}) {
+    for (const auto& [to, format] : {std::pair{req.wav, sound::soundFormat::wav},
+                                     std::pair{req.audio, sound::soundFormatFor(req.audio).value_or(sound::soundFormat::wav)}}) {
         if (to.empty()) continue;
-        renderJob job;
+        sound::renderJob job;
         job.midi = midi;
         job.out = to;
         job.format = format;
@@ -331,7 +331,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         job.threads = req.renderThreads;
         job.progress = progressBar;
         job.force = req.force;
-        if (!renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
+        if (!sound::renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
     }
     if (req.play) return playForUser(req, inputName, midi, err, progressBar);
     return 0;
