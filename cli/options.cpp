@@ -186,7 +186,7 @@ struct given {
     std::vector<std::string>              tones;
     std::vector<std::vector<std::string>> mixer = std::vector<std::vector<std::string>>(std::size(kMixer));
     std::vector<std::string>              banks;
-    std::vector<std::string>              capos, mutes, solos;
+    std::vector<std::string>              capos, mutes, solos, tabs;
 };
 
 // The part index of an instrument named in a practice option.
@@ -482,7 +482,8 @@ void checkStandardStreams(const request& req) {
         throw CLI::ValidationError("-", "standard input can be read once; give - once");
     const bool midiToStdout =
         req.output == "-" || (fromStdin && req.output.empty() && !req.fingeringsOnly() && !req.play);
-    const int toStdout = midiToStdout + (req.wav == "-") + (req.audio == "-") + req.fingerings;
+    const int toStdout = midiToStdout + (req.wav == "-") + (req.audio == "-") + req.fingerings +
+                         (req.tab && req.tabFile.empty());
     if (toStdout > 1)
         throw CLI::ValidationError("-", "names standard output for more than one output; give one of them a file");
 }
@@ -567,6 +568,27 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     app.add_flag("--fingerings", req.fingerings,
                  "Print the frets each instrument holds for every chord; alone, writes no MIDI file")
         ->group(outputs);
+    CLI::Option* tab = app.add_option("--tab", g.tabs,
+                                      "Print the tablature of the instruments named (default: each that plays); "
+                                      "alone, writes no MIDI file")
+                           ->expected(0, 1)
+                           ->delimiter(',')
+                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                           ->allow_extra_args(false)
+                           ->type_name("[INSTRUMENT,...]")
+                           ->group(outputs);
+    oneFile.emplace_back(app.add_option("--tab-file", req.tabFile, "Write the tablature into FILE instead")
+                             ->check(fileName(false))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
+    oneFile.emplace_back(app.add_option("--musicxml", req.musicxml,
+                                        "Also write the score of every part, a staff and a TAB staff each, as "
+                                        "MusicXML (.mxl: compressed)")
+                             ->check(fileName(false))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
     app.add_flag("--force", req.force,
                  "Replace an output file even when it is write-protected (its folder must allow it)")
         ->group(outputs);
@@ -621,6 +643,12 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                 throw CLI::ValidationError(nameOf(o) + " is given " + std::to_string(o->count()) + " times; give it once");
         applyGiven(g, req);
         applyPractice(g, req);
+        // --tab takes an optional list: a word after it that names no
+        // instrument is the chord text it stood before.
+        if (g.tabs.size() == 1 && !instrumentNamed(g.tabs[0])) req.inputs.insert(req.inputs.begin(), g.tabs[0]);
+        else
+            for (const std::string& name : g.tabs) req.tabParts.push_back(partNamed("--tab", name));
+        req.tab = tab->count() > 0 || !req.tabFile.empty();
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
         req.practice.wins.tempo = setting.tempo->count() > 0;

@@ -27,6 +27,7 @@
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
+#include "notation/tab.h"
 
 namespace cli {
 
@@ -252,6 +253,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     std::vector<namedFile> outputs, inputs;
     if (!midi.empty() && midi != "-") outputs.push_back({"the output file", midi});
     if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
+    if (!req.tabFile.empty()) outputs.push_back({"the tablature file", req.tabFile});
     if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
     if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
     if (!fromStdin) inputs.push_back({"the chord text", input});
@@ -267,7 +269,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     // (or, for the fingerings alone, to the walk without one).
     std::optional<fingeringListener> fingerings;
     std::optional<pianoRollListener> picture;
+    std::optional<notation::tabListener> tab;
     listenerSet heard;
+    if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
     // Nobody listens for warnings under --quiet alone: the walk then does no
@@ -333,6 +337,17 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (fingerings) {
         if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
         if (!fingerings->write(out)) return fail(inputName, "cannot keep the fingerings: " + fingerings->why());
+    }
+    if (tab) {
+        if (req.inputs.size() > 1 && req.tabFile.empty() && !req.fingerings)
+            out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
+        fileReplace file;
+        const bool opened = req.tabFile.empty() ? file.openStream(sinkOf(out)) : file.open(req.tabFile, {req.force});
+        const std::string name = req.tabFile.empty() ? "standard output" : req.tabFile;
+        if (!opened) return fail(name, file.why());
+        if (!file.stream() || !tab->write(file.stream()) || !file.commit())
+            return fail(name, "cannot write the tablature: " +
+                                  (!tab->why().empty() ? tab->why() : file.why().empty() ? "write failed" : file.why()));
     }
     if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
         return fail(req.svg, "cannot write the picture: " + why);
