@@ -99,14 +99,20 @@ TEST_F(Render, EveryInstrumentOfTheExampleIsAudibleAlone) {
 // last note has rung out, and the header counts exactly what the file holds.
 TEST_F(Render, SeveralSynthesizersSoundAsOneAndTheEndIsCutWhereTheRingingDies) {
     sound::renderJob one = job("one.wav");
-    one.threads = 1;
+    one.synthesizers = 1;
     sound::renderJob four = job("four.wav");
-    four.threads = 4;
+    four.synthesizers = 4;
     const wave a = render(one);
     const wave b = render(four);
     EXPECT_EQ(a.samples.size(), b.samples.size());
     EXPECT_LT(wavetest::differenceDb(a, b), -60.0);
     EXPECT_TRUE(render(four).samples == b.samples);
+    // The threads only run the synthesizers: any number gives the same bits.
+    for (const int threads : {1, 3, 4, 8}) {
+        SCOPED_TRACE(threads);
+        four.threads = threads;
+        EXPECT_TRUE(render(four).samples == b.samples);
+    }
 
     sound::roll r;
     std::string why;
@@ -142,10 +148,10 @@ TEST_F(Render, AKeyStruckAgainWhileItSoundsIsReleasedOnEverySynthesizer) {
 
     sound::renderJob one = job("one.wav");
     one.midi = dir + "/again.mid";
-    one.threads = 1;
+    one.synthesizers = 1;
     sound::renderJob three = one;
     three.out = dir + "/three.wav";
-    three.threads = 3;
+    three.synthesizers = 3;
     const wave a = render(one);
     const wave b = render(three);
     EXPECT_GT(loudestDb(a), -40.0);
@@ -159,7 +165,7 @@ TEST_F(Render, OnlyThePresetsPlayedSoundAsTheWholeSoundFont) {
     sound::renderJob view = job("view.wav");
     sound::renderJob whole = job("whole.wav");
     whole.wholeSoundFont = true;
-    view.threads = whole.threads = 2;
+    view.synthesizers = whole.synthesizers = 2;
     const wave a = render(view);
     const wave b = render(whole);
     ASSERT_EQ(a.samples.size(), b.samples.size());
