@@ -47,6 +47,25 @@ std::optional<int> dataByte(std::string_view text) {
     return v;
 }
 
+// A whole number as typed in decimal, lo to hi: an optional sign and digits
+// alone, as every number of the command line is read (the library's own
+// reading would take 0x10 for 16 and 1e2 for 100).
+CLI::Validator decimalIn(long lo, long hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& value) -> std::string {
+            const size_t digits = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+            const bool decimal = value.size() > digits && value.size() - digits <= 18 &&
+                                 std::all_of(value.begin() + long(digits), value.end(),
+                                             [](char c) { return c >= '0' && c <= '9'; });
+            const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+            if (!decimal) return inQuotes(value) + " is not a decimal number from " + range;
+            const long v = std::stol(value);
+            if (v < lo || v > hi) return inQuotes(value) + " is out of range, " + range;
+            return {};
+        },
+        "");
+}
+
 // Accepts a style label of member m and hands the option its number.
 CLI::Validator styleChoice(const bandMember& m) {
     const std::string labels = joined(labelsOf(m));
@@ -167,7 +186,7 @@ struct given {
     std::vector<std::string>              tones;
     std::vector<std::vector<std::string>> mixer = std::vector<std::vector<std::string>>(std::size(kMixer));
     std::vector<std::string>              banks;
-    std::vector<std::string>              capos, mutes, solos;
+    std::vector<std::string>              capos, mutes, solos, tabs;
 };
 
 // The part index of an instrument named in a practice option.
@@ -387,7 +406,7 @@ void addPractice(CLI::App& app, request& req, given& g) {
     app.add_option("--transpose", req.practice.transpose,
                    "Play the tune N semitones higher (lower when negative), -11 to 11; the instruments fret the "
                    "new key's shapes")
-        ->check(CLI::Range(-kMaxTranspose, kMaxTranspose).description(""))
+        ->check(decimalIn(-kMaxTranspose, kMaxTranspose))
         ->type_name("N")
         ->group(practice);
     app.add_option("--capo", g.capos,
@@ -408,18 +427,18 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->type_name("INSTRUMENT")
         ->group(practice);
     app.add_option("--times", req.practice.times, "Play the whole chart N times, 1 to 99 (default 1)")
-        ->check(CLI::Range(1, kMaxTimes).description(""))
+        ->check(decimalIn(1, kMaxTimes))
         ->type_name("N")
         ->group(practice);
     app.add_option("--tempo-step", req.practice.tempoStep,
                    "With --times: each time through BPM quarter notes a minute faster (slower when negative), "
                    "-100 to 100")
-        ->check(CLI::Range(-100, 100).description(""))
+        ->check(decimalIn(-100, 100))
         ->type_name("BPM")
         ->group(practice);
     app.add_option("--count-in", req.practice.countIn,
                    "Click every beat of BARS bars (0 to 4) on the percussion channel before the band starts")
-        ->check(CLI::Range(0, kMaxCountIn).description(""))
+        ->check(decimalIn(0, kMaxCountIn))
         ->type_name("BARS")
         ->group(practice);
     app.add_option("--bass", req.practice.bass,
@@ -435,17 +454,18 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->group(practice);
     app.add_option("--swing", req.practice.swing,
                    "Swing the eighth notes: the off-beat eighth at PERCENT of the quarter note, 50 (straight) to 75")
-        ->check(CLI::Range(kMinSwing, kMaxSwing).description(""))
+        ->check(decimalIn(kMinSwing, kMaxSwing))
         ->type_name("PERCENT")
         ->group(practice);
     app.add_flag("--humanize", req.practice.humanize,
                  "Move every note a few ticks and change its velocity a little, at random")
         ->group(practice);
     app.add_option("--seed", req.practice.seed, "Seed of --humanize: the same seed gives the same file (default 0)")
+        ->check(decimalIn(0, UINT32_MAX))
         ->type_name("N")
         ->group(practice);
     app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, 0 to 127 (default 100)")
-        ->check(CLI::Range(0, 127).description(""))
+        ->check(decimalIn(0, 127))
         ->type_name("0..127")
         ->group(practice);
 }
@@ -462,7 +482,8 @@ void checkStandardStreams(const request& req) {
         throw CLI::ValidationError("-", "standard input can be read once; give - once");
     const bool midiToStdout =
         req.output == "-" || (fromStdin && req.output.empty() && !req.fingeringsOnly() && !req.play);
-    const int toStdout = midiToStdout + (req.wav == "-") + (req.audio == "-") + req.fingerings;
+    const int toStdout = midiToStdout + (req.wav == "-") + (req.audio == "-") + req.fingerings +
+                         (req.tab && req.tabFile.empty());
     if (toStdout > 1)
         throw CLI::ValidationError("-", "names standard output for more than one output; give one of them a file");
 }
@@ -516,7 +537,7 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                          "");
     app.add_option("--render-threads", req.renderThreads,
                    "Threads rendering --wav and --audio, 1 to 256 (default: one a core); the sound is the same for any number")
-        ->check(CLI::Range(1, 256).description(""))
+        ->check(decimalIn(1, 256))
         ->type_name("N")
         ->group(outputs);
     std::string soundfont;
@@ -547,6 +568,27 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     app.add_flag("--fingerings", req.fingerings,
                  "Print the frets each instrument holds for every chord; alone, writes no MIDI file")
         ->group(outputs);
+    CLI::Option* tab = app.add_option("--tab", g.tabs,
+                                      "Print the tablature of the instruments named (default: each that plays); "
+                                      "alone, writes no MIDI file")
+                           ->expected(0, 1)
+                           ->delimiter(',')
+                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                           ->allow_extra_args(false)
+                           ->type_name("[INSTRUMENT,...]")
+                           ->group(outputs);
+    oneFile.emplace_back(app.add_option("--tab-file", req.tabFile, "Write the tablature into FILE instead")
+                             ->check(fileName(false))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
+    oneFile.emplace_back(app.add_option("--musicxml", req.musicxml,
+                                        "Also write the score of every part, a staff and a TAB staff each, as "
+                                        "MusicXML (.mxl: compressed)")
+                             ->check(fileName(false))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
     app.add_flag("--force", req.force,
                  "Replace an output file even when it is write-protected (its folder must allow it)")
         ->group(outputs);
@@ -556,6 +598,12 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->group(checking);
     app.add_flag("--strict", req.strict,
                  "Treat every warning as an error: exit 1 and write or replace no file")
+        ->group(checking);
+    app.add_option("--input-limit", req.inputLimit,
+                   "The most of a chord text read from standard input, in MiB, 1 to 65536 (default " +
+                       std::to_string(req.inputLimit) + "); more is an error")
+        ->check(decimalIn(1, 65536))
+        ->type_name("MIB")
         ->group(checking);
 
     const settingOptions setting = addSettings(app, req, g);
@@ -595,6 +643,12 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                 throw CLI::ValidationError(nameOf(o) + " is given " + std::to_string(o->count()) + " times; give it once");
         applyGiven(g, req);
         applyPractice(g, req);
+        // --tab takes an optional list: a word after it that names no
+        // instrument is the chord text it stood before.
+        if (g.tabs.size() == 1 && !instrumentNamed(g.tabs[0])) req.inputs.insert(req.inputs.begin(), g.tabs[0]);
+        else
+            for (const std::string& name : g.tabs) req.tabParts.push_back(partNamed("--tab", name));
+        req.tab = tab->count() > 0 || !req.tabFile.empty();
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
         req.practice.wins.tempo = setting.tempo->count() > 0;

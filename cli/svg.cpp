@@ -34,13 +34,6 @@ std::string num(double v) {
     return s;
 }
 
-// The part playing on channel, or nullptr.
-const bandMember* partOnChannel(int channel) {
-    for (const bandMember& m : parts())
-        if (m.channel == channel) return &m;
-    return nullptr;
-}
-
 // Windows-1252's characters for 0x80..0x9F; 0 where it has none.
 constexpr char32_t kWindows1252[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -130,7 +123,7 @@ private:
 } // namespace
 
 const char* instrumentColour(int channel) {
-    const bandMember* m = partOnChannel(channel);
+    const bandMember* m = memberOnChannel(channel);
     return m ? m->colour : "#888888";
 }
 
@@ -205,7 +198,7 @@ void pianoRollListener::event(const eventWritten& e) {
     const bool on = kind == 0x90 && b[2] > 0;
     int64_t& started = sounding_[channel - 1][key];
     if (started >= 0) {
-        if (partOnChannel(channel)) {
+        if (memberOnChannel(channel)) {
             notes_.push({started, now, static_cast<uint8_t>(channel), static_cast<uint8_t>(key)});
             low_ = std::min(low_, key);
             high_ = std::max(high_, key);

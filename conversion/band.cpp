@@ -103,31 +103,31 @@ constexpr styleEntry kBass[] = {
 // The window's help topic on each instrument, named by its key.
 // clang-format off
 constexpr char kBanjoHelp[] =
-    "Populer instrument of country or \r\n"
+    "Popular instrument of country or \r\n"
     "Bluegrass music.\r\n"
     "Used in Dixie Land Jazz too.\r\n"
     "In this software, Bluegrass and Old time\r\n"
     "style was emulated.\r\n"
-    "My favolite players:\r\n"
+    "My favourite players:\r\n"
     "Three-finger pickers with a driving roll,\r\n"
     "and frailers with a steady thumb.\r\n"
     "MIDI channel 2 is used for this track";
 constexpr char kGuitarHelp[] =
-    "In this software, Folk guitar's populer\r\n"
+    "In this software, Folk guitar's popular\r\n"
     "picking styles are emulated.\r\n"
     "Carter family picking, Tripplet,\r\n"
     "Three finger, Arpeggio etc...\r\n"
     "MIDI channel 3 is used for this track.";
 constexpr char kMandolinHelp[] =
-    "In this software the Flat mandlin's populer\r\n"
+    "In this software the Flat mandlin's popular\r\n"
     "picking styles are emulated.\r\n"
-    "My favolite players:\r\n"
+    "My favourite players:\r\n"
     "Choppers who lock the off-beat in place.\r\n"
     "MIDI channel 4 is used for this track.";
 constexpr char kFiddleHelp[] =
     "This is a same instrument as the Violin.\r\n"
     "Cajun fiddle, back-up pattern are emulated.\r\n"
-    "My favolite players:\r\n"
+    "My favourite players:\r\n"
     "Long-bow players of the old dance tunes,\r\n"
     "and Cajun fiddlers with ringing double stops.\r\n"
     "MIDI channel 5 is used for this track.";
@@ -157,6 +157,12 @@ static_assert(std::size(kBand) == kParts && kBand[kBassPart].inst == BASS, "the 
 } // namespace
 
 std::span<const bandMember> parts() { return kBand; }
+
+const bandMember* memberOnChannel(int channel) {
+    for (const bandMember& m : kBand)
+        if (m.channel == channel) return &m;
+    return nullptr;
+}
 
 const bandMember* memberOf(int inst) {
     for (const bandMember& m : kBand)

@@ -78,6 +78,9 @@ inline std::span<const bandMember> band() { return parts().first(kStringBand); }
 // since it plays only when a conversion asks for it (practiceSettings::bass).
 inline const bandMember& uprightBass() { return partMember(kBassPart); }
 
+// The part playing on MIDI channel (counted from 1), or nullptr.
+const bandMember* memberOnChannel(int channel);
+
 // The member the driver numbers inst (the bass too), or nullptr.
 const bandMember* memberOf(int inst);
 

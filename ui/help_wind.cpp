@@ -30,13 +30,13 @@ constexpr HelpTopic kWindowTopics[] = {
      "in trv_chart(5)."},
     {"SMF Name",
      "Name of Standard MIDI file.\r\n"
-     "Please set the file neme by\r\n"
+     "Please set the file name by\r\n"
      "<SMF Save> in file menu"},
     {"TEMPO",
-     "It is temp setter scroll bar.\r\n"
-     "How many quarter notes while \r\n"
-     "one minits.\r\n"
-     "You can set the value form 20 to240."},
+     "It is the tempo setter: type the number\r\n"
+     "or move the scroll bar.\r\n"
+     "How many quarter notes in one minute.\r\n"
+     "You can set the value from 20 to 240."},
     {"Module Type",
      "It is sound module setter list box.\r\n"
      "If you choose GM or GS, GM-on or \r\n"
@@ -47,16 +47,15 @@ constexpr HelpTopic kWindowTopics[] = {
      "tone by tone name.\r\n"
      "In other case, you can choose tone \r\n"
      "by number or Bank-Number conbination."},
-    // The second line ends in the ideographic comma, U+3001.
     {"Style",
      "These List boxes are picking style setter.\r\n"
-     "If you choose Rest, The instruments is\xE3\x80\x81\r\n"
+     "If you choose Rest, the instrument is\r\n"
      "not played. But the Guitar's list box is\r\n"
      "not include Rest."},
     {"Tone",
      "These list boxes are tone selecter.\r\n"
      "Tone name has no effect to picking style.\r\n"
-     "You can play the organ with th banjo picking."},
+     "You can play the organ with the banjo picking."},
     {"Volume",  "These scroll bars are volume setter."},
     {"Panpot",  "These scroll bars are panpot setter."},
     {"Express", "These scroll bars are expression setter."},
