@@ -18,15 +18,17 @@
 
 #include "cli/fingerings.h"
 #include "cli/listeners.h"
-#include "cli/play.h"
+#include "sound/play.h"
 #include "cli/names.h"
-#include "cli/render.h"
-#include "cli/smf_notes.h"
+#include "sound/render.h"
+#include "sound/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
+#include "conversion/shown_text.h"
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
+#include "notation/tab.h"
 #include "import/chart_writer.h"
 #include "import/importer.h"
 
@@ -148,6 +150,31 @@ std::pair<std::string, std::string> outputProblem(const request& req, const std:
     return {};
 }
 
+// Several chord texts, each with its MIDI file beside it, checked against
+// one another before any is converted: a file beside one that is another
+// chord text would be replaced before it is read, and two beside one another
+// would be one file written twice. Empty, or the message naming both.
+std::string inputsClash(const request& req) {
+    if (req.inputs.size() < 2 || !req.output.empty() || req.fingeringsOnly() || req.play) return {};
+    std::vector<std::string> beside;
+    for (const std::string& input : req.inputs) beside.push_back(input == "-" ? "" : besideInput(input, ".mid"));
+    for (size_t i = 0; i < req.inputs.size(); ++i) {
+        if (beside[i].empty()) continue;
+        for (size_t j = 0; j < req.inputs.size(); ++j) {
+            if (j == i || req.inputs[j] == "-") continue;
+            if (sameFile(beside[i], req.inputs[j]))
+                return "the MIDI file of " + shownText(req.inputs[i]) + ", " + shownText(beside[i]) +
+                       ", is the chord text " + shownText(req.inputs[j]) +
+                       " given too; nothing is written (convert them one at a time, with -o)";
+            if (j < i && !beside[j].empty() && sameFile(beside[i], beside[j]))
+                return "the chord texts " + shownText(req.inputs[j]) + " and " + shownText(req.inputs[i]) +
+                       " would both be converted into " + shownText(beside[i]) +
+                       "; nothing is written (convert them one at a time, with -o)";
+        }
+    }
+    return {};
+}
+
 volatile sig_atomic_t interrupted = 0;
 
 void noteInterrupt(int signal) { interrupted = signal; }
@@ -165,18 +192,18 @@ int playForUser(const request& req, const std::string& input, const std::string&
     sigaction(SIGTERM, &catcher, &oldTerm);
     int status = 0;
     {
-        playSession session;
+        sound::playSession session;
         std::string why;
-        roll music;
-        if (!readRoll(midi, music, why) || !session.load(req.soundfont, why, programsSounding(music)) ||
+        sound::roll music;
+        if (!sound::readRoll(midi, music, why) || !session.load(req.soundfont, why, sound::programsSounding(music)) ||
             !session.play(midi, req.audioDriver, req.loop, why)) {
-            err << "trv_conv: " << input << ": " << why << "\n";
+            err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
         }
         std::string shown;
         while (status == 0 && !interrupted && session.playing()) {
             if (onTerminal) {
-                std::string line = "playing " + positionText(session.where());
+                std::string line = "playing " + sound::positionText(session.where());
                 if (line != shown) {
                     err << "\r" << line << std::string(shown.size() > line.size() ? shown.size() - line.size() : 0, ' ')
                         << std::flush;
@@ -222,7 +249,7 @@ int chartDescriptor(const std::string& text) {
 int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar,
            const importedChart* imported = nullptr) {
     auto fail = [&err](const std::string& file, const std::string& what) {
-        err << "trv_conv: " << file << ": " << what << "\n";
+        err << "trv_conv: " << shownText(file) << ": " << what << "\n";
         return 1;
     };
     trvScript scr = req.scr;
@@ -256,6 +283,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     std::vector<namedFile> outputs, inputs;
     if (!midi.empty() && midi != "-") outputs.push_back({"the output file", midi});
     if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
+    if (!req.tabFile.empty()) outputs.push_back({"the tablature file", req.tabFile});
     if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
     if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
     if (!fromStdin) inputs.push_back({"the chord text", input});
@@ -271,7 +299,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     // (or, for the fingerings alone, to the walk without one).
     std::optional<fingeringListener> fingerings;
     std::optional<pianoRollListener> picture;
+    std::optional<notation::tabListener> tab;
     listenerSet heard;
+    if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
     // Nobody listens for warnings under --quiet alone: the walk then does no
@@ -290,14 +320,20 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             err << warningLine(inputName, w) << "\n";
         }
         if (warnings.count > warnings.kept.size())
-            err << "trv_conv: " << inputName << ": " << warnings.count - warnings.kept.size()
+            err << "trv_conv: " << shownText(inputName) << ": " << warnings.count - warnings.kept.size()
                 << " more warnings not shown\n";
+    };
+    // A chord text from a stream cut at the limit is told how to raise it.
+    auto limitHint = [fromStdin](int result) {
+        const bool past = fromStdin && result == convNoText && strstr(convResultDetail(), "MiB, the limit");
+        return std::string(past ? "; --input-limit raises it" : "");
     };
     conversionExtras files;
     files.force = req.force;
     files.practice = req.practice;
     files.listener = heard.any();
     if (fromStdin) files.textFd = STDIN_FILENO;
+    files.textLimit = uint64_t(req.inputLimit) << 20;
     struct descriptor {
         int fd = -1;
         ~descriptor() {
@@ -315,7 +351,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         tellWarnings();
         if (result != convOk) {
             std::string what = convResultText(result);
-            if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            if (*convResultDetail()) what += std::string(": ") + convResultDetail() + limitHint(result);
             return fail(inputName, what);
         }
     } else {
@@ -336,7 +372,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             const bool aboutInput = result == convNoText || result == convPatternFailed;
             std::string what = convResultText(result);
             if (result == convOutputProtected) what += "; --force replaces it";
-            else if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            else if (*convResultDetail()) what += std::string(": ") + convResultDetail() + limitHint(result);
             return fail(aboutInput ? inputName : midi == "-" ? "standard output" : midi, what);
         }
         if (toStdout) {
@@ -350,12 +386,23 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
         if (!fingerings->write(out)) return fail(inputName, "cannot keep the fingerings: " + fingerings->why());
     }
+    if (tab) {
+        if (req.inputs.size() > 1 && req.tabFile.empty() && !req.fingerings)
+            out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
+        fileReplace file;
+        const bool opened = req.tabFile.empty() ? file.openStream(sinkOf(out)) : file.open(req.tabFile, {req.force});
+        const std::string name = req.tabFile.empty() ? "standard output" : req.tabFile;
+        if (!opened) return fail(name, file.why());
+        if (!file.stream() || !tab->write(file.stream()) || !file.commit())
+            return fail(name, "cannot write the tablature: " +
+                                  (!tab->why().empty() ? tab->why() : file.why().empty() ? "write failed" : file.why()));
+    }
     if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
         return fail(req.svg, "cannot write the picture: " + why);
-    for (const auto& [to, format] : {std::pair{req.wav, soundFormat::wav},
-                                     std::pair{req.audio, soundFormatFor(req.audio).value_or(soundFormat::wav)}}) {
+    for (const auto& [to, format] : {std::pair{req.wav, sound::soundFormat::wav},
+                                     std::pair{req.audio, sound::soundFormatFor(req.audio).value_or(sound::soundFormat::wav)}}) {
         if (to.empty()) continue;
-        renderJob job;
+        sound::renderJob job;
         job.midi = midi;
         job.out = to;
         job.format = format;
@@ -364,7 +411,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         job.threads = req.renderThreads;
         job.progress = progressBar;
         job.force = req.force;
-        if (!renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
+        if (!sound::renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
     }
     if (req.play) return playForUser(req, inputName, midi, err, progressBar);
     return 0;
@@ -493,6 +540,10 @@ int runRequest(const request& req, std::ostream& out, std::ostream& err, bool pr
         if (req.listStyles && req.listTones >= 0) out << "\n";
         if (req.listTones >= 0) listTones(out, req.listTones);
         return 0;
+    }
+    if (const std::string clash = inputsClash(req); !clash.empty()) {
+        err << "trv_conv: " << clash << "\nRun 'trv_conv --help' for the options.\n";
+        return kUsageError;
     }
     int status = 0;
     for (const std::string& input : req.inputs) {

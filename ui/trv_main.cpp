@@ -13,8 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "cli/play.h"
-#include "cli/render.h"
+#include "sound/play.h"
+#include "sound/render.h"
 #include "conversion/band.h"
 #include "conversion/file_replace.h"
 #include "conversion/tones.h"
@@ -57,6 +57,15 @@ std::string warningsText(const char* textName, const warningList& warnings) {
         text += "\nline " + std::to_string(warnings.kept[i].at.line) + ", column " +
                 std::to_string(warnings.kept[i].at.column) + ": " + warnings.kept[i].text;
     if (warnings.count > kShown) text += "\n\nand " + std::to_string(warnings.count - kShown) + " more.";
+    return text;
+}
+
+// A failed conversion's box: what the window could not do, then the file it
+// is about and why, as the command line tells it (a write-protected file's
+// detail would only say so again).
+std::string failureText(const char* heading, const char* file, int result) {
+    std::string text = std::string(heading) + "\n\n" + file + ": " + convResultText(result);
+    if (result != convOutputProtected && *convResultDetail()) text += std::string(": ") + convResultDetail();
     return text;
 }
 
@@ -113,7 +122,7 @@ const char* envOr(const char* name, const char* otherwise) {
 } // namespace
 
 struct TMyWindow::soundState {
-    cli::playSession             session;
+    sound::playSession             session;
     std::thread                  loader;
     std::string                  loadError;
     std::unique_ptr<fileReplace> played; // unnamed; read by the player as it starts
@@ -201,7 +210,7 @@ void TMyWindow::SetupWindow() {
     // so that Play sounds at once.
     sound_->loader = std::thread([s = sound_.get()] {
         std::string why;
-        const std::string font = cli::findSoundFont("", envOr("TRV_SOUNDFONT", ""), why);
+        const std::string font = sound::findSoundFont("", envOr("TRV_SOUNDFONT", ""), why);
         if (font.empty() || !s->session.load(font, why)) s->loadError = why;
     });
 
@@ -333,12 +342,16 @@ void TMyWindow::SaveFileAs() {
 }
 
 void TMyWindow::SaveFile() {
+    // SMFName is the name just asked for; the record and the label keep the
+    // name last saved until a file is saved under the new one.
+    char saved[sizeof SMFName];
+    copyName(saved, testScr.smfName);
+    auto refuse = [&](const std::string& why) {
+        copyName(SMFName, saved);
+        MessageBox(why.c_str(), "FILE ERROR", kFileError);
+    };
     FILE* text = openForTest(TextName);
-    if (!text) {
-        MessageBox("CANNOT OPEN THE TEXT FILE", "FILE ERROR", kFileError);
-        return;
-    }
-    StaticSmf->SetText(SMFName);
+    if (!text) return refuse("CANNOT OPEN THE TEXT FILE");
     copyName(testScr.textName, TextName);
     copyName(testScr.smfName, SMFName);
     warningList warnings;
@@ -347,10 +360,15 @@ void TMyWindow::SaveFile() {
     extras.practice = Practice;
     int result = convertByScript(&testScr, extras);
     std::fclose(text);
-    // The conversion leaves no file behind when it fails; say so rather
+    // The conversion leaves no file behind when it fails; say why rather
     // than let the user believe it was written.
-    if (result != convOk) MessageBox("CANNOT WRITE THE SMF FILE", "FILE ERROR", kFileError);
-    else if (warnings.count > 0) MessageBox(warningsText(TextName, warnings).c_str(), "CHART WARNINGS", kChartWarnings);
+    if (result != convOk) {
+        copyName(testScr.smfName, saved);
+        return refuse(result == convNoText ? failureText("CANNOT OPEN THE TEXT FILE", TextName, result)
+                                           : failureText("CANNOT WRITE THE SMF FILE", SMFName, result));
+    }
+    StaticSmf->SetText(SMFName);
+    if (warnings.count > 0) MessageBox(warningsText(TextName, warnings).c_str(), "CHART WARNINGS", kChartWarnings);
 }
 
 void TMyWindow::CMHelp(TMessage&) { GetApplication()->MakeWindow(std::make_unique<THelpWindow>(this)); }
@@ -394,16 +412,21 @@ void TMyWindow::Play() {
     files.output = sound_->played.get();
     files.practice = Practice;
     std::string why;
-    if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file") ||
-        convertByScript(&scr, files) != convOk) {
-        MessageBox("CANNOT CONVERT THE TEXT FILE", "FILE ERROR", kFileError);
+    if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file")) {
+        MessageBox(("CANNOT CONVERT THE TEXT FILE\n\nthe played file: " + sound_->played->why()).c_str(), "FILE ERROR",
+                   kFileError);
+        return;
+    }
+    if (const int result = convertByScript(&scr, files); result != convOk) {
+        const char* about = result == convNoText ? TextName : "the played file";
+        MessageBox(failureText("CANNOT CONVERT THE TEXT FILE", about, result).c_str(), "FILE ERROR", kFileError);
         return;
     }
     if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", ""), false, why)) {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
         return;
     }
-    StaticPlaying->SetText(("Playing " + cli::positionText(sound_->session.where())).c_str());
+    StaticPlaying->SetText(("Playing " + sound::positionText(sound_->session.where())).c_str());
     StartTimer(kPlayingTick);
 }
 
@@ -422,7 +445,7 @@ void TMyWindow::Timer() {
         Stop();
         return;
     }
-    StaticPlaying->SetText(("Playing " + cli::positionText(sound_->session.where())).c_str());
+    StaticPlaying->SetText(("Playing " + sound::positionText(sound_->session.where())).c_str());
     StartTimer(kPlayingTick);
 }
 

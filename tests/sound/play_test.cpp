@@ -18,43 +18,16 @@
 
 #include "support/convert.h"
 #include "support/wave.h"
+#include "program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using clockType = std::chrono::steady_clock;
 
-struct running {
-    pid_t       pid = -1;
-    std::string dir;
-};
-
-// Starts trv_conv with args in dir, with a temporary folder of its own so
-// that anything left behind is seen; stderr goes to dir/err.
-running start(const std::string& dir, const std::vector<std::string>& args) {
-    fs::create_directory(dir + "/tmp");
-    running r{fork(), dir};
-    if (r.pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
-        const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(TRV_CONV_BIN)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(TRV_CONV_BIN, argv.data());
-        _exit(127);
-    }
-    return r;
-}
-
-int finish(const running& r) {
-    int status = 0;
-    waitpid(r.pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using soundtest::finish;
+using soundtest::running;
+using soundtest::start;
 
 class Play : public testing::Test {
 protected:

@@ -649,16 +649,31 @@ TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvert) {
     }
 }
 
-TEST_F(MainWindowTest, AConversionThatCannotWriteIsReportedNotPassedOffAsDone) {
+TEST_F(MainWindowTest, ARefusedSaveSaysWhyAsTheCommandLineDoesAndKeepsTheNameLastSaved) {
     std::string text = scratch.write("tune.rag", kTune);
-    // The chord text itself, and a device that is no file.
-    for (const std::string& out : {text, std::string("/dev/full")}) {
-        SCOPED_TRACE(out);
-        chooseText(text);
-        saveAs(out);
-        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE"});
+    std::string saved = scratch / "saved.mid";
+    chooseText(text);
+    saveAs(saved);
+    ASSERT_TRUE(fileErrors().empty());
+    const struct {
+        std::string out, why;
+    } cases[] = {
+        {text, "the output file is the chord text itself"},
+        {"/dev/full", "cannot create the output file: a character device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        saveAs(c.out);
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE\n\n" + c.out + ": " + c.why});
+        EXPECT_EQ(window->StaticSmf->GetText(), saved);
+        EXPECT_STREQ(window->SMFName, saved.c_str());
+        EXPECT_STREQ(window->testScr.smfName, saved.c_str());
     }
     EXPECT_EQ(convtest::readText(text), kTune);
+
+    // The next SMF Save dialog starts from the name last saved.
+    desk.dialogAnswers.push_back([&](TDialog& d) { EXPECT_EQ(d.item<TEdit>(ID_FNAME)->GetText(), "saved.mid"); });
+    window->SendCommand(CM_FILESAVE);
 }
 
 TEST_F(MainWindowTest, CancelledSaveChangesNothing) {

@@ -1,6 +1,6 @@
 // play.cpp -- FluidSynth's player on one synthesizer behind its audio driver.
 
-#include "cli/play.h"
+#include "sound/play.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cli/fluid_api.h"
-#include "cli/render.h"
-#include "cli/soundfont_view.h"
+#include "sound/fluid_api.h"
+#include "sound/render.h"
+#include "sound/soundfont_view.h"
 
-namespace cli {
+namespace sound {
 
 namespace {
 
@@ -163,4 +163,4 @@ std::string positionText(const playSession::position& p) {
            clockText(p.total);
 }
 
-} // namespace cli
+} // namespace sound

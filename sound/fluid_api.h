@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace cli {
+namespace sound {
 
 #define TRV_FLUID_FUNCTIONS(X)                                                                     \
     X(fluid_set_log_function)                                                                      \
@@ -84,4 +84,4 @@ fluidOwned<fluid_settings_t> bandSettings();
 
 constexpr double kSampleRate = 44100;
 
-} // namespace cli
+} // namespace sound

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "cli/smf_notes.h"
+#include "sound/smf_notes.h"
 
-namespace cli {
+namespace sound {
 
 // One synthesizer with the SoundFont loaded, and the file it plays. Loading
 // is the slow part, so a window does it once, when it starts; playing then
@@ -53,4 +53,4 @@ private:
 // "bar 12 of 128  0:23 / 4:34", the line shown while playing.
 std::string positionText(const playSession::position& p);
 
-} // namespace cli
+} // namespace sound
