@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -182,7 +183,8 @@ void noteInterrupt(int signal) { interrupted = signal; }
 // Plays midi until it ends or Ctrl-C; on a terminal the bar and the time
 // are shown in place. 0, 1 with a message, or 128 + the signal that
 // stopped it (SIGINT, SIGTERM), once the sound is off and the driver closed.
-int playForUser(const request& req, const std::string& input, const std::string& midi, std::ostream& err,
+// passes is how often midi plays the tune after its lead-in.
+int playForUser(const request& req, const std::string& input, const std::string& midi, int passes, std::ostream& err,
                 bool onTerminal) {
     struct sigaction catcher = {}, oldInt = {}, oldTerm = {};
     catcher.sa_handler = noteInterrupt;
@@ -195,8 +197,9 @@ int playForUser(const request& req, const std::string& input, const std::string&
         sound::playSession session;
         std::string why;
         sound::roll music;
+        const sound::passLayout layout{req.practice.leadInBars(), passes};
         if (!sound::readRoll(midi, music, why) || !session.load(req.soundfont, why, sound::programsSounding(music)) ||
-            !session.play(midi, req.audioDriver, req.loop, why)) {
+            !session.play(midi, req.audioDriver, req.loop, why, layout)) {
             err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
         }
@@ -243,6 +246,31 @@ int chartDescriptor(const std::string& text) {
     }
     lseek(fd, 0, SEEK_SET);
     return fd;
+}
+
+// The passes of the tune in the file --loop plays; once they are over it
+// starts again from the top.
+constexpr int kLoopPasses = kMaxTimes;
+
+// The file --loop plays, into into: the chord text converted again with the
+// tune played kLoopPasses times after one lead-in, so that each pass starts
+// on the beat after the last bar of the one before, with the notes still
+// ringing. False when the text cannot be read again (standard input from a
+// pipe); the file converted is then looped whole.
+// An imported tune's chart is read again from chartFd.
+bool loopedFile(const request& req, trvScript scr, bool fromStdin, fileReplace& into, int chartFd = -1) {
+    conversionExtras extras;
+    extras.practice = req.practice;
+    extras.practice.times = kLoopPasses;
+    if (fromStdin || chartFd >= 0) {
+        const int fd = chartFd >= 0 ? chartFd : STDIN_FILENO;
+        if (lseek(fd, 0, SEEK_SET) != 0) return false;
+        extras.textFd = fd;
+    }
+    if (!into.openStream([](const char*, size_t) { return true; }, "the looped file")) return false;
+    extras.output = &into;
+    std::strcpy(scr.smfName, "-");
+    return convertByScript(&scr, extras) == convOk;
 }
 
 // One chord text: converted, then printed, drawn and rendered as asked.
@@ -413,7 +441,12 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         job.force = req.force;
         if (!sound::renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
     }
-    if (req.play) return playForUser(req, inputName, midi, err, progressBar);
+    if (req.play) {
+        fileReplace looped;
+        if (req.loop && loopedFile(req, scr, fromStdin, looped, chartFd.fd))
+            return playForUser(req, inputName, looped.path(), kLoopPasses, err, progressBar);
+        return playForUser(req, inputName, midi, req.practice.times, err, progressBar);
+    }
     return 0;
 }
 
