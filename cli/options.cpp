@@ -212,8 +212,8 @@ void applyPractice(const given& g, request& req) {
             if (!takesCapo(*m)) {
                 if (!named) continue;
                 throw CLI::ValidationError("--capo", std::string("the ") + m->name +
-                                                         " has no frets and takes no capo; choose the banjo, "
-                                                         "guitar or mandolin");
+                                                         " has no frets and takes no capo; choose the " +
+                                                         memberChoices(takesCapo));
             }
             p.capo[static_cast<size_t>(partOf(*m))] = fret;
         }
