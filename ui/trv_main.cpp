@@ -4,6 +4,7 @@
 #include "ui/trv_main.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "cli/settings_file.h"
 #include "conversion/band.h"
 #include "conversion/file_replace.h"
+#include "conversion/text_snapshot.h"
 #include "conversion/tones.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
@@ -105,15 +107,24 @@ std::string failureText(const char* heading, const char* file, int result) {
     return text;
 }
 
-// Opens path for reading to test it. Only a regular file counts, as for the
-// conversion: a folder or a device is no chord text, and opening a named
-// pipe without a writer would wait for ever (hence O_NONBLOCK).
-FILE* openForTest(const char* path) {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    FILE* f = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "r") : nullptr;
-    if (!f) close(fd);
+// The chord text's name before one is chosen: the dialog's pattern.
+constexpr const char* kNoTextChosen = "*.*";
+
+// Opens path for reading to test it, as the conversion opens a chord text:
+// only a regular file, without waiting. nullptr, with the box to show
+// (heading, then the file and why), when it cannot.
+FILE* openForTest(const char* path, const char* heading, std::string& box) {
+    std::string why;
+    const int fd = openRegularFile(path, why);
+    FILE* f = fd >= 0 ? fdopen(fd, "r") : nullptr;
+    if (fd >= 0 && !f) {
+        why = std::strerror(errno);
+        close(fd);
+    }
+    if (!f)
+        box = std::string(heading) + "\n\n" +
+              (std::strcmp(path, kNoTextChosen) == 0 ? "no chord text is chosen yet: Choose Text in the File menu chooses one"
+                                                     : path + std::string(": ") + convResultText(convNoText) + ": " + why);
     return f;
 }
 
@@ -207,7 +218,7 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     Attr.H = 360;
     AssignMenu("COMMANDS");
     EnableKBHandler();
-    copyName(TextName, "*.*");
+    copyName(TextName, kNoTextChosen);
     copyName(SMFName, "*.MID");
 
     // Creation order is also the order Tab visits the lists and scroll bars.
@@ -458,9 +469,10 @@ void TMyWindow::CMFileOpen(TMessage&) {
 }
 
 void TMyWindow::OpenFile(const char* name) {
-    FILE* text = openForTest(name);
+    std::string box;
+    FILE* text = openForTest(name, "CANNOT OPEN THE FILE", box);
     if (!text) {
-        MessageBox("CANNOT OPEN THE FILE", "FILE ERROR", kFileError);
+        MessageBox(box.c_str(), "FILE ERROR", kFileError);
         return;
     }
     std::fclose(text);
@@ -494,8 +506,9 @@ void TMyWindow::SaveFile() {
         copyName(SMFName, saved);
         MessageBox(why.c_str(), "FILE ERROR", kFileError);
     };
-    FILE* text = openForTest(TextName);
-    if (!text) return refuse("CANNOT OPEN THE TEXT FILE");
+    std::string box;
+    FILE* text = openForTest(TextName, "CANNOT OPEN THE TEXT FILE", box);
+    if (!text) return refuse(box);
     copyName(testScr.textName, TextName);
     copyName(testScr.smfName, SMFName);
     warningList warnings;
@@ -554,9 +567,10 @@ void TMyWindow::Play() {
         MessageBox(("CANNOT PLAY: " + sound_->loadError).c_str(), "SOUND ERROR", kFileError);
         return;
     }
-    FILE* text = openForTest(TextName);
+    std::string box;
+    FILE* text = openForTest(TextName, "CANNOT OPEN THE TEXT FILE", box);
     if (!text) {
-        MessageBox("CANNOT OPEN THE TEXT FILE", "FILE ERROR", kFileError);
+        MessageBox(box.c_str(), "FILE ERROR", kFileError);
         return;
     }
     std::fclose(text);

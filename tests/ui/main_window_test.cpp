@@ -668,8 +668,8 @@ TEST_F(MainWindowTest, SaveOfAChartWithWarningsListsEveryOneWithItsPlace) {
 
 TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
     std::string out = scratch / "never.mid";
-    const auto  reportsMissingText = [&] {
-        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE TEXT FILE"});
+    const auto  reportsMissingText = [&](const std::string& why) {
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE TEXT FILE\n\n" + why});
         EXPECT_FALSE(std::filesystem::exists(out));
         EXPECT_STREQ(window->testScr.smfName, "*.MID");
         EXPECT_EQ(window->StaticSmf->GetText(), "*.MID");
@@ -677,14 +677,14 @@ TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
 
     // No Choose Text yet: the name is still the pattern.
     saveAs(out);
-    reportsMissingText();
+    reportsMissingText("no chord text is chosen yet: Choose Text in the File menu chooses one");
 
     // The chord text went away after it was chosen.
     std::string text = scratch.write("tune.rag", kTune);
     chooseText(text);
     std::filesystem::remove(text);
     saveAs(out);
-    reportsMissingText();
+    reportsMissingText(text + ": cannot open or read the chord text: No such file or directory");
 }
 
 // trv_window FILE: the window starts with the chord text chosen; one it
@@ -693,14 +693,16 @@ TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
     ScratchFolder   scratch;
     const std::string text = scratch.write("tune.rag", kTune);
     const std::string tooLong = "/" + std::string(sizeof(trvScript::textName), 'x');
+    const std::string missing = scratch / "missing.rag";
     const struct {
         std::string path;
         const char* shown;
-        bool        refused;
+        std::string refused; // the box, if any
     } cases[] = {
-        {text, text.c_str(), false},
-        {scratch / "missing.rag", "*.*", true},
-        {tooLong, "*.*", true},
+        {text, text.c_str(), ""},
+        {missing, "*.*",
+         "CANNOT OPEN THE FILE\n\n" + missing + ": cannot open or read the chord text: No such file or directory"},
+        {tooLong, "*.*", "CANNOT OPEN THE FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -711,9 +713,9 @@ TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
         window->Create();
         EXPECT_EQ(window->StaticText->GetText(), c.shown);
         EXPECT_STREQ(window->TextName, c.shown) << "what is shown is what SMF Save converts";
-        ASSERT_EQ(desk.boxes.size(), c.refused ? 1u : 0u);
-        if (c.refused) {
-            EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE FILE");
+        ASSERT_EQ(desk.boxes.size(), c.refused.empty() ? 0u : 1u);
+        if (!c.refused.empty()) {
+            EXPECT_EQ(desk.boxes[0].text, c.refused);
         }
     }
 }
@@ -792,11 +794,19 @@ TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndKeepsTheTextShown
     ASSERT_EQ(convertByScript(&scr), convOk);
     // A named pipe nobody writes to must not hang the window. (A folder
     // named in the dialog opens in it, so it never gets this far.)
-    for (const std::string& bad : {scratch / "missing.rag", fifo, std::string("/dev/zero")}) {
+    const struct {
+        std::string bad, why;
+    } refused[] = {
+        {scratch / "missing.rag", "No such file or directory"},
+        {fifo, "a named pipe, not a regular file"},
+        {"/dev/zero", "a character device, not a regular file"},
+    };
+    for (const auto& [bad, why] : refused) {
         SCOPED_TRACE(bad);
         chooseText(text);
         chooseText(bad);
-        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE FILE"});
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE FILE\n\n" + bad +
+                                                         ": cannot open or read the chord text: " + why});
         EXPECT_EQ(window->StaticText->GetText(), text);
         EXPECT_STREQ(window->TextName, text.c_str());
 
@@ -1023,6 +1033,7 @@ TEST_F(PlayTest, ClosingTheWindowStopsTheSoundFirst) {
 
 TEST_F(PlayTest, WithoutAChordTextPlayReportsIt) {
     window->SendCommand(CM_PLAY);
-    EXPECT_THAT(fileErrors(), ElementsAreArray({"CANNOT OPEN THE TEXT FILE"}));
+    EXPECT_THAT(fileErrors(), ElementsAreArray({"CANNOT OPEN THE TEXT FILE\n\nno chord text is chosen yet: Choose Text in "
+                                                "the File menu chooses one"}));
     EXPECT_FALSE(window->Playing());
 }
