@@ -66,11 +66,15 @@ void partWalk::startTrack(int track) {
     barNumber_ = 0;
     beats_ = beatType_ = 4;
     lastBeats_ = lastType_ = 0;
-    key_ = 0;
+    key_ = minor_ = 0;
     keyNew_ = true;
     tempos_.clear();
+    tempo_ = 0;
     haveChange_ = false;
     if (changes_.rewind()) haveChange_ = changes_.next(next_);
+    // The band's tracks come in its order; the bass's and the clicks' after
+    // them are told apart by their channels or chords.
+    if (track <= static_cast<int>(band().size())) identify(track - 1);
 }
 
 void partWalk::identify(int part) {
@@ -82,6 +86,7 @@ void partWalk::identify(int part) {
     info_.part = part;
     info_.member = &m;
     info_.channel = m.channel;
+    info_.program = programs_[(m.channel - 1) & 0x0F];
     for (const openTuning& t : kOpenTunings)
         if (t.kind == m.inst) {
             info_.strings = t.strings;
@@ -97,6 +102,7 @@ void partWalk::event(const eventWritten& e) {
     if (e.size == 0) return;
     const uint8_t* b = e.bytes;
     if (track_ == 0) {
+        if ((b[0] & 0xF0) == 0xC0 && e.size >= 2) programs_[b[0] & 0x0F] = b[1] & 0x7F;
         if (b[0] != 0xFF || e.size < 3) return;
         if (b[1] == 0x58 && e.size >= 5) changes_.push({e.tick, 0, b[3], 1 << std::min<int>(b[4], 6)});
         if (b[1] == 0x51 && e.size >= 6) {
@@ -194,6 +200,13 @@ void partWalk::chord(const chordPlayed& c) {
     emitBars(false);
 }
 
+// A tempo is told where it changes, not again where a line sets it again.
+void partWalk::addTempo(int32_t offset, int bpm) {
+    if (bpm == tempo_) return;
+    tempo_ = bpm;
+    tempos_.push_back({offset, bpm});
+}
+
 bool partWalk::nextChange(change& c) {
     if (!haveChange_) return false;
     c = next_;
@@ -211,8 +224,8 @@ void partWalk::emitBars(bool all) {
             while (haveChange_ && next_.tick <= barAt_) {
                 nextChange(c);
                 if (c.what == 0) beats_ = c.a, beatType_ = c.b;
-                else if (c.what == 1) tempos_.push_back({0, c.a});
-                else if (c.a != key_ || barNumber_ == 0) key_ = c.a, keyNew_ = true;
+                else if (c.what == 1) addTempo(0, c.a);
+                else if (c.a != key_ || c.b != minor_ || barNumber_ == 0) key_ = c.a, minor_ = c.b, keyNew_ = true;
             }
             bar_ = partBar{};
             bar_.number = barNumber_;
@@ -222,13 +235,15 @@ void partWalk::emitBars(bool all) {
             bar_.newMetre = beats_ != lastBeats_ || beatType_ != lastType_;
             bar_.fifths = key_;
             bar_.newKey = keyNew_;
+            bar_.minor = minor_ != 0;
             uint32_t end = barAt_ + static_cast<uint32_t>(beats_ * kDivision * 4 / beatType_);
             if (haveChange_ && next_.what == 0 && next_.tick > barAt_ && next_.tick < end) end = next_.tick;
             while (haveChange_ && next_.what == 1 && next_.tick < end) {
                 nextChange(c);
-                tempos_.push_back({static_cast<int32_t>(c.tick - barAt_), c.a});
+                addTempo(static_cast<int32_t>(c.tick - barAt_), c.a);
             }
             bar_.ticks = static_cast<int32_t>(end - barAt_);
+            bar_.last = end >= conductorEnd_;
             bar_.tempos.swap(tempos_);
             tempos_.clear();
             barOpen_ = true;

@@ -56,6 +56,8 @@ struct partBar {
     bool                   newMetre = false; // the metre differs from the bar before's (always in bar 0)
     int                    fifths = 0;
     bool                   newKey = false;
+    bool                   minor = false;
+    bool                   last = false; // the piece ends with it
     std::vector<std::pair<int32_t, int>> tempos; // offset in the bar, quarter notes a minute
     std::vector<partNote>  notes;  // by start, those whose grid start is in the bar
     std::vector<chordMark> chords; // those starting in the bar
@@ -97,6 +99,7 @@ private:
     void assignStrings(const chordPlayed& c);
     void emitBars(bool all);
     bool nextChange(change& c);
+    void addTempo(int32_t offset, int bpm);
 
     spill<change> changes_;
     bool          conductorRead_ = false;
@@ -122,9 +125,11 @@ private:
     bool          haveChange_ = false;
     change        next_{};
     int           beats_ = 4, beatType_ = 4, lastBeats_ = 0, lastType_ = 0;
-    int           key_ = 0;
+    int           key_ = 0, minor_ = 0;
+    uint8_t       programs_[16] = {}; // per channel, as the conductor's set-up gives them
     bool          keyNew_ = true;
     std::vector<std::pair<int32_t, int>> tempos_; // at the next bar's start or in it
+    int           tempo_ = 0; // the last told
 };
 
 } // namespace notation

@@ -8,6 +8,8 @@ packages=(
   g++ cmake make pkg-config
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev midicsv
+  # the scores checked: against the MusicXML schema, unpacked
+  libxml2-utils unzip
   # fuzzing, peak memory figures
   clang libclang-rt-14-dev time
   # benchmark peers
