@@ -47,6 +47,25 @@ std::optional<int> dataByte(std::string_view text) {
     return v;
 }
 
+// A whole number as typed in decimal, lo to hi: an optional sign and digits
+// alone, as every number of the command line is read (the library's own
+// reading would take 0x10 for 16 and 1e2 for 100).
+CLI::Validator decimalIn(long lo, long hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& value) -> std::string {
+            const size_t digits = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+            const bool decimal = value.size() > digits && value.size() - digits <= 18 &&
+                                 std::all_of(value.begin() + long(digits), value.end(),
+                                             [](char c) { return c >= '0' && c <= '9'; });
+            const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+            if (!decimal) return inQuotes(value) + " is not a decimal number from " + range;
+            const long v = std::stol(value);
+            if (v < lo || v > hi) return inQuotes(value) + " is out of range, " + range;
+            return {};
+        },
+        "");
+}
+
 // Accepts a style label of member m and hands the option its number.
 CLI::Validator styleChoice(const bandMember& m) {
     const std::string labels = joined(labelsOf(m));
@@ -185,8 +204,15 @@ void applyPractice(const given& g, request& req) {
         auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), fret);
         if (ec != std::errc() || end != a.value.data() + a.value.size() || fret < 0 || fret > kMaxCapo)
             throw CLI::ValidationError("--capo", inQuotes(a.value) + " is not a fret from 0 to 7");
+        // A capo without an instrument goes on every one that has frets.
+        const bool named = item.find('=') != std::string::npos;
         for (const bandMember* m : a.members) {
-            if (m == &uprightBass()) throw CLI::ValidationError("--capo", "the bass takes no capo");
+            if (!takesCapo(*m)) {
+                if (!named) continue;
+                throw CLI::ValidationError("--capo", std::string("the ") + m->name +
+                                                         " has no frets and takes no capo; choose the banjo, "
+                                                         "guitar or mandolin");
+            }
             p.capo[static_cast<size_t>(m - band().data())] = fret;
         }
     }
@@ -387,11 +413,11 @@ void addPractice(CLI::App& app, request& req, given& g) {
     app.add_option("--transpose", req.practice.transpose,
                    "Play the tune N semitones higher (lower when negative), -11 to 11; the instruments fret the "
                    "new key's shapes")
-        ->check(CLI::Range(-kMaxTranspose, kMaxTranspose).description(""))
+        ->check(decimalIn(-kMaxTranspose, kMaxTranspose))
         ->type_name("N")
         ->group(practice);
     app.add_option("--capo", g.capos,
-                   "Put a capo on an instrument, fret 0 to 7: it plays the shapes of the chord that much lower, "
+                   "Put a capo on the banjo, guitar or mandolin (all three without INSTRUMENT=), fret 0 to 7: it plays the shapes of the chord that much lower, "
                    "sounding the written chord")
         ->delimiter(',')
         ->allow_extra_args(false)
@@ -408,18 +434,18 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->type_name("INSTRUMENT")
         ->group(practice);
     app.add_option("--times", req.practice.times, "Play the whole chart N times, 1 to 99 (default 1)")
-        ->check(CLI::Range(1, kMaxTimes).description(""))
+        ->check(decimalIn(1, kMaxTimes))
         ->type_name("N")
         ->group(practice);
     app.add_option("--tempo-step", req.practice.tempoStep,
                    "With --times: each time through BPM quarter notes a minute faster (slower when negative), "
                    "-100 to 100")
-        ->check(CLI::Range(-100, 100).description(""))
+        ->check(decimalIn(-100, 100))
         ->type_name("BPM")
         ->group(practice);
     app.add_option("--count-in", req.practice.countIn,
                    "Click every beat of BARS bars (0 to 4) on the percussion channel before the band starts")
-        ->check(CLI::Range(0, kMaxCountIn).description(""))
+        ->check(decimalIn(0, kMaxCountIn))
         ->type_name("BARS")
         ->group(practice);
     app.add_option("--bass", req.practice.bass,
@@ -435,17 +461,18 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->group(practice);
     app.add_option("--swing", req.practice.swing,
                    "Swing the eighth notes: the off-beat eighth at PERCENT of the quarter note, 50 (straight) to 75")
-        ->check(CLI::Range(kMinSwing, kMaxSwing).description(""))
+        ->check(decimalIn(kMinSwing, kMaxSwing))
         ->type_name("PERCENT")
         ->group(practice);
     app.add_flag("--humanize", req.practice.humanize,
                  "Move every note a few ticks and change its velocity a little, at random")
         ->group(practice);
     app.add_option("--seed", req.practice.seed, "Seed of --humanize: the same seed gives the same file (default 0)")
+        ->check(decimalIn(0, UINT32_MAX))
         ->type_name("N")
         ->group(practice);
     app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, 0 to 127 (default 100)")
-        ->check(CLI::Range(0, 127).description(""))
+        ->check(decimalIn(0, 127))
         ->type_name("0..127")
         ->group(practice);
 }
@@ -517,7 +544,7 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                          "");
     app.add_option("--render-threads", req.renderThreads,
                    "Threads rendering --wav and --audio, 1 to 256 (default: one a core); the sound is the same for any number")
-        ->check(CLI::Range(1, 256).description(""))
+        ->check(decimalIn(1, 256))
         ->type_name("N")
         ->group(outputs);
     std::string soundfont;
@@ -579,9 +606,23 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     app.add_flag("--strict", req.strict,
                  "Treat every warning as an error: exit 1 and write or replace no file")
         ->group(checking);
+    app.add_option("--input-limit", req.inputLimit,
+                   "The most of a chord text read from standard input, in MiB, 1 to 65536 (default " +
+                       std::to_string(req.inputLimit) + "); more is an error")
+        ->check(decimalIn(1, 65536))
+        ->type_name("MIB")
+        ->group(checking);
 
     const settingOptions setting = addSettings(app, req, g);
     addPractice(app, req, g);
+
+    const std::string imports = "Other formats (iReal, ChordPro, ABC, MusicXML)";
+    app.add_flag("--list-tunes", req.listTunes, "Print the number and title of every tune in the file")->group(imports);
+    app.add_option("--tune", req.tune, "Convert the tune of this number (from 1) or title (default the first)")
+        ->type_name("N|TITLE")->group(imports);
+    app.add_flag("--all-tunes", req.allTunes, "Convert every tune, each to a file named from its title")->group(imports);
+    app.add_option("--to-chart", req.toChart, "Also write the imported tune as a chord chart (.rag); - to standard output")
+        ->type_name("FILE")->group(imports);
 
     const std::string listings = "Listings (print and exit)";
     // A listing prints and exits: a chord text given with it would not be
@@ -631,6 +672,8 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         if (listTones->count() > 0) req.listTones = toneModule.empty() ? req.scr.module : std::stoi(toneModule);
         if (req.listStyles || req.listTones >= 0) return kProceed;
         if (req.inputs.empty()) throw CLI::ValidationError("no chord text given");
+        if (req.allTunes && (!req.tune.empty() || !req.output.empty() || !req.toChart.empty()))
+            throw CLI::ValidationError("--all-tunes", "names each file from its tune: give no --tune, -o or --to-chart");
         if (req.inputs.size() > 1)
             for (const auto& [option, hint] : oneFile)
                 if (option->count() > 0)

@@ -9,6 +9,7 @@
 #include "conversion/file_replace.h"
 #include "conversion/listener.h"
 #include "conversion/practice.h"
+#include "conversion/text_snapshot.h"
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
@@ -157,6 +158,7 @@ extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicke
 struct conversionExtras {
     conversionListener* listener = nullptr; // told of the walk as it goes
     int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
+    uint64_t     textLimit = textSnapshot::kStreamLimit; // the most read from textFd
     fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
     bool         force = false;    // scr->smfName may replace a file the user may not write
     practiceSettings practice{};   // all off: the record's file
@@ -170,6 +172,11 @@ int convertByScript(trvScript* scr, const conversionExtras& extras);
 // The walk of a conversion with no file written, for a listener alone:
 // smfName is not read. The same results as convertByScript.
 int walkByScript(trvScript* scr, const conversionExtras& extras);
+// The record as the chord text's head lines leave it, read as a conversion
+// reads them before its first bar line (module, tempo, styles, channel
+// values); the lines for settings extras.practice.wins are passed over.
+// Writes nothing; convOk, or convNoText.
+int headByScript(trvScript* scr, const conversionExtras& extras);
 void a_main();
 void SoftWareInitializer();
 
