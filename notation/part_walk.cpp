@@ -16,6 +16,9 @@ namespace {
 
 constexpr uint32_t kSounding = UINT32_MAX; // the end of a note not yet ended
 constexpr int kMostFretsUp = 12;            // a passing note's highest fret above the capo
+// The most ticks between two strings of one strum (a slow stroke's), or two
+// notes of a chord humanised; two notes apart on the grid are 20 or more.
+constexpr uint32_t kStrumTicks = 8;
 
 // The part playing on channel (from 1), or -1 for one of none (the clicks).
 int partOnChannel(int channel) {
@@ -28,7 +31,7 @@ const bandMember& memberOfPart(int part) { return part == kBassPart ? uprightBas
 
 } // namespace
 
-uint32_t onGrid(uint32_t tick, uint32_t barStart) {
+uint32_t onGrid(uint32_t tick, uint32_t barStart, int grid) {
     const int64_t o = int64_t(tick) - barStart;
     const int64_t beat = o >= 0 ? o / kDivision * kDivision : -kDivision;
     const int64_t in = o - beat;
@@ -37,7 +40,7 @@ uint32_t onGrid(uint32_t tick, uint32_t barStart) {
     static constexpr int kPlaces[] = {0, 30, 40, 60, 80, 90, 120};
     int best = 0;
     for (int p : kPlaces)
-        if (std::abs(in - p) < std::abs(in - best)) best = p;
+        if ((grid == 0 || p % grid == 0) && std::abs(in - p) < std::abs(in - best)) best = p;
     const int64_t at = int64_t(barStart) + beat + best;
     return at < 0 ? 0 : static_cast<uint32_t>(at);
 }
@@ -62,6 +65,7 @@ void partWalk::startTrack(int track) {
     heardUntil_ = 0;
     std::fill(std::begin(lastStruck_), std::end(lastStruck_), 0);
     barOpen_ = false;
+    struck_ = false;
     barAt_ = 0;
     barNumber_ = 0;
     beats_ = beatType_ = 4;
@@ -262,10 +266,28 @@ void partWalk::emitBars(bool all) {
             ++pendingBase_;
             if (unassigned_ > 0) --unassigned_;
             if (n.end == kSounding) n.end = end;
-            n.at = std::max(onGrid(n.start, bar_.start), bar_.start);
-            n.until = onGrid(n.end, bar_.start);
-            if (n.until <= n.at) n.until = n.at + ((n.at - bar_.start) % 30 == 0 ? 30 : 40);
+            // The strings of a strum, struck a few ticks apart, start together.
+            const bool strummed = struck_ && n.start - lastStart_ <= kStrumTicks;
+            n.at = std::max(strummed ? lastAt_ : onGrid(n.start, bar_.start), bar_.start);
+            struck_ = true;
+            lastStart_ = n.start;
+            lastAt_ = n.at;
             bar_.notes.push_back(n);
+        }
+        // A note ends on the grid its beat's notes start on: sixteenths,
+        // triplets, or where they tell neither, the nearest of both.
+        std::vector<int> grid(static_cast<size_t>(bar_.ticks / kDivision + 1), 0);
+        for (const partNote& n : bar_.notes) {
+            const uint32_t in = (n.at - bar_.start) % kDivision;
+            int& g = grid[std::min<size_t>((n.at - bar_.start) / kDivision, grid.size() - 1)];
+            const int kind = in == 0 ? 0 : in % 40 == 0 ? 40 : 30;
+            if (kind) g = g == 0 || g == kind ? kind : -1; // -1: both
+        }
+        for (partNote& n : bar_.notes) {
+            const size_t beat = n.end >= bar_.start ? (n.end - bar_.start) / kDivision : 0;
+            const int g = beat < grid.size() ? std::max(grid[beat], 0) : 0;
+            n.until = onGrid(n.end, bar_.start, g);
+            if (n.until <= n.at) n.until = n.at + ((n.at - bar_.start) % 30 == 0 ? 30 : 40);
         }
         while (!chords_.empty() && chords_.front().start < end) {
             bar_.chords.push_back(chords_.front());

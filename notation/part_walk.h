@@ -21,7 +21,8 @@ constexpr int kDivision = 120; // ticks per quarter note, in the file and here
 // A note as a part played it.
 struct partNote {
     uint32_t start = 0, end = 0; // ticks in the file, as written
-    uint32_t at = 0, until = 0;  // the same on the grid of sixteenths and triplet eighths (see onGrid)
+    uint32_t at = 0, until = 0;  // the same on the grid of sixteenths and triplet eighths (see onGrid), the end
+                                 // on its beat's grid
     uint8_t  key = 0;
     int8_t   string = -1; // 0 the first (highest course); -1 when no string of the part reaches it
     int8_t   fret = 0;    // counted from the capo, as the player reads it
@@ -63,10 +64,10 @@ struct partBar {
     std::vector<chordMark> chords; // those starting in the bar
 };
 
-// start placed on the grid the notation writes: the nearest sixteenth or
+// tick placed on the grid the notation writes: the nearest sixteenth or
 // triplet eighth of its beat (ticks counted from a bar's start, beats of a
-// quarter note).
-uint32_t onGrid(uint32_t tick, uint32_t barStart);
+// quarter note); grid 30 or 40 for sixteenths or triplets alone.
+uint32_t onGrid(uint32_t tick, uint32_t barStart, int grid = 0);
 
 // The notes of the conductor's pass kept on disk (metres, tempos, keys), then
 // each part's notes gathered and handed on bar by bar as its pass goes on;
@@ -117,6 +118,8 @@ private:
     std::deque<chordMark> chords_;
     uint32_t      heardUntil_ = 0; // the end of the last chord told
     uint32_t      lastStruck_[12] = {};
+    bool          struck_ = false;           // a note was placed in the part
+    uint32_t      lastStart_ = 0, lastAt_ = 0; // the last one's start, as played and on the grid
     // The bar being gathered.
     partBar       bar_;
     bool          barOpen_ = false;
