@@ -193,7 +193,7 @@ struct given {
 int partNamed(const std::string& option, const std::string& name) {
     const bandMember* m = instrumentNamed(name);
     if (!m) throw CLI::ValidationError(option, inQuotes(name) + " is not an instrument; choose " + instrumentChoices());
-    return m == &uprightBass() ? kBassPart : static_cast<int>(m - band().data());
+    return partOf(*m);
 }
 
 void applyPractice(const given& g, request& req) {
@@ -213,7 +213,7 @@ void applyPractice(const given& g, request& req) {
                                                          " has no frets and takes no capo; choose the banjo, "
                                                          "guitar or mandolin");
             }
-            p.capo[static_cast<size_t>(m - band().data())] = fret;
+            p.capo[static_cast<size_t>(partOf(*m))] = fret;
         }
     }
     for (const std::string& name : g.mutes) p.mute[static_cast<size_t>(partNamed("--mute", name))] = true;

@@ -2,6 +2,7 @@
 
 #include "import/importer.h"
 
+#include "import/chordpro.h"
 #include "import/ireal.h"
 #include "import/source_text.h"
 
@@ -49,6 +50,7 @@ const char* formatName(format f) {
 importResult importText(std::string_view path, std::string_view bytes) {
     switch (formatOf(path, bytes)) {
     case format::ireal: return readIreal(bytes);
+    case format::chordpro: return readChordPro(bytes);
     default: break;
     }
     importResult r;

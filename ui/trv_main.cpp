@@ -35,10 +35,13 @@ constexpr int kColumnStep = 120;
 constexpr int kRowY[7] = {PlaceY + 80, PlaceY + 102, PlaceY + 124, PlaceY + 146,
                           PlaceY + 168, PlaceY + 190, PlaceY + 212};
 
-// A column's controls are numbered from its member's channel: style list
-// 10 c + 101, tone list + 1, the five mixer bars + 2 to + 6, header c + 170.
-constexpr int columnFirstId(int channel) { return ID_STYLE2 + 10 * (channel - 2); }
+// Column k's controls are numbered from its place: style list 10 k + 121,
+// tone list + 1, the five mixer bars + 2 to + 6, header k + 172.
+constexpr int columnFirstId(size_t k) { return ID_STYLE2 + 10 * static_cast<int>(k); }
 constexpr int kColumnIds = 7;
+static_assert(columnFirstId(kStringBand - 1) + kColumnIds <= ID_CH2 &&
+                  ID_CH2 + kStringBand <= ID_Sty,
+              "every column's controls have ids of their own");
 
 // The record's mixer arrays, in the order of a column's scroll bars.
 constexpr uint8_t (trvScript::*kMixerFields[5])[16] = {&trvScript::Vol, &trvScript::Pan, &trvScript::Exp,
@@ -189,7 +192,7 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     for (size_t k = 0; k < band().size(); ++k) {
         const bandMember& m = band()[k];
         Columns.push_back({&m});
-        Columns.back().header = add<TStatic>(ID_CH2 + m.channel - 2, columnHeader(m.key).c_str(),
+        Columns.back().header = add<TStatic>(ID_CH2 + static_cast<int>(k), columnHeader(m.key).c_str(),
                                              PlaceX + kColumnStep * static_cast<int>(k), PlaceY + 60, 110, 20);
     }
 
@@ -205,7 +208,7 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     for (size_t k = 0; k < Columns.size(); ++k) {
         TColumn&  c = Columns[k];
         const int x = PlaceX + kColumnStep * static_cast<int>(k);
-        const int id = columnFirstId(c.member->channel);
+        const int id = columnFirstId(k);
         c.style = add<TListBox>(id, x, kRowY[0], 110, 20);
         c.pc = add<TListBox>(id + 1, x, kRowY[1], 110, 20);
         for (int i = 0; i < 5; ++i) {
@@ -331,7 +334,7 @@ bool TMyWindow::HandleColumnMsg(TMessage& msg) {
     if (msg.kind != MsgKind::Child) return false;
     for (size_t k = 0; k < Columns.size(); ++k) {
         const TColumn& c = Columns[k];
-        const int      part = msg.id - columnFirstId(c.member->channel);
+        const int      part = msg.id - columnFirstId(k);
         if (part < 0 || part >= kColumnIds) continue;
         const int ch = c.member->channel - 1;
         uint8_t&  wins = Practice.wins.channel[static_cast<size_t>(ch)];

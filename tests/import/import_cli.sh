@@ -36,4 +36,8 @@ for bad in 'irealb://Title=Composer' 'irealbook://A=B=C=D=n='; do
   check "malformed: exit 1 ($bad)" test $? -eq 1 -a ! -e bad.mid
   check "malformed: the place and why ($bad)" grep -q '^trv_conv: bad.txt:1:[0-9]*: cannot import the iReal file' bad.err
 done
+printf '{title: Words only}\nNo chords here\n' > words.cho
+"$conv" words.cho 2> words.err
+check "a song with no chords: exit 1, no file" test $? -eq 1 -a ! -e words.mid
+check "a song with no chords: why" grep -q '^trv_conv: words.cho:1:1: cannot import the ChordPro file' words.err
 exit $failed

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "import/chart_writer.h"
 #include "import/chord_names.h"
+#include "import/chordpro.h"
 #include "import/importer.h"
 #include "import/ireal.h"
 
@@ -170,4 +173,86 @@ TEST(ChartWriter, MarksSplitTheBarWhereTheChordsChange) {
         const std::string chart = writeChart(t).text;
         EXPECT_NE(chart.find(std::string("\n") + c.bar + "\n"), std::string::npos) << c.bar << " in\n" << chart;
     }
+}
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A bar as the chord on each of its cells, the chord before for an empty one.
+std::vector<std::string> cellsOf(const writtenBar& b, std::string& last) {
+    std::vector<std::string> cells;
+    for (const chordIn& c : b.chords) cells.insert(cells.end(), static_cast<size_t>(c.units), c.name);
+    if (cells.empty()) cells.assign(static_cast<size_t>(b.num), last);
+    last = cells.back();
+    return cells;
+}
+
+} // namespace
+
+// The grids against the bars the reference ChordPro program's MMA output
+// gives for them: one numbered line a bar, '/' the chord before again, the
+// last chord going on to the bar's end.
+TEST(ChordProGrids, EqualTheReferenceReading) {
+    for (const char* name : {"a34", "a44", "a68"}) {
+        const std::string base = std::string(TRV_CHARTS) + "/chordpro/" + name;
+        const std::string mma = fileText(base + ".mma");
+        if (mma.empty()) GTEST_SKIP() << "the shared charts are not beside the project";
+        importResult r = importText(base + ".cho", fileText(base + ".cho"));
+        ASSERT_EQ(r.error, "") << name;
+        ASSERT_EQ(r.tunes.size(), 1u);
+        const tune& t = r.tunes[0];
+        std::istringstream lines(mma);
+        size_t bar = 0;
+        std::string last;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string number;
+            if (!(words >> number) || !std::isdigit(static_cast<unsigned char>(number[0]))) continue;
+            ASSERT_LT(bar, t.bars.size()) << name;
+            const std::vector<std::string> ours = cellsOf(t.bars[bar], last);
+            std::vector<std::string> theirs;
+            for (std::string w; words >> w;) theirs.push_back(w == "/" ? theirs.back() : chordFromSymbol(w).name);
+            theirs.resize(ours.size(), theirs.back());
+            EXPECT_EQ(ours, theirs) << name << " bar " << number;
+            ++bar;
+        }
+        EXPECT_EQ(bar, t.bars.size()) << name;
+    }
+}
+
+TEST(ChordPro, GridsAndLyrics) {
+    const struct {
+        const char* song;
+        const char* bars;
+        size_t      warnings;
+    } cases[] = {
+        {"{time: 3/4}\n{start_of_grid}\n| G . . | % | D7 . G | . . . |\n{end_of_grid}\n",
+         "|G:3 |G:3 |D7:2 G:1 |G:3 ", 0},
+        {"{start_of_grid}\nA  |: C . G . | F . . . :| coda\n{end_of_grid}\n", "|C:2 G:2 |F:4 ", 0},
+        {"{start_of_grid}\n| C . . . |1 G . . . :|2 F . . . |.\n{end_of_grid}\n", "|C:4 |G:4 |F:4 ", 0},
+        {"Swing [D]low, sweet [G]chari[D/F#]ot\n", "|D:4 |G:4 |D:4 ", 2},  // guessed lengths, slash bass
+        {"{capo: 2}\n[G]Oh [Cadd9]my\n", "|A:4 |Dadd9:4 ", 2},            // as it sounds
+        {"{start_of_chorus}\n[C]La [G]la\n{end_of_chorus}\n[F]Verse\n{chorus}\n", "|C:4 |G:4 |F:4 |C:4 |G:4 ", 1},
+        {"{start_of_tab}\n[Am] e|---\n{end_of_tab}\n[E]Yes\n", "|E:4 ", 1},
+    };
+    for (const auto& c : cases) {
+        importResult r = readChordPro(c.song);
+        ASSERT_EQ(r.error, "") << c.song;
+        ASSERT_EQ(r.tunes.size(), 1u) << c.song;
+        EXPECT_EQ(bars(r.tunes[0]), c.bars) << c.song;
+        EXPECT_EQ(r.tunes[0].warnings.size(), c.warnings) << c.song;
+    }
+    const importResult repeated = readChordPro("{start_of_grid}\n|: C . G . :|\n{end_of_grid}\n");
+    EXPECT_TRUE(repeated.tunes[0].bars[0].repeatStart && repeated.tunes[0].bars[0].repeatEnd);
+    const importResult two = readChordPro("{title: One}\n[C]a\n{new_song}\n{title: Two}\n[G]b\n");
+    ASSERT_EQ(two.tunes.size(), 2u);
+    EXPECT_EQ(two.tunes[1].title, "Two");
+    for (const char* bad : {"{title: Words only}\nNo chords here\n", "", "{start_of_grid}\n| |\n{end_of_grid}\n"})
+        EXPECT_NE(readChordPro(bad).error, "") << bad;
 }
