@@ -30,6 +30,9 @@ public:
     void warning(const chartWarning& w) override {
         for (conversionListener* l : all_) l->warning(w);
     }
+    void moreWarnings(size_t count) override {
+        for (conversionListener* l : all_) l->moreWarnings(count);
+    }
     bool wantsChords() const override {
         return std::any_of(all_.begin(), all_.end(), [](const conversionListener* l) { return l->wantsChords(); });
     }

@@ -12,7 +12,7 @@
 class warningList : public conversionListener {
 public:
     // More are counted, not kept.
-    static constexpr size_t kKept = 50;
+    static constexpr size_t kKept = kWarningsTold;
 
     struct entry {
         chartPlace  at;
@@ -24,6 +24,7 @@ public:
         ++count;
         if (kept.size() < kKept) kept.push_back({w.at, w.text});
     }
+    void moreWarnings(size_t n) override { count += n; }
     // With refuseOnWarning, a chart with any warning gives no file.
     bool keepOutput() override { return !refuseOnWarning || count == 0; }
 
