@@ -35,10 +35,10 @@ void chartChecks::keep(heldWarning w) {
     const auto before = [](const heldWarning& a, const heldWarning& b) {
         return placedBefore(a.at, a.order, b.at, b.order);
     };
-    if (told.size() < kWarningsTold) {
+    if (told.size() < wanted) {
         told.push_back(std::move(w));
         std::push_heap(told.begin(), told.end(), before);
-    } else if (before(w, told.front())) {
+    } else if (!told.empty() && before(w, told.front())) {
         std::pop_heap(told.begin(), told.end(), before);
         told.back() = std::move(w);
         std::push_heap(told.begin(), told.end(), before);

@@ -20,7 +20,7 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line);
 
 class chartChecks {
 public:
-    explicit chartChecks(conversionListener& l) : listener(l) {}
+    explicit chartChecks(conversionListener& l) : listener(l), wanted(l.warningsWanted()) {}
 
     // Before the scanner reads a line piece: line from 1, column of its first
     // character from 0. Ends the piece before and checks a settings line.
@@ -170,11 +170,13 @@ private:
         size_t      order = 0;        // of warnings at one place, the one found first is told first
     };
     std::vector<heldWarning> lineWarnings;
-    // The warnings to tell at the end: the kWarningsTold first in the chart's
-    // order, as a heap whose front is the last of them; the rest are counted.
+    // The warnings to tell at the end: the first the listener wants in the
+    // chart's order, as a heap whose front is the last of them; the rest are
+    // counted.
     void keep(heldWarning w);
     std::vector<heldWarning> told;
     size_t found = 0;
+    const size_t wanted; // the most warnings told
     std::vector<std::string> namesOnLine;
     // lineWarnings or namesOnLine may hold something; when not, the usual
     // piece and mark need not look at them.
