@@ -137,6 +137,7 @@ private:
     void showWarnings(const warningList& warnings);
 
     std::string startText_;  // the chord text the program was started with
+    std::string audioDriver_; // the settings file's; $TRV_AUDIO_DRIVER wins
     std::string proposedSmf_; // what SMF Save proposes next: the chart's name as .mid, beside it
     // The synthesizer, its SoundFont loaded in the background when the
     // window is set up, and the file playing.
