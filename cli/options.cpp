@@ -351,6 +351,11 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
                    "machine's)")
         ->type_name("NAME")
         ->group(playing);
+    const CLI::Option* audioFile =
+        app.add_option("--audio-file", req.audioFile,
+                       "With --play --audio-driver file: the WAV the driver writes (default: fluidsynth.wav)")
+            ->type_name("FILE")
+            ->group(playing);
     app.add_option("--svg", req.svg, "Also draw the four parts as a piano roll into an SVG picture")
         ->type_name("FILE")
         ->group(outputs);
@@ -541,6 +546,8 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         if (!req.play && req.loop) throw CLI::ValidationError("--loop", "is for --play; give --play too");
         if (!req.play && !req.audioDriver.empty())
             throw CLI::ValidationError("--audio-driver", "is for --play; give --play too");
+        if (audioFile->count() && req.audioDriver != "file")
+            throw CLI::ValidationError("--audio-file", "is for --play --audio-driver file; give them too");
         if (!req.audio.empty() && !sound::soundFormatFor(req.audio))
             throw CLI::ValidationError("--audio", inQuotes(req.audio) +
                                                       " names no sound format; end it in .wav, .flac, .ogg or .mp3");

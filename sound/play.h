@@ -8,9 +8,19 @@
 #include <set>
 #include <string>
 
+#include "conversion/file_replace.h"
+
 #include "sound/smf_notes.h"
 
 namespace sound {
+
+// Where FluidSynth's file driver puts what it plays (it stands in for a
+// sound card when sound is captured): an output like the others, written
+// beside the file and put in place when playing stops.
+struct playFile {
+    std::string path = "fluidsynth.wav";
+    bool        force = false; // replace a write-protected file
+};
 
 // One synthesizer with the SoundFont loaded, and the file it plays. Loading
 // is the slow part, so a window does it once, when it starts; playing then
@@ -31,13 +41,15 @@ public:
 
     // Plays midi through driver (empty: FluidSynth's default for the
     // machine), from the start; again and again if loop. Stops what played.
-    bool play(const std::string& midi, const std::string& driver, bool loop, std::string& why);
+    bool play(const std::string& midi, const std::string& driver, bool loop, std::string& why,
+              const playFile& file = {});
 
     // Still sounding: the music, or its last notes ringing (two seconds at most).
     bool playing();
 
-    // Silences every note at once and closes the driver.
-    void stop();
+    // Silences every note at once and closes the driver; the file driver's
+    // file, finished, is put in place. False, with why, when it could not be.
+    bool stop(std::string* why = nullptr);
 
     struct position {
         int64_t bar = 0, bars = 0;
