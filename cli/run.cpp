@@ -23,9 +23,11 @@
 #include "sound/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
+#include "conversion/shown_text.h"
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
+#include "notation/tab.h"
 
 namespace cli {
 
@@ -145,6 +147,31 @@ std::pair<std::string, std::string> outputProblem(const request& req, const std:
     return {};
 }
 
+// Several chord texts, each with its MIDI file beside it, checked against
+// one another before any is converted: a file beside one that is another
+// chord text would be replaced before it is read, and two beside one another
+// would be one file written twice. Empty, or the message naming both.
+std::string inputsClash(const request& req) {
+    if (req.inputs.size() < 2 || !req.output.empty() || req.fingeringsOnly() || req.play) return {};
+    std::vector<std::string> beside;
+    for (const std::string& input : req.inputs) beside.push_back(input == "-" ? "" : besideInput(input, ".mid"));
+    for (size_t i = 0; i < req.inputs.size(); ++i) {
+        if (beside[i].empty()) continue;
+        for (size_t j = 0; j < req.inputs.size(); ++j) {
+            if (j == i || req.inputs[j] == "-") continue;
+            if (sameFile(beside[i], req.inputs[j]))
+                return "the MIDI file of " + shownText(req.inputs[i]) + ", " + shownText(beside[i]) +
+                       ", is the chord text " + shownText(req.inputs[j]) +
+                       " given too; nothing is written (convert them one at a time, with -o)";
+            if (j < i && !beside[j].empty() && sameFile(beside[i], beside[j]))
+                return "the chord texts " + shownText(req.inputs[j]) + " and " + shownText(req.inputs[i]) +
+                       " would both be converted into " + shownText(beside[i]) +
+                       "; nothing is written (convert them one at a time, with -o)";
+        }
+    }
+    return {};
+}
+
 volatile sig_atomic_t interrupted = 0;
 
 void noteInterrupt(int signal) { interrupted = signal; }
@@ -168,7 +195,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
         sound::roll music;
         if (!sound::readRoll(midi, music, why) || !session.load(req.soundfont, why, sound::programsSounding(music)) ||
             !session.play(midi, req.audioDriver, req.loop, why, {req.audioFile, req.force})) {
-            err << "trv_conv: " << input << ": " << why << "\n";
+            err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
         }
         std::string shown;
@@ -184,7 +211,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!session.stop(&why)) {
-            err << "trv_conv: " << req.audioFile << ": " << why << "\n";
+            err << "trv_conv: " << shownText(req.audioFile) << ": " << why << "\n";
             status = 1;
         }
         if (!shown.empty()) err << "\n";
@@ -197,7 +224,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
 // One chord text: converted, then printed, drawn and rendered as asked.
 int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
     auto fail = [&err](const std::string& file, const std::string& what) {
-        err << "trv_conv: " << file << ": " << what << "\n";
+        err << "trv_conv: " << shownText(file) << ": " << what << "\n";
         return 1;
     };
     trvScript scr = req.scr;
@@ -229,6 +256,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     std::vector<namedFile> outputs, inputs;
     if (!midi.empty() && midi != "-") outputs.push_back({"the output file", midi});
     if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
+    if (!req.tabFile.empty()) outputs.push_back({"the tablature file", req.tabFile});
     if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
     if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
     if (req.play && req.audioDriver == "file") outputs.push_back({"the audio file", req.audioFile});
@@ -245,7 +273,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     // (or, for the fingerings alone, to the walk without one).
     std::optional<fingeringListener> fingerings;
     std::optional<pianoRollListener> picture;
+    std::optional<notation::tabListener> tab;
     listenerSet heard;
+    if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
     // Nobody listens for warnings under --quiet alone: the walk then does no
@@ -257,21 +287,27 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (req.quiet) return;
         for (const warningList::entry& w : warnings.kept) err << warningLine(inputName, w) << "\n";
         if (warnings.count > warnings.kept.size())
-            err << "trv_conv: " << inputName << ": " << warnings.count - warnings.kept.size()
+            err << "trv_conv: " << shownText(inputName) << ": " << warnings.count - warnings.kept.size()
                 << " more warnings not shown\n";
+    };
+    // A chord text from a stream cut at the limit is told how to raise it.
+    auto limitHint = [fromStdin](int result) {
+        const bool past = fromStdin && result == convNoText && strstr(convResultDetail(), "MiB, the limit");
+        return std::string(past ? "; --input-limit raises it" : "");
     };
     conversionExtras files;
     files.force = req.force;
     files.practice = req.practice;
     files.listener = heard.any();
     if (fromStdin) files.textFd = STDIN_FILENO;
+    files.textLimit = uint64_t(req.inputLimit) << 20;
     strcpy(scr.textName, fromStdin ? "-" : input.c_str());
     if (midi.empty()) {
         const int result = walkByScript(&scr, files);
         tellWarnings();
         if (result != convOk) {
             std::string what = convResultText(result);
-            if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            if (*convResultDetail()) what += std::string(": ") + convResultDetail() + limitHint(result);
             return fail(inputName, what);
         }
     } else {
@@ -292,7 +328,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             const bool aboutInput = result == convNoText || result == convPatternFailed;
             std::string what = convResultText(result);
             if (result == convOutputProtected) what += "; --force replaces it";
-            else if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            else if (*convResultDetail()) what += std::string(": ") + convResultDetail() + limitHint(result);
             return fail(aboutInput ? inputName : midi == "-" ? "standard output" : midi, what);
         }
         if (toStdout) {
@@ -305,6 +341,17 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (fingerings) {
         if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
         if (!fingerings->write(out)) return fail(inputName, "cannot keep the fingerings: " + fingerings->why());
+    }
+    if (tab) {
+        if (req.inputs.size() > 1 && req.tabFile.empty() && !req.fingerings)
+            out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
+        fileReplace file;
+        const bool opened = req.tabFile.empty() ? file.openStream(sinkOf(out)) : file.open(req.tabFile, {req.force});
+        const std::string name = req.tabFile.empty() ? "standard output" : req.tabFile;
+        if (!opened) return fail(name, file.why());
+        if (!file.stream() || !tab->write(file.stream()) || !file.commit())
+            return fail(name, "cannot write the tablature: " +
+                                  (!tab->why().empty() ? tab->why() : file.why().empty() ? "write failed" : file.why()));
     }
     if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
         return fail(req.svg, "cannot write the picture: " + why);
@@ -342,6 +389,10 @@ int runRequest(const request& req, std::ostream& out, std::ostream& err, bool pr
         if (req.listStyles && req.listTones >= 0) out << "\n";
         if (req.listTones >= 0) listTones(out, req.listTones);
         return 0;
+    }
+    if (const std::string clash = inputsClash(req); !clash.empty()) {
+        err << "trv_conv: " << clash << "\nRun 'trv_conv --help' for the options.\n";
+        return kUsageError;
     }
     int status = 0;
     for (const std::string& input : req.inputs) {

@@ -428,7 +428,7 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     SoftWareInitializer();
     app.practice = extras.practice;
     putCapos(app.practice);
-    if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd) : text.take(app.chordFileName)))
+    if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd, extras.textLimit) : text.take(app.chordFileName)))
         return failWith(convNoText, text.why());
     getBeat(text.stream());
     app.setModule(scr.module);

@@ -9,6 +9,7 @@
 #include "conversion/file_replace.h"
 #include "conversion/listener.h"
 #include "conversion/practice.h"
+#include "conversion/text_snapshot.h"
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 
@@ -157,6 +158,7 @@ extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicke
 struct conversionExtras {
     conversionListener* listener = nullptr; // told of the walk as it goes
     int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
+    uint64_t     textLimit = textSnapshot::kStreamLimit; // the most read from textFd
     fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
     bool         force = false;    // scr->smfName may replace a file the user may not write
     practiceSettings practice{};   // all off: the record's file

@@ -32,5 +32,6 @@ public:
     size_t             count = 0;
 };
 
-// "file:line:column: warning: text", file as the user named it.
+// "file:line:column: warning: text", file as the user named it, its
+// controls and malformed bytes as \xNN.
 std::string warningLine(const std::string& file, const warningList::entry& e);
