@@ -561,7 +561,7 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->type_name("NAME")
         ->group(playing);
     app.add_option("--audio-file", req.audioFile,
-                       "With --play --audio-driver file: the WAV the driver writes (default: fluidsynth.wav)")
+                   "With --play --audio-driver file: the WAV the driver writes (default: fluidsynth.wav)")
         ->check(fileName(false))
         ->type_name("FILE")
         ->group(playing);
