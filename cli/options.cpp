@@ -204,8 +204,15 @@ void applyPractice(const given& g, request& req) {
         auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), fret);
         if (ec != std::errc() || end != a.value.data() + a.value.size() || fret < 0 || fret > kMaxCapo)
             throw CLI::ValidationError("--capo", inQuotes(a.value) + " is not a fret from 0 to 7");
+        // A capo without an instrument goes on every one that has frets.
+        const bool named = item.find('=') != std::string::npos;
         for (const bandMember* m : a.members) {
-            if (m == &uprightBass()) throw CLI::ValidationError("--capo", "the bass takes no capo");
+            if (!takesCapo(*m)) {
+                if (!named) continue;
+                throw CLI::ValidationError("--capo", std::string("the ") + m->name +
+                                                         " has no frets and takes no capo; choose the banjo, "
+                                                         "guitar or mandolin");
+            }
             p.capo[static_cast<size_t>(m - band().data())] = fret;
         }
     }
@@ -410,7 +417,7 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->type_name("N")
         ->group(practice);
     app.add_option("--capo", g.capos,
-                   "Put a capo on an instrument, fret 0 to 7: it plays the shapes of the chord that much lower, "
+                   "Put a capo on the banjo, guitar or mandolin (all three without INSTRUMENT=), fret 0 to 7: it plays the shapes of the chord that much lower, "
                    "sounding the written chord")
         ->delimiter(',')
         ->allow_extra_args(false)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -179,8 +180,9 @@ void noteInterrupt(int signal) { interrupted = signal; }
 // Plays midi until it ends or a signal to stop; on a terminal the bar and
 // the time are shown in place. 0, 1 with a message, or 128 + the signal
 // that stopped it (SIGINT, SIGTERM, SIGHUP, SIGPIPE), once the sound is off,
-// the driver closed and its file, if it writes one, in place.
-int playForUser(const request& req, const std::string& input, const std::string& midi, std::ostream& err,
+// the driver closed and its file, if it writes one, in place. passes is how
+// often midi plays the tune after its lead-in.
+int playForUser(const request& req, const std::string& input, const std::string& midi, int passes, std::ostream& err,
                 bool onTerminal) {
     constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
     struct sigaction catcher = {}, old[std::size(kStops)] = {};
@@ -193,8 +195,9 @@ int playForUser(const request& req, const std::string& input, const std::string&
         sound::playSession session;
         std::string why;
         sound::roll music;
+        const sound::passLayout layout{req.practice.leadInBars(), passes};
         if (!sound::readRoll(midi, music, why) || !session.load(req.soundfont, why, sound::programsSounding(music)) ||
-            !session.play(midi, req.audioDriver, req.loop, why, {req.audioFile, req.force})) {
+            !session.play(midi, req.audioDriver, req.loop, why, layout, {req.audioFile, req.force})) {
             err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
         }
@@ -219,6 +222,29 @@ int playForUser(const request& req, const std::string& input, const std::string&
     const int signal = interrupted;
     for (size_t i = 0; i < std::size(kStops); ++i) sigaction(kStops[i], &old[i], nullptr);
     return status == 0 && signal ? 128 + signal : status;
+}
+
+// The passes of the tune in the file --loop plays; once they are over it
+// starts again from the top.
+constexpr int kLoopPasses = kMaxTimes;
+
+// The file --loop plays, into into: the chord text converted again with the
+// tune played kLoopPasses times after one lead-in, so that each pass starts
+// on the beat after the last bar of the one before, with the notes still
+// ringing. False when the text cannot be read again (standard input from a
+// pipe); the file converted is then looped whole.
+bool loopedFile(const request& req, trvScript scr, bool fromStdin, fileReplace& into) {
+    conversionExtras extras;
+    extras.practice = req.practice;
+    extras.practice.times = kLoopPasses;
+    if (fromStdin) {
+        if (lseek(STDIN_FILENO, 0, SEEK_SET) != 0) return false;
+        extras.textFd = STDIN_FILENO;
+    }
+    if (!into.openStream([](const char*, size_t) { return true; }, "the looped file")) return false;
+    extras.output = &into;
+    std::strcpy(scr.smfName, "-");
+    return convertByScript(&scr, extras) == convOk;
 }
 
 // One chord text: converted, then printed, drawn and rendered as asked.
@@ -369,7 +395,12 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         job.force = req.force;
         if (!sound::renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
     }
-    if (req.play) return playForUser(req, inputName, midi, err, progressBar);
+    if (req.play) {
+        fileReplace looped;
+        if (req.loop && loopedFile(req, scr, fromStdin, looped))
+            return playForUser(req, inputName, looped.path(), kLoopPasses, err, progressBar);
+        return playForUser(req, inputName, midi, req.practice.times, err, progressBar);
+    }
     return 0;
 }
 

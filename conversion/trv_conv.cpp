@@ -205,6 +205,20 @@ TrevantConvApp::TrevantConvApp()
     fullMeasureTicks = 480;
 }
 
+namespace {
+
+// The head lines, up to the first bar line, into the conversion's settings
+// and the set-up table; the lines for settings the record wins are passed over.
+void readHead(chordLines& text, const recordWins& wins, char* cStr) {
+    passLines head(text, wins, nullptr);
+    while (head.next(cStr) && cStr[0] != '|') {
+        scrRead(cStr);
+        setUpRead(cStr);
+    }
+}
+
+} // namespace
+
 int TrevantConvApp::smfSave() {
     MThd5Save(smfFilePtr, kTracks + practice.extraTracks());
     return chordSmfSaver(chdFilePtr);
@@ -223,13 +237,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // with a transposition.
     constexpr int8_t kNoKeyLine = INT8_MIN;
     keySig0 = kNoKeyLine;
-    {
-        passLines head(text, practice.wins, nullptr);
-        while (head.next(cStr) && cStr[0] != '|') {
-            scrRead(cStr);
-            setUpRead(cStr);
-        }
-    }
+    readHead(text, practice.wins, cStr);
     if (keySig0 == kNoKeyLine) keySig0 = 0;
     else if (practice.transpose != 0) keySig0 = static_cast<int8_t>(transposedKey(keySig0, practice.transpose));
     const passStart start = passStart::now();
@@ -546,6 +554,30 @@ int walkByScript(trvScript* scr, const conversionExtras& extras) {
     const int walked = walk(app, text);
     fclose(nowhere);
     return walked;
+}
+
+int headByScript(trvScript* scr, const conversionExtras& extras) {
+    TrevantConvApp& app = TrevantConv;
+    lastDetail.clear();
+    textSnapshot text;
+    if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
+    char cStr[kLineChars + 1];
+    chordLines lines(text.stream());
+    lines.rewind();
+    readHead(lines, extras.practice.wins, cStr);
+    scr->module = static_cast<int16_t>(app.getModule());
+    scr->tempo = static_cast<int16_t>(std::clamp(app.getTempo(), 20, 240));
+    for (const bandMember& m : band()) scr->*m.style = static_cast<int16_t>((app.*m.getStyle)());
+    for (int i = 0; i < 16; ++i) {
+        const ChannelSetUpData& c = SMsetUp.Setter[i];
+        scr->PChg[i] = c.PChange[1];
+        scr->Vol[i] = c.Volume[2];
+        scr->Pan[i] = c.Pan[2];
+        scr->Exp[i] = c.Exp[2];
+        scr->Rev[i] = c.Rev[2];
+        scr->Chr[i] = c.Chorus[2];
+    }
+    return convOk;
 }
 
 void a_main() {

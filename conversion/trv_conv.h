@@ -172,6 +172,11 @@ int convertByScript(trvScript* scr, const conversionExtras& extras);
 // The walk of a conversion with no file written, for a listener alone:
 // smfName is not read. The same results as convertByScript.
 int walkByScript(trvScript* scr, const conversionExtras& extras);
+// The record as the chord text's head lines leave it, read as a conversion
+// reads them before its first bar line (module, tempo, styles, channel
+// values); the lines for settings extras.practice.wins are passed over.
+// Writes nothing; convOk, or convNoText.
+int headByScript(trvScript* scr, const conversionExtras& extras);
 void a_main();
 void SoftWareInitializer();
 

@@ -20,6 +20,7 @@ namespace sound {
     X(fluid_settings_setnum)                                                                       \
     X(fluid_settings_setint)                                                                       \
     X(fluid_settings_copystr)                                                                      \
+    X(fluid_settings_foreach_option)                                                               \
     X(new_fluid_synth)                                                                             \
     X(delete_fluid_synth)                                                                          \
     X(fluid_synth_sfload)                                                                          \
