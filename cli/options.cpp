@@ -621,6 +621,14 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     const settingOptions setting = addSettings(app, req, g);
     addPractice(app, req, g);
 
+    const std::string imports = "Other formats (iReal, ChordPro, ABC, MusicXML)";
+    app.add_flag("--list-tunes", req.listTunes, "Print the number and title of every tune in the file")->group(imports);
+    app.add_option("--tune", req.tune, "Convert the tune of this number (from 1) or title (default the first)")
+        ->type_name("N|TITLE")->group(imports);
+    app.add_flag("--all-tunes", req.allTunes, "Convert every tune, each to a file named from its title")->group(imports);
+    app.add_option("--to-chart", req.toChart, "Also write the imported tune as a chord chart (.rag); - to standard output")
+        ->type_name("FILE")->group(imports);
+
     const std::string listings = "Listings (print and exit)";
     // A listing prints and exits: a chord text given with it would not be
     // converted.
@@ -669,6 +677,8 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         if (listTones->count() > 0) req.listTones = toneModule.empty() ? req.scr.module : std::stoi(toneModule);
         if (req.listStyles || req.listTones >= 0) return kProceed;
         if (req.inputs.empty()) throw CLI::ValidationError("no chord text given");
+        if (req.allTunes && (!req.tune.empty() || !req.output.empty() || !req.toChart.empty()))
+            throw CLI::ValidationError("--all-tunes", "names each file from its tune: give no --tune, -o or --to-chart");
         if (req.inputs.size() > 1)
             for (const auto& [option, hint] : oneFile)
                 if (option->count() > 0)
