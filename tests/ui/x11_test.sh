@@ -134,7 +134,10 @@ export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSA
 # FluidSynth's file driver stands in for a sound card: it writes what it
 # plays, in real time, into a temporary file in the program's folder, put in
 # place as fluidsynth.wav when playing stops.
-(cd "$work" && TRV_WINDOW_TRACE="$trace" TRV_AUDIO_DRIVER=file exec "$prog") >"$work/program.log" 2>&1 &
+# A HOME of its own: no settings file but the test's.
+mkdir -p "$work/home"
+(cd "$work" && HOME="$work/home" XDG_CONFIG_HOME= XDG_STATE_HOME= TRV_WINDOW_TRACE="$trace" TRV_AUDIO_DRIVER=file \
+    exec "$prog") >"$work/program.log" 2>&1 &
 prog_pid=$!
 
 # The caption is the program's name, after the chart's once one is chosen.
