@@ -335,7 +335,8 @@ void TMyWindow::SetupWindow() {
         }
     } else if (!state_.recent.empty() && state_.recent[0].size() < sizeof TextName) {
         // The chart of the last run, if it is still there.
-        if (FILE* last = openForTest(state_.recent[0].c_str())) {
+        std::string ignored;
+        if (FILE* last = openForTest(state_.recent[0].c_str(), "", ignored)) {
             std::fclose(last);
             OpenFile(state_.recent[0].c_str());
         }
