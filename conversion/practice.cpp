@@ -149,6 +149,35 @@ bool startsWith(const char* s, const char* prefix) { return strncmp(s, prefix, s
 
 } // namespace
 
+uint64_t playedBars(chordLines& text, int times) {
+    uint64_t once = 0, section = 0;
+    bool inRepeat = false;
+    int ending = 0;
+    char cStr[kLineChars + 1];
+    text.rewind();
+    while (text.next(cStr)) {
+        const repeatMark m = markOf(cStr);
+        if (m.what == repeatMark::start && !inRepeat) {
+            inRepeat = true;
+            section = 0;
+            ending = 0;
+        } else if (m.what == repeatMark::ending && inRepeat) {
+            ending = m.number;
+        } else if (m.what == repeatMark::end && inRepeat) {
+            once += section * uint64_t(m.number);
+            inRepeat = false;
+        } else if (m.what == repeatMark::none && cStr[0] != '$') {
+            uint64_t marks = 0;
+            for (const char* c = cStr; *c; ++c) marks += *c == '|' || *c == '!';
+            const uint64_t bars = marks > 0 ? marks - 1 : 0;
+            (inRepeat && ending == 0 ? section : once) += bars;
+        }
+    }
+    if (inRepeat) once += section; // a repeat that never ends plays once
+    text.rewind();
+    return once * uint64_t(std::max(times, 1));
+}
+
 passLines::passLines(chordLines& t, const recordWins& w, chartChecks* l) : text(t), wins(w), warn(l) {}
 
 // Marks are read from the text alone, so the text's place is the mark's.

@@ -137,6 +137,16 @@ uint32_t feelEnd();
 
 class chartChecks;
 
+// The most bars a chart may play, its repeats and times through counted: a
+// bar of 4/4 is 480 ticks, and a MIDI file's times count to 2^32 ticks.
+constexpr uint64_t kMostPlayedBars = (uint64_t(1) << 32) / (4 * 120);
+
+// The bars text plays, its repeats played out and the whole times times,
+// counted from its bar lines without playing them (a line's bar lines less
+// one, a later ending's once): at least what the walk plays, at once however
+// long that is. Leaves text at its start.
+uint64_t playedBars(chordLines& text, int times);
+
 // The chord text as one pass of the walk plays it: the chart's head lines
 // for settings the record wins are left out, and repeated sections and their
 // endings are played out. Warnings about the repeat marks go to warn, which

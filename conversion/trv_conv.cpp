@@ -189,6 +189,7 @@ const char* convResultText(int result) {
     case convPatternFailed: return "a picking pattern failed";
     case convOutputProtected: return "the output file is write-protected";
     case convWithheld: return "the chart has warnings, so no file was written";
+    case convTooLong: return "the chart plays too long for a MIDI file";
     default: return "unknown failure";
     }
 }
@@ -439,6 +440,14 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd, extras.textLimit) : text.take(app.chordFileName)))
         return failWith(convNoText, text.why());
     getBeat(text.stream());
+    // Told at once, not after hours of a walk that could only fail.
+    {
+        chordLines lines(text.stream());
+        const uint64_t bars = playedBars(lines, extras.practice.times);
+        if (bars > kMostPlayedBars)
+            return failWith(convTooLong, std::to_string(bars) + " bars with its repeats and times through, more than " +
+                                             std::to_string(kMostPlayedBars) + " (2^32 ticks of 4/4)");
+    }
     app.setModule(scr.module);
     app.setTempo(scr.tempo);
     for (const bandMember& m : band()) (app.*m.setStyle)(scr.*m.style);

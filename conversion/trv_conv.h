@@ -25,6 +25,7 @@ enum convResult : int {
     convPatternFailed = 5, // a pattern reported failure
     convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
     convWithheld = 7,      // the listener declined the file (keepOutput); nothing was put in place
+    convTooLong = 8,       // the chart plays more bars than a file's clock counts (kMostPlayedBars)
 };
 
 // What the walk ends with.

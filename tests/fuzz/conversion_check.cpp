@@ -18,7 +18,9 @@
 #include "fuzz/conversion_check.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,7 @@
 #include "cli/listeners.h"
 #include "cli/svg.h"
 #include "conversion/band.h"
+#include "conversion/practice.h"
 #include "conversion/trv_conv.h"
 #include "notation/musicxml.h"
 #include "notation/tab.h"
@@ -71,6 +74,10 @@ void readRecord(Bytes& in, trvScript& scr) {
             if (!in.take(array[i])) return;
 }
 
+// The most bars a conversion under the sanitizers plays within the fuzzer's
+// timeout, with room to spare.
+constexpr uint64_t kMostFuzzedBars = 20000;
+
 // A byte folded into lo..hi.
 int folded(uint8_t b, int lo, int hi) { return lo + b % (hi - lo + 1); }
 
@@ -91,9 +98,8 @@ void readPractice(Bytes& in, practiceSettings& p) {
         if (!in.take(b)) return;
         for (size_t i = 0; i < kParts; ++i) (*parts)[i] = b >> i & 1;
     }
-    // A few times through are as good as 99 for finding faults, and cheaper.
     if (!in.take(b)) return;
-    p.times = folded(b, 1, 4);
+    p.times = folded(b, 1, kMaxTimes);
     if (!in.take(b)) return;
     p.tempoStep = folded(b, -100, 100);
     if (!in.take(b)) return;
@@ -175,6 +181,7 @@ std::string checkFile(const trvScript& scr, const practiceSettings& p, const std
         const std::string track = "track " + std::to_string(t + 1) + ": ";
         if (std::string e = badSysEx(f.tracks[t]); !e.empty()) return track + e;
         if (std::string e = smftest::unreleasedNotes(f.tracks[t]); !e.empty()) return track + "left sounding " + e;
+        if (std::string e = smftest::noteFaults(f.tracks[t]); !e.empty()) return track + e;
         const int channel = t < 5 ? static_cast<int>(t) + 1
                             : t == 5 && p.bass >= 0 ? uprightBass().channel
                                                     : kCountInChannel;
@@ -255,6 +262,30 @@ std::string checkFingerings(const std::string& text, const lastingChords& chords
     return "";
 }
 
+// The chart converted again, read from a pipe as standard input is, into
+// the same output with no listener: the file is the one made before.
+std::string fromStandardInput(trvScript scr, conversionExtras extras, const Bytes& text,
+                              const std::vector<uint8_t>& before) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "cannot make a pipe";
+    // The fuzzer's inputs are far below a pipe's buffer: all of it fits.
+    const size_t fits = std::min<size_t>(text.left, 1 << 16);
+    const bool written = fits == 0 || write(pipeFds[1], text.p, fits) == ssize_t(fits);
+    close(pipeFds[1]);
+    if (!written || fits < text.left) {
+        close(pipeFds[0]);
+        return "";
+    }
+    extras.listener = nullptr;
+    extras.textFd = pipeFds[0];
+    strcpy(scr.textName, "-");
+    const int result = convertByScript(&scr, extras);
+    close(pipeFds[0]);
+    if (result != convOk) return std::string("conversion from standard input failed: ") + convResultText(result);
+    if (contents(scr.smfName) != before) return "the file from standard input differs from the first conversion's";
+    return "";
+}
+
 } // namespace
 
 // What a listener writes into a FILE, as text; false when it failed.
@@ -303,6 +334,26 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     if (fclose(f) != 0 || !written) return "cannot write the chord text";
     strcpy(scr.textName, text.c_str());
     strcpy(scr.smfName, out.c_str());
+
+    // A chart playing this long (99 times through a few repeats) would
+    // outlast the fuzzer's timeout: that it is counted at once is all that is
+    // checked, and past the file's clock, that it is refused.
+    {
+        FILE* counted = fopen(text.c_str(), "rb");
+        if (!counted) return "cannot read the chord text back";
+        chordLines lines(counted);
+        const uint64_t bars = playedBars(lines, extras.practice.times);
+        fclose(counted);
+        if (bars > kMostPlayedBars) {
+            if (convertByScript(&scr, extras) != convTooLong) return "a chart past the file's clock not refused";
+            remove(text.c_str());
+            return entries(dir) == 0 ? "" : "a file was left after a refusal";
+        }
+        if (bars > kMostFuzzedBars) {
+            remove(text.c_str());
+            return "";
+        }
+    }
 
     // The fingerings and the picture listen to the conversion.
     cli::fingeringListener fingerings;
@@ -354,6 +405,10 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     if (entries(dir) != 2) return "a temporary file was left behind";
     const std::vector<uint8_t> bytes = contents(out);
     std::string fault = checkFile(scr, extras.practice, bytes);
+    // Again, the chart from standard input (a pipe), nobody listening: the
+    // same bytes.
+    if (fault.empty()) fault = fromStandardInput(scr, extras, in, bytes);
+    if (fault.empty() && entries(dir) != 2) fault = "a temporary file was left behind reading standard input";
     if (file) *file = bytes;
     remove(text.c_str());
     remove(out.c_str());
