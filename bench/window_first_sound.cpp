@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     }
     setenv("TRV_AUDIO_DRIVER", "file", 1);
     trvScript scr = initialScript();
-    snprintf(scr.textName, sizeof scr.textName, "%s", argv[1]);
-    snprintf(scr.smfName, sizeof scr.smfName, "first_sound.mid");
+    scr.textName = argv[1];
+    scr.smfName = "first_sound.mid";
     cli::roll music;
     std::string why;
     if (convertByScript(&scr) != convOk || !cli::readRoll("first_sound.mid", music, why)) {

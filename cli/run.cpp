@@ -31,9 +31,6 @@ namespace cli {
 
 namespace {
 
-// The record holds paths of up to this many bytes.
-constexpr size_t kMaxPath = sizeof(trvScript::textName) - 1;
-
 void listStyles(std::ostream& out) {
     const trvScript initial = initialScript();
     for (const bandMember& m : band()) {
@@ -200,7 +197,6 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     trvScript scr = req.scr;
     const bool fromStdin = input == "-";
     const std::string inputName = fromStdin ? "standard input" : input;
-    if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
 
     // The chord text: a named one must be a regular file, opened without
     // waiting (as the conversion opens it), in every mode. Standard input is
@@ -261,13 +257,15 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     files.practice = req.practice;
     files.listener = heard.any();
     if (fromStdin) files.textFd = STDIN_FILENO;
-    strcpy(scr.textName, fromStdin ? "-" : input.c_str());
+    std::string detail;
+    files.detail = &detail;
+    scr.textName = fromStdin ? "-" : input;
     if (midi.empty()) {
         const int result = walkByScript(&scr, files);
         tellWarnings();
         if (result != convOk) {
             std::string what = convResultText(result);
-            if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            if (!detail.empty()) what += ": " + detail;
             return fail(inputName, what);
         }
     } else {
@@ -277,18 +275,17 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
                 return fail(playedOnly ? inputName : "standard output", toStream.why());
             files.output = &toStream;
         }
-        if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
-        strcpy(scr.smfName, midi.c_str());
+        scr.smfName = midi;
         const int result = convertByScript(&scr, files);
         tellWarnings();
         if (result == convWithheld)
             return fail(inputName, std::to_string(warnings.count) + (warnings.count == 1 ? " warning" : " warnings") +
                                        " and --strict: no file written");
         if (result != convOk) {
-            const bool aboutInput = result == convNoText || result == convPatternFailed;
+            const bool aboutInput = result == convNoText;
             std::string what = convResultText(result);
             if (result == convOutputProtected) what += "; --force replaces it";
-            else if (*convResultDetail()) what += std::string(": ") + convResultDetail();
+            else if (!detail.empty()) what += ": " + detail;
             return fail(aboutInput ? inputName : midi == "-" ? "standard output" : midi, what);
         }
         if (toStdout) {

@@ -105,16 +105,16 @@ using C = TrevantConvApp;
 // Constant-initialised, so the table is complete before any other
 // program-start code runs.
 constexpr bandMember kBand[] = {
-    {BANJO5G, "banjo", "BANJO", 2, &banjoPicker, kBanjo, 2, brushing::unlessResting, &trvScript::Barr,
+    {BANJO5G, "banjo", "BANJO", 2, &C::banjoPicker, kBanjo, 2, brushing::unlessResting, &trvScript::Barr,
      &C::getBarr, &C::setBarr, {105, 105, 16, 0, 0}, kMixerStart},
-    {GUITAR6, "guitar", "GUITAR", 3, &guitarPicker, kGuitar, 6, brushing::strums, &trvScript::Garr,
+    {GUITAR6, "guitar", "GUITAR", 3, &C::guitarPicker, kGuitar, 6, brushing::strums, &trvScript::Garr,
      &C::getGarr, &C::setGarr, {24, 24, 60, 0, 0}, kMixerStart},
-    {MANDLIN, "mandolin", "MANDLIN", 4, &mandolinPicker, kMandolin, 1, brushing::rests, &trvScript::Marr,
+    {MANDLIN, "mandolin", "MANDLIN", 4, &C::mandolinPicker, kMandolin, 1, brushing::rests, &trvScript::Marr,
      &C::getMarr, &C::setMarr, {25, 25, 58, 0, 0}, kMixerStart},
-    {FIDDLE, "fiddle", "FIDDLE", 5, &fiddlePicker, kFiddle, 1, brushing::rests, &trvScript::Farr,
+    {FIDDLE, "fiddle", "FIDDLE", 5, &C::fiddlePicker, kFiddle, 1, brushing::rests, &trvScript::Farr,
      &C::getFarr, &C::setFarr, {110, 110, 53, 0, 0}, kMixerStart},
     // Not in the record: its style is a practice setting.
-    {BASS, "bass", "BASS", 6, &bassPicker, kBass, 0, brushing::strums, nullptr, &C::getBassArr, &C::setBassArr,
+    {BASS, "bass", "BASS", 6, &C::bassPicker, kBass, 0, brushing::strums, nullptr, &C::getBassArr, &C::setBassArr,
      {32, 32, 32, 32, 32}, kMixerStart},
 };
 

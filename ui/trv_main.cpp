@@ -184,8 +184,8 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     name(3, ListStyle5, ListPc5, CtrlVol5, CtrlPan5, CtrlExp5, CtrlRev5, CtrlChr5);
 
     testScr = initialScript();
-    copyName(testScr.textName, TextName);
-    copyName(testScr.smfName, SMFName);
+    testScr.textName = TextName;
+    testScr.smfName = SMFName;
 }
 
 TMyWindow::~TMyWindow() { Stop(); }
@@ -227,7 +227,7 @@ void TMyWindow::SetupWindow() {
     }
 
     // A chord text named at the start is chosen as Choose Text chooses one;
-    // a name too long for the record cannot be opened under that name.
+    // a name longer than the system takes cannot be opened under that name.
     if (!startText_.empty()) {
         if (startText_.size() < sizeof TextName) {
             OpenFile(startText_.c_str());
@@ -327,7 +327,7 @@ void TMyWindow::CMFileSave(TMessage&) { SaveFileAs(); }
 void TMyWindow::CMFileSaveAs(TMessage&) { SaveFileAs(); }
 
 void TMyWindow::SaveFileAs() {
-    copyName(SMFName, testScr.smfName);
+    copyName(SMFName, testScr.smfName.c_str());
     TFileDialog dialog(this, SD_SMFSAVE, SMFName, sizeof SMFName);
     if (GetApplication()->ExecDialog(dialog) == IDOK) SaveFile();
 }
@@ -339,8 +339,8 @@ void TMyWindow::SaveFile() {
         return;
     }
     StaticSmf->SetText(SMFName);
-    copyName(testScr.textName, TextName);
-    copyName(testScr.smfName, SMFName);
+    testScr.textName = TextName;
+    testScr.smfName = SMFName;
     warningList warnings;
     conversionExtras extras;
     extras.listener = &warnings;
@@ -387,8 +387,8 @@ void TMyWindow::Play() {
     }
     std::fclose(text);
     trvScript scr = testScr;
-    copyName(scr.textName, TextName);
-    copyName(scr.smfName, "-");
+    scr.textName = TextName;
+    scr.smfName = "-";
     sound_->played = std::make_unique<fileReplace>();
     conversionExtras files;
     files.output = sound_->played.get();

@@ -2,6 +2,7 @@
 // point of the desktop program.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ public:
     ~TMyWindow() override;
 
     // The name buffers hold as much as the record they feed.
-    char      TextName[sizeof(trvScript::textName)]; // the chord text chosen last that opened; "*.*" at first
-    char      SMFName[sizeof(trvScript::smfName)];   // last SMF Save result; "*.MID" at first
+    // Paths as long as the system takes (PATH_MAX, terminator included).
+    static constexpr std::size_t kPathBytes = 4096;
+    char      TextName[kPathBytes]; // the chord text chosen last that opened; "*.*" at first
+    char      SMFName[kPathBytes];  // last SMF Save result; "*.MID" at first
     trvScript testScr;                               // the settings handed to the conversion
     practiceSettings Practice;                       // Options > Practice...; all off at first
 

@@ -152,6 +152,21 @@ TEST(Run, WithoutOutputEachChordTextGetsItsFileBesideIt) {
     EXPECT_EQ(cli::besideInput("./.hidden", ".mid"), "./.hidden.mid");
 }
 
+// Paths of 300 bytes and more, in folders of ordinary length, convert as
+// short ones do, named by -o or beside the chord text.
+TEST(Run, LongPathsConvertLikeShortOnes) {
+    std::string dir = convtest::tempDir();
+    while (dir.size() < 300) dir += "/" + std::string(60, 'd');
+    fs::create_directories(dir);
+    convtest::writeText(dir + "/reel.rag", kPlainTune);
+    ran named = run({dir + "/reel.rag", "-o", dir + "/named.mid"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    ran beside = run({dir + "/reel.rag"});
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    for (const char* out : {"/named.mid", "/reel.mid"})
+        EXPECT_EQ(smftest::readFile(dir + out), convtest::convert(kPlainTune)) << out;
+}
+
 TEST(Run, FailuresNameTheFileAndLeaveNothingBehind) {
     const std::string dir = convtest::tempDir();
     convtest::writeText(dir + "/good.rag", kPlainTune);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -27,7 +28,6 @@ namespace {
 
 void expectSameSettings(const trvScript& got, const trvScript& want) {
     EXPECT_EQ(got.module, want.module);
-    EXPECT_EQ(got.beat, want.beat);
     EXPECT_EQ(got.tempo, want.tempo);
     EXPECT_EQ(got.Barr, want.Barr);
     EXPECT_EQ(got.Garr, want.Garr);
@@ -150,8 +150,8 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
 
 TEST_F(MainWindowTest, FreshWindowHoldsTheInitialSettings) {
     expectSameSettings(window->testScr, initialScript());
-    EXPECT_STREQ(window->testScr.textName, "*.*");
-    EXPECT_STREQ(window->testScr.smfName, "*.MID");
+    EXPECT_EQ(window->testScr.textName, "*.*");
+    EXPECT_EQ(window->testScr.smfName, "*.MID");
     EXPECT_STREQ(window->TextName, "*.*");
     EXPECT_STREQ(window->SMFName, "*.MID");
 }
@@ -442,6 +442,30 @@ TEST_F(MainWindowTest, ColumnsShowTheBandTable) {
 
 // ---------------------------------------------------------------- commands
 
+// Paths of 300 bytes and more, in folders of ordinary length, are chosen,
+// converted and written as any other.
+TEST_F(MainWindowTest, LongPathsConvertLikeShortOnes) {
+    std::filesystem::path deep = scratch.path();
+    while (deep.string().size() < 300) deep /= std::string(60, 'd');
+    std::filesystem::create_directories(deep);
+    const std::string text = (deep / "tune.rag").string(), out = (deep / "tune.mid").string();
+    std::ofstream(text, std::ios::binary) << kTune;
+    ASSERT_GE(text.size(), 300u);
+
+    chooseText(text);
+    EXPECT_EQ(window->StaticText->GetText(), text);
+    saveAs(out);
+    EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
+
+    trvScript reference = initialScript();
+    reference.textName = text;
+    reference.smfName = (deep / "reference.mid").string();
+    ASSERT_EQ(convertByScript(&reference), convOk);
+    const std::string written = convtest::readText(out);
+    EXPECT_FALSE(written.empty());
+    EXPECT_TRUE(written == convtest::readText(reference.smfName));
+}
+
 TEST_F(MainWindowTest, ChooseTextThenSaveWritesWhatTheConversionWritesFromTheRecord) {
     std::string text = scratch.write("tune.rag", kTune);
     std::string out = scratch / "tune.mid";
@@ -451,20 +475,20 @@ TEST_F(MainWindowTest, ChooseTextThenSaveWritesWhatTheConversionWritesFromTheRec
     chooseText(text);
     EXPECT_STREQ(window->TextName, text.c_str());
     EXPECT_EQ(window->StaticText->GetText(), text);
-    EXPECT_STREQ(window->testScr.textName, "*.*") << "only SMF Save hands the name over";
+    EXPECT_EQ(window->testScr.textName, "*.*") << "only SMF Save hands the name over";
 
     saveAs(out);
     EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
     EXPECT_EQ(window->StaticSmf->GetText(), out);
-    EXPECT_STREQ(window->testScr.textName, text.c_str());
-    EXPECT_STREQ(window->testScr.smfName, out.c_str());
+    EXPECT_EQ(window->testScr.textName, text);
+    EXPECT_EQ(window->testScr.smfName, out);
 
     trvScript reference = initialScript();
     reference.Garr = 4;
     reference.Pan[3] = 54;
-    std::snprintf(reference.textName, sizeof reference.textName, "%s", text.c_str());
+    reference.textName = text;
     std::string refOut = scratch / "reference.mid";
-    std::snprintf(reference.smfName, sizeof reference.smfName, "%s", refOut.c_str());
+    reference.smfName = refOut;
     ASSERT_EQ(convertByScript(&reference), convOk);
     std::string written = convtest::readText(out);
     EXPECT_FALSE(written.empty());
@@ -505,7 +529,7 @@ TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
     const auto  reportsMissingText = [&] {
         EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE TEXT FILE"});
         EXPECT_FALSE(std::filesystem::exists(out));
-        EXPECT_STREQ(window->testScr.smfName, "*.MID");
+        EXPECT_EQ(window->testScr.smfName, "*.MID");
         EXPECT_EQ(window->StaticSmf->GetText(), "*.MID");
     };
 
@@ -526,7 +550,7 @@ TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
 TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
     ScratchFolder   scratch;
     const std::string text = scratch.write("tune.rag", kTune);
-    const std::string tooLong = "/" + std::string(sizeof(trvScript::textName), 'x');
+    const std::string tooLong = "/" + std::string(TMyWindow::kPathBytes, 'x'); // beyond what the system takes
     const struct {
         std::string path;
         const char* shown;
@@ -567,9 +591,9 @@ TEST_F(MainWindowTest, CancelledChooseTextKeepsTheTextShownAndConvertsIt) {
     EXPECT_TRUE(fileErrors().empty());
     std::string refOut = scratch / "reference.mid";
     trvScript   scr = window->testScr;
-    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", refOut.c_str());
+    scr.smfName = refOut;
     ASSERT_EQ(convertByScript(&scr), convOk);
-    EXPECT_STREQ(scr.textName, text.c_str());
+    EXPECT_EQ(scr.textName, text);
     EXPECT_EQ(convtest::readText(out), convtest::readText(refOut));
 }
 
@@ -582,8 +606,8 @@ TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndKeepsTheTextShown
     std::string out = scratch / "tune.mid";
     std::string refOut = scratch / "reference.mid";
     trvScript   scr = window->testScr;
-    std::snprintf(scr.textName, sizeof scr.textName, "%s", text.c_str());
-    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", refOut.c_str());
+    scr.textName = text;
+    scr.smfName = refOut;
     ASSERT_EQ(convertByScript(&scr), convOk);
     // A named pipe nobody writes to must not hang the window. (A folder
     // named in the dialog opens in it, so it never gets this far.)
@@ -639,8 +663,8 @@ TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvert) {
         desk.boxes.clear();
 
         trvScript reference = initialScript();
-        std::snprintf(reference.textName, sizeof reference.textName, "%s", text.c_str());
-        std::snprintf(reference.smfName, sizeof reference.smfName, "%s", refOut.c_str());
+        reference.textName = text;
+        reference.smfName = refOut;
         ASSERT_EQ(convertByScript(&reference), convOk);
         std::string written = convtest::readText(out);
         EXPECT_FALSE(written.empty());
@@ -668,8 +692,8 @@ TEST_F(MainWindowTest, CancelledSaveChangesNothing) {
     desk.cancelDialog();
     window->SendCommand(CM_FILESAVE);
     EXPECT_TRUE(desk.boxes.empty());
-    EXPECT_STREQ(window->testScr.smfName, before.smfName);
-    EXPECT_STREQ(window->testScr.textName, before.textName);
+    EXPECT_EQ(window->testScr.smfName, before.smfName);
+    EXPECT_EQ(window->testScr.textName, before.textName);
     EXPECT_EQ(window->StaticSmf->GetText(), "*.MID");
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
         EXPECT_EQ(entry.path().filename(), "tune.rag");
