@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Render benchmark: the 128-bar chart rendered to WAV by trv_conv --wav
-# (the machine's cores, then --render-threads 1 and 2, then both renderers
+# (a thread a core, then --render-threads 1 and 2, then both renderers
 # held to 2 and to 4 cores with taskset) and by fluidsynth -F on the same
 # MIDI file, in one run: wall time, peak memory, the speed-up
 # against fluidsynth, how far each sound differs from one synthesizer's
-# rendering, and the sound after the last note. Then the time to the first
+# rendering, the sound after the last note, and the md5 of every trv_conv
+# WAV (the same on any number of threads and cores). Then the time to the first
 # sound of --play through FluidSynth's file driver, and of the window's Play.
 #
 #   bench/render.sh [BUILD_DIR]       (default: build-bench, a Release build)
@@ -71,15 +72,17 @@ row() {
 row fluid "fluidsynth -F" "$work/fluid.wav"
 row one "trv_conv --render-threads 1" "$work/one.wav"
 row two "trv_conv --render-threads 2" "$work/two.wav"
-row all "trv_conv (one synthesizer a core)" "$work/all.wav"
+row all "trv_conv (one thread a core)" "$work/all.wav"
 for cores in 2 4; do
   [ "$(nproc)" -ge "$cores" ] || continue
   row "fluid$cores" "fluidsynth -F on $cores cores" "$work/fluid$cores.wav" "fluid${cores}_s"
   row "cores$cores" "trv_conv on $cores cores" "$work/cores$cores.wav" "fluid${cores}_s"
 done
 echo "(speed-up: against fluidsynth on as many cores; diff: the sound against trv_conv's"
-echo " one-synthesizer rendering, dB below its RMS level;"
+echo " one-thread rendering, dB below its RMS level;"
 echo " fluidsynth's 16-bit output is dithered)"
+echo "md5 of trv_conv's WAVs (1 thread, 2 threads, a thread a core, 2 and 4 cores):"
+(cd "$work" && md5sum one.wav two.wav all.wav cores2.wav cores4.wav 2>/dev/null)
 
 # Time to the first sound of --play: the file driver writes in real time
 # from its start, so the time before it starts is the run's wall time less

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli/smf_notes.h"
+#include "sound/smf_notes.h"
 #include "support/wave.h"
 
 namespace {
@@ -46,15 +46,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && strcmp(argv[1], "notes") == 0) {
-        cli::roll r;
+        sound::roll r;
         std::string why;
-        if (!cli::readRoll(argv[2], r, why)) {
+        if (!sound::readRoll(argv[2], r, why)) {
             fprintf(stderr, "sound_check: %s\n", why.c_str());
             return 1;
         }
         int64_t first = r.endTick;
-        for (const cli::rollNote& n : r.notes) first = std::min(first, n.start);
-        printf("%.3f %.3f\n", cli::secondsAt(r, first), cli::secondsAt(r, cli::lastNoteEnd(r)));
+        for (const sound::rollNote& n : r.notes) first = std::min(first, n.start);
+        printf("%.3f %.3f\n", sound::secondsAt(r, first), sound::secondsAt(r, sound::lastNoteEnd(r)));
         return 0;
     }
     fputs("usage: sound_check compare A.wav B.wav | onset WAV | notes MID\n", stderr);

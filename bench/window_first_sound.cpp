@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "cli/smf_notes.h"
+#include "sound/smf_notes.h"
 #include "conversion/trv_conv.h"
 #include "framework/scripted_desktop.h"
 #include "support/wave.h"
@@ -36,15 +36,15 @@ int main(int argc, char** argv) {
     trvScript scr = initialScript();
     scr.textName = argv[1];
     scr.smfName = "first_sound.mid";
-    cli::roll music;
+    sound::roll music;
     std::string why;
-    if (convertByScript(&scr) != convOk || !cli::readRoll("first_sound.mid", music, why)) {
+    if (convertByScript(&scr) != convOk || !sound::readRoll("first_sound.mid", music, why)) {
         fprintf(stderr, "window_first_sound: cannot convert %s\n", argv[1]);
         return 1;
     }
     int64_t first = music.endTick;
-    for (const cli::rollNote& n : music.notes) first = std::min(first, n.start);
-    const double firstNote = cli::secondsAt(music, first);
+    for (const sound::rollNote& n : music.notes) first = std::min(first, n.start);
+    const double firstNote = sound::secondsAt(music, first);
 
     ScriptedDesktop desk;
     TTestApp app("first sound", 0);

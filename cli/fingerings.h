@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/spill.h"
+#include "notation/spill.h"
 #include "conversion/listener.h"
 
 namespace cli {
+
+using notation::spill;
 
 // Listens to one walk; then writes the chords that last as tablature lines,
 // one a chord, columns as wide as their widest entry:

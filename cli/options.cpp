@@ -10,7 +10,7 @@
 #include <ostream>
 
 #include "cli/names.h"
-#include "cli/render.h"
+#include "sound/render.h"
 
 #ifndef TRV_VERSION
 #define TRV_VERSION "unknown"
@@ -45,6 +45,25 @@ std::optional<int> dataByte(std::string_view text) {
     if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < 0 || v > kMaxData)
         return std::nullopt;
     return v;
+}
+
+// A whole number as typed in decimal, lo to hi: an optional sign and digits
+// alone, as every number of the command line is read (the library's own
+// reading would take 0x10 for 16 and 1e2 for 100).
+CLI::Validator decimalIn(long lo, long hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& value) -> std::string {
+            const size_t digits = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+            const bool decimal = value.size() > digits && value.size() - digits <= 18 &&
+                                 std::all_of(value.begin() + long(digits), value.end(),
+                                             [](char c) { return c >= '0' && c <= '9'; });
+            const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
+            if (!decimal) return inQuotes(value) + " is not a decimal number from " + range;
+            const long v = std::stol(value);
+            if (v < lo || v > hi) return inQuotes(value) + " is out of range, " + range;
+            return {};
+        },
+        "");
 }
 
 // Accepts a style label of member m and hands the option its number.
@@ -83,6 +102,27 @@ CLI::Validator moduleChoice() {
             if (!module) return inQuotes(value) + " is not a module type; choose one of: " + moduleChoices();
             value = std::to_string(*module);
             return {};
+        },
+        "");
+}
+
+// A file option's name: an empty one names no file and is never ignored.
+CLI::Validator fileName(bool dashIsStdout) {
+    return CLI::Validator(
+        [dashIsStdout](std::string& value) -> std::string {
+            if (!value.empty()) return {};
+            return std::string("an empty file name names no file; give a file name") +
+                   (dashIsStdout ? ", or - for standard output" : "");
+        },
+        "");
+}
+
+// A sound file's name ends in the format it is written in.
+CLI::Validator soundFileName() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            if (sound::soundFormatFor(value)) return {};
+            return inQuotes(value) + " names no sound format; end it in .wav, .flac, .ogg or .mp3";
         },
         "");
 }
@@ -146,7 +186,7 @@ struct given {
     std::vector<std::string>              tones;
     std::vector<std::vector<std::string>> mixer = std::vector<std::vector<std::string>>(std::size(kMixer));
     std::vector<std::string>              banks;
-    std::vector<std::string>              capos, mutes, solos;
+    std::vector<std::string>              capos, mutes, solos, tabs;
 };
 
 // The part index of an instrument named in a practice option.
@@ -225,6 +265,11 @@ void applyGiven(const given& g, request& req) {
     }
 }
 
+// An option as messages name it: its short name if it has one ("-o").
+std::string nameOf(const CLI::Option* o) {
+    return o->get_snames().empty() ? "--" + o->get_lnames().front() : "-" + o->get_snames().front();
+}
+
 // Joins the words of a name so help text is never wrapped inside it.
 constexpr char kGlue = '\x1f';
 
@@ -237,6 +282,15 @@ std::string glued(std::string s) {
 class wrappingFormatter : public CLI::Formatter {
 public:
     static constexpr size_t kWidth = 80;
+
+    // The help text tells the rules between options in words: the
+    // library's lists of them are left out.
+    std::string make_option_opts(const CLI::Option* opt) const override {
+        std::string text = CLI::Formatter::make_option_opts(opt);
+        for (const char* rule : {" Needs:", " Excludes:"})
+            if (const size_t at = text.find(rule); at != std::string::npos) text.erase(at);
+        return text;
+    }
 
     std::string make_option_desc(const CLI::Option* opt) const override {
         const std::string text = CLI::Formatter::make_option_desc(opt);
@@ -292,82 +346,17 @@ Warnings name the place in the chart, as compilers do:
 The chord text's format, and every warning, is described in trv_chart(5).
 See trv_conv(1) for more.)";
 
-} // namespace
+// The options the chart's head lines may also set, whose count tells the
+// conversion which of the two wins.
+struct settingOptions {
+    CLI::Option*              tempo = nullptr;
+    std::vector<CLI::Option*> styles; // in the band's order
+};
 
-int parseCommandLine(const std::vector<std::string>& args, request& req, std::ostream& out, std::ostream& err,
-                     const char* envSoundfont) {
-    req = request{};
-    req.scr = initialScript();
-    given g;
+// The main window's settings, each an option.
+settingOptions addSettings(CLI::App& app, request& req, given& g) {
     const trvScript initial = initialScript();
-
-    CLI::App app{"Turns a chord chart in plain text into a Standard MIDI File in which a string\n"
-                 "band (five-string banjo, guitar, mandolin, fiddle) plays the accompaniment.",
-                 "trv_conv"};
-    const std::string version = std::string("trv_conv ") + TRV_VERSION;
-    app.set_version_flag("--version", version, "Print the version and exit");
-    app.set_help_flag("-h,--help", "Print this help and exit");
-    app.footer(kFooter);
-    auto formatter = std::make_shared<wrappingFormatter>();
-    formatter->column_width(34);
-    app.formatter(formatter);
-
-    app.add_option("CHORD_TEXT", req.inputs,
-                   "Chord texts to convert (.rag); each gives a .mid beside it. - reads one from standard input, "
-                   "whole before anything is written (its MIDI file to standard output without -o)")
-        ->type_name("");
-    const std::string outputs = "Output";
-    app.add_option("-o,--output", req.output,
-                   "Write the MIDI file to FILE (one chord text only); - writes it to standard output")
-        ->type_name("FILE")
-        ->group(outputs);
-    app.add_option("--wav", req.wav, "Also render the music to a WAV file with FluidSynth; - writes it to standard output")
-        ->type_name("FILE")
-        ->group(outputs);
-    app.add_option("--audio", req.audio,
-                   "Also render the music to FILE in the format its extension names: .wav, .flac, .ogg or .mp3; - "
-                   "writes a WAV to standard output")
-        ->type_name("FILE")
-        ->group(outputs);
-    app.add_option("--render-threads", req.renderThreads,
-                   "Synthesizers rendering --wav and --audio in parallel, 1 to 256 (default: one a core)")
-        ->check(CLI::Range(1, 256).description(""))
-        ->type_name("N")
-        ->group(outputs);
-    std::string soundfont;
-    app.add_option("--soundfont", soundfont,
-                   "General MIDI SoundFont for --wav, --audio and --play; default $TRV_SOUNDFONT, then " +
-                       standardSoundFont())
-        ->type_name("PATH")
-        ->group(outputs);
-    const std::string playing = "Playing";
-    app.add_flag("--play", req.play,
-                 "Play the music through the sound card, showing the bar and the time; Ctrl-C stops; writes no "
-                 "MIDI file unless -o is given")
-        ->group(playing);
-    app.add_flag("--loop", req.loop, "With --play: play it again and again until stopped")->group(playing);
-    app.add_option("--audio-driver", req.audioDriver,
-                   "With --play: FluidSynth's audio driver, e.g. pipewire, pulseaudio, alsa or file (default: the "
-                   "machine's)")
-        ->type_name("NAME")
-        ->group(playing);
-    app.add_option("--svg", req.svg, "Also draw the four parts as a piano roll into an SVG picture")
-        ->type_name("FILE")
-        ->group(outputs);
-    app.add_flag("--fingerings", req.fingerings,
-                 "Print the frets each instrument holds for every chord; alone, writes no MIDI file")
-        ->group(outputs);
-    app.add_flag("--force", req.force,
-                 "Replace an output file even when it is write-protected (its folder must allow it)")
-        ->group(outputs);
-
-    const std::string checking = "Checking the chart";
-    app.add_flag("-q,--quiet", req.quiet, "Print no warnings about what the chart drops or guesses at")
-        ->group(checking);
-    app.add_flag("--strict", req.strict,
-                 "Treat every warning as an error: exit 1 and write or replace no file")
-        ->group(checking);
-
+    settingOptions opts;
     const std::string settings = "Settings (as in the main window)";
     app.add_option("--module", g.module,
                    "Sound-module type: GM, GS, LA, Num or Bank (or the window's label, e.g. \"LA module\"); "
@@ -375,20 +364,19 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->transform(moduleChoice())
         ->type_name("MODULE")
         ->group(settings);
-    CLI::Option* tempo = app.add_option("--tempo", req.scr.tempo, "Quarter notes per minute, 20 to 240 (default 120)")
+    opts.tempo = app.add_option("--tempo", req.scr.tempo, "Quarter notes per minute, 20 to 240 (default 120)")
         ->transform(tempoChoice())
         ->type_name("BPM")
         ->group(settings);
-    std::vector<CLI::Option*> styleOptions;
     for (const bandMember& m : band()) {
         std::vector<std::string> labels;
         for (const std::string& l : labelsOf(m)) labels.push_back(glued(l));
         std::string help = std::string("Picking style of the ") + m.name + ": " + joined(labels) + " (default " +
                            glued(m.styles[initial.*m.style].label) + ")";
-        styleOptions.push_back(app.add_option(std::string("--") + m.name, req.scr.*m.style, help)
-                                   ->transform(styleChoice(m))
-                                   ->type_name("STYLE")
-                                   ->group(settings));
+        opts.styles.push_back(app.add_option(std::string("--") + m.name, req.scr.*m.style, help)
+                                  ->transform(styleChoice(m))
+                                  ->type_name("STYLE")
+                                  ->group(settings));
     }
     app.add_option("--tone", g.tones,
                    "Tone (program) of an instrument: a name of the module's tone table (see --list-tones) or a "
@@ -409,12 +397,16 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->allow_extra_args(false)
         ->type_name("INSTRUMENT=MSB:LSB")
         ->group(settings);
+    return opts;
+}
 
+// The practice options, beyond the window's record.
+void addPractice(CLI::App& app, request& req, given& g) {
     const std::string practice = "Practice";
     app.add_option("--transpose", req.practice.transpose,
                    "Play the tune N semitones higher (lower when negative), -11 to 11; the instruments fret the "
                    "new key's shapes")
-        ->check(CLI::Range(-kMaxTranspose, kMaxTranspose).description(""))
+        ->check(decimalIn(-kMaxTranspose, kMaxTranspose))
         ->type_name("N")
         ->group(practice);
     app.add_option("--capo", g.capos,
@@ -435,18 +427,18 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->type_name("INSTRUMENT")
         ->group(practice);
     app.add_option("--times", req.practice.times, "Play the whole chart N times, 1 to 99 (default 1)")
-        ->check(CLI::Range(1, kMaxTimes).description(""))
+        ->check(decimalIn(1, kMaxTimes))
         ->type_name("N")
         ->group(practice);
     app.add_option("--tempo-step", req.practice.tempoStep,
                    "With --times: each time through BPM quarter notes a minute faster (slower when negative), "
                    "-100 to 100")
-        ->check(CLI::Range(-100, 100).description(""))
+        ->check(decimalIn(-100, 100))
         ->type_name("BPM")
         ->group(practice);
     app.add_option("--count-in", req.practice.countIn,
                    "Click every beat of BARS bars (0 to 4) on the percussion channel before the band starts")
-        ->check(CLI::Range(0, kMaxCountIn).description(""))
+        ->check(decimalIn(0, kMaxCountIn))
         ->type_name("BARS")
         ->group(practice);
     app.add_option("--bass", req.practice.bass,
@@ -462,27 +454,180 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->group(practice);
     app.add_option("--swing", req.practice.swing,
                    "Swing the eighth notes: the off-beat eighth at PERCENT of the quarter note, 50 (straight) to 75")
-        ->check(CLI::Range(kMinSwing, kMaxSwing).description(""))
+        ->check(decimalIn(kMinSwing, kMaxSwing))
         ->type_name("PERCENT")
         ->group(practice);
     app.add_flag("--humanize", req.practice.humanize,
                  "Move every note a few ticks and change its velocity a little, at random")
         ->group(practice);
     app.add_option("--seed", req.practice.seed, "Seed of --humanize: the same seed gives the same file (default 0)")
+        ->check(decimalIn(0, UINT32_MAX))
         ->type_name("N")
         ->group(practice);
     app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, 0 to 127 (default 100)")
-        ->check(CLI::Range(0, 127).description(""))
+        ->check(decimalIn(0, 127))
         ->type_name("0..127")
         ->group(practice);
+}
+
+// At most one output goes to standard output, and standard input is read
+// once.
+void checkStandardStreams(const request& req) {
+    if (req.output == "-" && req.fingerings)
+        throw CLI::ValidationError("--fingerings", "and -o - both write to standard output; choose one");
+    // "-" is standard input, which can be read once; without -o its MIDI
+    // file goes to standard output.
+    const bool fromStdin = std::find(req.inputs.begin(), req.inputs.end(), "-") != req.inputs.end();
+    if (std::count(req.inputs.begin(), req.inputs.end(), "-") > 1)
+        throw CLI::ValidationError("-", "standard input can be read once; give - once");
+    const bool midiToStdout =
+        req.output == "-" || (fromStdin && req.output.empty() && !req.fingeringsOnly() && !req.play);
+    const int toStdout = midiToStdout + (req.wav == "-") + (req.audio == "-") + req.fingerings +
+                         (req.tab && req.tabFile.empty());
+    if (toStdout > 1)
+        throw CLI::ValidationError("-", "names standard output for more than one output; give one of them a file");
+}
+
+} // namespace
+
+int parseCommandLine(const std::vector<std::string>& args, request& req, std::ostream& out, std::ostream& err,
+                     const char* envSoundfont) {
+    req = request{};
+    req.scr = initialScript();
+    given g;
+
+    CLI::App app{"Turns a chord chart in plain text into a Standard MIDI File in which a string\n"
+                 "band (five-string banjo, guitar, mandolin, fiddle) plays the accompaniment.",
+                 "trv_conv"};
+    const std::string version = std::string("trv_conv ") + TRV_VERSION;
+    app.set_version_flag("--version", version, "Print the version and exit");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.footer(kFooter);
+    auto formatter = std::make_shared<wrappingFormatter>();
+    formatter->column_width(34);
+    app.formatter(formatter);
+
+    CLI::Option* chordTexts = app.add_option("CHORD_TEXT", req.inputs,
+                   "Chord texts to convert (.rag); each gives a .mid beside it. - reads one from standard input, "
+                   "whole before anything is written (its MIDI file to standard output without -o)")
+        ->type_name("");
+    // The outputs that name one file, each with what to say when several
+    // chord texts are given.
+    std::vector<std::pair<const CLI::Option*, const char*>> oneFile;
+    const std::string outputs = "Output";
+    oneFile.emplace_back(app.add_option("-o,--output", req.output,
+                                        "Write the MIDI file to FILE (one chord text only); - writes it to standard output")
+                             ->check(fileName(true))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         " (without -o each gets a .mid beside it)");
+    oneFile.emplace_back(app.add_option("--wav", req.wav,
+                                        "Also render the music to a WAV file with FluidSynth; - writes it to standard output")
+                             ->check(fileName(false))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
+    oneFile.emplace_back(app.add_option("--audio", req.audio,
+                                        "Also render the music to FILE in the format its extension names: .wav, .flac, "
+                                        ".ogg or .mp3; - writes a WAV to standard output")
+                             ->check(fileName(false))
+                             ->check(soundFileName())
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
+    app.add_option("-j,--jobs", req.jobs,
+                   "Chord texts converted at once, 1 to 1024 (default: one a core the program may use); each "
+                   "text's files and messages are those it gives alone, told in the order given")
+        ->check(decimalIn(1, 1024))
+        ->type_name("N")
+        ->group(outputs);
+    app.add_option("--render-threads", req.renderThreads,
+                   "Threads rendering --wav and --audio, 1 to 256 (default: one a core); the sound is the same for any number")
+        ->check(decimalIn(1, 256))
+        ->type_name("N")
+        ->group(outputs);
+    std::string soundfont;
+    app.add_option("--soundfont", soundfont,
+                   "General MIDI SoundFont for --wav, --audio and --play; default $TRV_SOUNDFONT, then " +
+                       sound::standardSoundFont())
+        ->check(fileName(false))
+        ->type_name("PATH")
+        ->group(outputs);
+    const std::string playing = "Playing";
+    CLI::Option* play = app.add_flag("--play", req.play,
+                                     "Play the music through the sound card, showing the bar and the time; Ctrl-C "
+                                     "stops; writes no MIDI file unless -o is given")
+                            ->group(playing);
+    oneFile.emplace_back(play, "");
+    app.add_flag("--loop", req.loop, "With --play: play it again and again until stopped")->needs(play)->group(playing);
+    app.add_option("--audio-driver", req.audioDriver,
+                   "With --play: FluidSynth's audio driver, e.g. pipewire, pulseaudio, alsa or file (default: the "
+                   "machine's)")
+        ->needs(play)
+        ->type_name("NAME")
+        ->group(playing);
+    oneFile.emplace_back(app.add_option("--svg", req.svg, "Also draw the four parts as a piano roll into an SVG picture")
+                             ->check(fileName(false))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
+    app.add_flag("--fingerings", req.fingerings,
+                 "Print the frets each instrument holds for every chord; alone, writes no MIDI file")
+        ->group(outputs);
+    CLI::Option* tab = app.add_option("--tab", g.tabs,
+                                      "Print the tablature of the instruments named (default: each that plays); "
+                                      "alone, writes no MIDI file")
+                           ->expected(0, 1)
+                           ->delimiter(',')
+                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                           ->allow_extra_args(false)
+                           ->type_name("[INSTRUMENT,...]")
+                           ->group(outputs);
+    oneFile.emplace_back(app.add_option("--tab-file", req.tabFile, "Write the tablature into FILE instead")
+                             ->check(fileName(false))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
+    oneFile.emplace_back(app.add_option("--musicxml", req.musicxml,
+                                        "Also write the score of every part, a staff and a TAB staff each, as "
+                                        "MusicXML (.mxl: compressed)")
+                             ->check(fileName(false))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
+    app.add_flag("--force", req.force,
+                 "Replace an output file even when it is write-protected (its folder must allow it)")
+        ->group(outputs);
+
+    const std::string checking = "Checking the chart";
+    app.add_flag("-q,--quiet", req.quiet, "Print no warnings about what the chart drops or guesses at")
+        ->group(checking);
+    app.add_flag("--strict", req.strict,
+                 "Treat every warning as an error: exit 1 and write or replace no file")
+        ->group(checking);
+    app.add_option("--input-limit", req.inputLimit,
+                   "The most of a chord text read from standard input, in MiB, 1 to 65536 (default " +
+                       std::to_string(req.inputLimit) + "); more is an error")
+        ->check(decimalIn(1, 65536))
+        ->type_name("MIB")
+        ->group(checking);
+
+    const settingOptions setting = addSettings(app, req, g);
+    addPractice(app, req, g);
 
     const std::string listings = "Listings (print and exit)";
-    app.add_flag("--list-styles", req.listStyles, "List every instrument's picking styles")->group(listings);
+    // A listing prints and exits: a chord text given with it would not be
+    // converted.
+    app.add_flag("--list-styles", req.listStyles, "List every instrument's picking styles")
+        ->excludes(chordTexts)
+        ->group(listings);
     std::string toneModule;
     CLI::Option* listTones =
         app.add_option("--list-tones", toneModule,
                        "List the tone names of MODULE (default: the --module given, else GS) with their numbers")
             ->expected(0, 1)
+            ->transform(moduleChoice())
+            ->excludes(chordTexts)
             ->type_name("[MODULE]")
             ->group(listings);
 
@@ -500,66 +645,33 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     try {
         app.parse(reversed);
         for (const CLI::Option* o : singleValued)
-            if (o->count() > 1) {
-                const std::string name = o->get_snames().empty() ? "--" + o->get_lnames().front()
-                                                                 : "-" + o->get_snames().front();
-                throw CLI::ValidationError(name + " is given " + std::to_string(o->count()) + " times; give it once");
-            }
-        // A file option given an empty name names no file: never ignored.
-        for (const char* name : {"-o", "--svg", "--wav", "--audio", "--soundfont"})
-            if (app.get_option(name)->count() > 0 && app.get_option(name)->as<std::string>().empty())
-                throw CLI::ValidationError(std::string(name) + " is given an empty file name; give a file name" +
-                                           (name[1] == 'o' ? ", or - for standard output" : ""));
+            if (o->count() > 1)
+                throw CLI::ValidationError(nameOf(o) + " is given " + std::to_string(o->count()) + " times; give it once");
         applyGiven(g, req);
         applyPractice(g, req);
+        // --tab takes an optional list: a word after it that names no
+        // instrument is the chord text it stood before.
+        if (g.tabs.size() == 1 && !instrumentNamed(g.tabs[0])) req.inputs.insert(req.inputs.begin(), g.tabs[0]);
+        else
+            for (const std::string& name : g.tabs) req.tabParts.push_back(partNamed("--tab", name));
+        req.tab = tab->count() > 0 || !req.tabFile.empty();
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
-        req.practice.wins.tempo = tempo->count() > 0;
-        for (size_t i = 0; i < styleOptions.size(); ++i) req.practice.wins.style[i] = styleOptions[i]->count() > 0;
-        if (listTones->count() > 0) {
-            if (toneModule.empty()) req.listTones = req.scr.module;
-            else if (std::optional<int> m = moduleNamed(toneModule)) req.listTones = *m;
-            else
-                throw CLI::ValidationError("--list-tones", inQuotes(toneModule) +
-                                                               " is not a module type; choose one of: " +
-                                                               moduleChoices());
-        }
-        if ((req.listStyles || req.listTones >= 0) && !req.inputs.empty())
-            throw CLI::ValidationError(req.listStyles ? "--list-styles" : "--list-tones",
-                                       "prints and exits, so the chord text " + req.inputs.front() +
-                                           " is not used; convert it in a command of its own");
+        req.practice.wins.tempo = setting.tempo->count() > 0;
+        for (size_t i = 0; i < setting.styles.size(); ++i) req.practice.wins.style[i] = setting.styles[i]->count() > 0;
+        // The module's number, or none given: the --module in force.
+        if (listTones->count() > 0) req.listTones = toneModule.empty() ? req.scr.module : std::stoi(toneModule);
         if (req.listStyles || req.listTones >= 0) return kProceed;
         if (req.inputs.empty()) throw CLI::ValidationError("no chord text given");
-        auto oneInputOnly = [&req](const char* option, const char* hint) {
-            if (req.inputs.size() > 1)
-                throw CLI::ValidationError(option, std::string("names one file, so give one chord text") + hint);
-        };
-        if (!req.output.empty()) oneInputOnly("-o", " (without -o each gets a .mid beside it)");
-        if (!req.wav.empty()) oneInputOnly("--wav", "");
-        if (!req.audio.empty()) oneInputOnly("--audio", "");
-        if (req.play) oneInputOnly("--play", "");
-        if (!req.play && req.loop) throw CLI::ValidationError("--loop", "is for --play; give --play too");
-        if (!req.play && !req.audioDriver.empty())
-            throw CLI::ValidationError("--audio-driver", "is for --play; give --play too");
-        if (!req.audio.empty() && !soundFormatFor(req.audio))
-            throw CLI::ValidationError("--audio", inQuotes(req.audio) +
-                                                      " names no sound format; end it in .wav, .flac, .ogg or .mp3");
-        if (!req.svg.empty()) oneInputOnly("--svg", "");
-        if (req.output == "-" && req.fingerings)
-            throw CLI::ValidationError("--fingerings", "and -o - both write to standard output; choose one");
-        // "-" is standard input, which can be read once; without -o its MIDI
-        // file goes to standard output.
-        const bool fromStdin = std::find(req.inputs.begin(), req.inputs.end(), "-") != req.inputs.end();
-        if (std::count(req.inputs.begin(), req.inputs.end(), "-") > 1)
-            throw CLI::ValidationError("-", "standard input can be read once; give - once");
-        const bool midiToStdout =
-            req.output == "-" || (fromStdin && req.output.empty() && !req.fingeringsOnly() && !req.play);
-        const int toStdout = midiToStdout + (req.wav == "-") + (req.audio == "-") + req.fingerings;
-        if (toStdout > 1)
-            throw CLI::ValidationError("-", "names standard output for more than one output; give one of them a file");
+        if (req.inputs.size() > 1)
+            for (const auto& [option, hint] : oneFile)
+                if (option->count() > 0)
+                    throw CLI::ValidationError(nameOf(option),
+                                               std::string("names one file, so give one chord text") + hint);
+        checkStandardStreams(req);
         if (!req.wav.empty() || !req.audio.empty() || req.play) {
             std::string why;
-            req.soundfont = findSoundFont(soundfont, envSoundfont ? envSoundfont : "", why);
+            req.soundfont = sound::findSoundFont(soundfont, envSoundfont ? envSoundfont : "", why);
             if (req.soundfont.empty())
                 throw CLI::ValidationError(!req.wav.empty() ? "--wav" : !req.audio.empty() ? "--audio" : "--play", why);
         }

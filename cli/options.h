@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/practice.h"
+#include "conversion/text_snapshot.h"
 #include "conversion/trv_def.h"
 
 namespace cli {
@@ -17,23 +18,30 @@ struct request {
     std::string              output;        // -o; "-" is standard output; empty: beside each input
     std::string              wav;           // --wav; empty: no rendering; "-" is standard output
     std::string              audio;         // --audio, any sound format; as wav
-    int                      renderThreads = 0; // synthesizers rendering at once; 0: one a core
+    int                      renderThreads = 0; // threads rendering; 0: one a core
+    int                      jobs = 0;      // -j: chord texts converted at once; 0: one a core the program may use
     bool                     play = false;  // --play through the sound card
     bool                     loop = false;
     std::string              audioDriver;   // FluidSynth's driver for --play; empty: its default
     std::string              soundfont;     // the SoundFont --wav, --audio and --play use
     std::string              svg;           // --svg; empty: no picture
     bool                     fingerings = false;
+    bool                     tab = false;   // --tab or --tab-file
+    std::vector<int>         tabParts;      // the parts --tab names; empty: those that play
+    std::string              tabFile;       // --tab-file; empty: standard output
+    std::string              musicxml;      // --musicxml; .mxl compressed
     bool                     force = false;  // --force: replace write-protected outputs
     bool                     quiet = false;  // --quiet: print no warnings about the chart
     bool                     strict = false; // --strict: a warning fails the conversion, and no file is written
+    long                     inputLimit = long(textSnapshot::kStreamLimit >> 20); // MiB read from standard input at most
     bool                     listStyles = false;
     int                      listTones = -1; // module whose tones to list; -1: none
     practiceSettings         practice;      // what the practice options and the options given ask beyond the record
 
-    // Only fingerings were asked for: no MIDI file is written.
+    // Only fingerings or tablature were asked for: no MIDI file is written.
     bool fingeringsOnly() const {
-        return fingerings && output.empty() && wav.empty() && audio.empty() && svg.empty() && !play;
+        return (fingerings || tab) && output.empty() && wav.empty() && audio.empty() && svg.empty() &&
+               musicxml.empty() && !play;
     }
 };
 

@@ -5,11 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <thread>
 #include <iomanip>
+#include <map>
 #include <optional>
 #include <iostream>
 #include <ostream>
@@ -17,15 +24,17 @@
 
 #include "cli/fingerings.h"
 #include "cli/listeners.h"
-#include "cli/play.h"
+#include "sound/play.h"
 #include "cli/names.h"
-#include "cli/render.h"
-#include "cli/smf_notes.h"
+#include "sound/render.h"
+#include "sound/smf_notes.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
+#include "conversion/shown_text.h"
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
+#include "notation/tab.h"
 
 namespace cli {
 
@@ -142,6 +151,46 @@ std::pair<std::string, std::string> outputProblem(const request& req, const std:
     return {};
 }
 
+// Several chord texts, each with its MIDI file beside it, checked against
+// one another before any is converted: a file beside one that is another
+// chord text would be replaced before it is read, and two beside one another
+// would be one file written twice. Empty, or the message naming both.
+std::string inputsClash(const request& req) {
+    if (req.inputs.size() < 2 || !req.output.empty() || req.fingeringsOnly() || req.play) return {};
+    std::vector<std::string> beside;
+    for (const std::string& input : req.inputs) beside.push_back(input == "-" ? "" : besideInput(input, ".mid"));
+    // A songbook of a thousand charts is checked by each file's identity
+    // once; the pairs are gone through only to name a clash found.
+    std::map<std::string, size_t> inputAt, besideAt;
+    bool clash = false;
+    for (size_t i = 0; i < req.inputs.size() && !clash; ++i)
+        if (req.inputs[i] != "-")
+            if (std::string id = fileIdentity(req.inputs[i]); !id.empty()) inputAt.emplace(std::move(id), i);
+    for (size_t i = 0; i < req.inputs.size() && !clash; ++i) {
+        if (beside[i].empty()) continue;
+        const std::string id = fileIdentity(beside[i]);
+        if (id.empty()) continue;
+        const auto in = inputAt.find(id);
+        clash = (in != inputAt.end() && in->second != i) || !besideAt.emplace(id, i).second;
+    }
+    if (!clash) return {};
+    for (size_t i = 0; i < req.inputs.size(); ++i) {
+        if (beside[i].empty()) continue;
+        for (size_t j = 0; j < req.inputs.size(); ++j) {
+            if (j == i || req.inputs[j] == "-") continue;
+            if (sameFile(beside[i], req.inputs[j]))
+                return "the MIDI file of " + shownText(req.inputs[i]) + ", " + shownText(beside[i]) +
+                       ", is the chord text " + shownText(req.inputs[j]) +
+                       " given too; nothing is written (convert them one at a time, with -o)";
+            if (j < i && !beside[j].empty() && sameFile(beside[i], beside[j]))
+                return "the chord texts " + shownText(req.inputs[j]) + " and " + shownText(req.inputs[i]) +
+                       " would both be converted into " + shownText(beside[i]) +
+                       "; nothing is written (convert them one at a time, with -o)";
+        }
+    }
+    return {};
+}
+
 volatile sig_atomic_t interrupted = 0;
 
 void noteInterrupt(int signal) { interrupted = signal; }
@@ -149,7 +198,8 @@ void noteInterrupt(int signal) { interrupted = signal; }
 // Plays midi until it ends or Ctrl-C; on a terminal the bar and the time
 // are shown in place. 0, 1 with a message, or 128 + the signal that
 // stopped it (SIGINT, SIGTERM), once the sound is off and the driver closed.
-int playForUser(const request& req, const std::string& input, const std::string& midi, std::ostream& err,
+// passes is how often midi plays the tune after its lead-in.
+int playForUser(const request& req, const std::string& input, const std::string& midi, int passes, std::ostream& err,
                 bool onTerminal) {
     struct sigaction catcher = {}, oldInt = {}, oldTerm = {};
     catcher.sa_handler = noteInterrupt;
@@ -159,18 +209,19 @@ int playForUser(const request& req, const std::string& input, const std::string&
     sigaction(SIGTERM, &catcher, &oldTerm);
     int status = 0;
     {
-        playSession session;
+        sound::playSession session;
         std::string why;
-        roll music;
-        if (!readRoll(midi, music, why) || !session.load(req.soundfont, why, programsSounding(music)) ||
-            !session.play(midi, req.audioDriver, req.loop, why)) {
-            err << "trv_conv: " << input << ": " << why << "\n";
+        sound::roll music;
+        const sound::passLayout layout{req.practice.leadInBars(), passes};
+        if (!sound::readRoll(midi, music, why) || !session.load(req.soundfont, why, sound::programsSounding(music)) ||
+            !session.play(midi, req.audioDriver, req.loop, why, layout)) {
+            err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
         }
         std::string shown;
         while (status == 0 && !interrupted && session.playing()) {
             if (onTerminal) {
-                std::string line = "playing " + positionText(session.where());
+                std::string line = "playing " + sound::positionText(session.where());
                 if (line != shown) {
                     err << "\r" << line << std::string(shown.size() > line.size() ? shown.size() - line.size() : 0, ' ')
                         << std::flush;
@@ -188,10 +239,33 @@ int playForUser(const request& req, const std::string& input, const std::string&
     return status == 0 && signal ? 128 + signal : status;
 }
 
+// The passes of the tune in the file --loop plays; once they are over it
+// starts again from the top.
+constexpr int kLoopPasses = kMaxTimes;
+
+// The file --loop plays, into into: the chord text converted again with the
+// tune played kLoopPasses times after one lead-in, so that each pass starts
+// on the beat after the last bar of the one before, with the notes still
+// ringing. False when the text cannot be read again (standard input from a
+// pipe); the file converted is then looped whole.
+bool loopedFile(const request& req, trvScript scr, bool fromStdin, fileReplace& into) {
+    conversionExtras extras;
+    extras.practice = req.practice;
+    extras.practice.times = kLoopPasses;
+    if (fromStdin) {
+        if (lseek(STDIN_FILENO, 0, SEEK_SET) != 0) return false;
+        extras.textFd = STDIN_FILENO;
+    }
+    if (!into.openStream([](const char*, size_t) { return true; }, "the looped file")) return false;
+    extras.output = &into;
+    scr.smfName = "-";
+    return convertByScript(&scr, extras) == convOk;
+}
+
 // One chord text: converted, then printed, drawn and rendered as asked.
 int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
     auto fail = [&err](const std::string& file, const std::string& what) {
-        err << "trv_conv: " << file << ": " << what << "\n";
+        err << "trv_conv: " << shownText(file) << ": " << what << "\n";
         return 1;
     };
     trvScript scr = req.scr;
@@ -222,6 +296,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     std::vector<namedFile> outputs, inputs;
     if (!midi.empty() && midi != "-") outputs.push_back({"the output file", midi});
     if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
+    if (!req.tabFile.empty()) outputs.push_back({"the tablature file", req.tabFile});
     if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
     if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
     if (!fromStdin) inputs.push_back({"the chord text", input});
@@ -237,7 +312,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     // (or, for the fingerings alone, to the walk without one).
     std::optional<fingeringListener> fingerings;
     std::optional<pianoRollListener> picture;
+    std::optional<notation::tabListener> tab;
     listenerSet heard;
+    if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
     // Nobody listens for warnings under --quiet alone: the walk then does no
@@ -249,15 +326,21 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (req.quiet) return;
         for (const warningList::entry& w : warnings.kept) err << warningLine(inputName, w) << "\n";
         if (warnings.count > warnings.kept.size())
-            err << "trv_conv: " << inputName << ": " << warnings.count - warnings.kept.size()
+            err << "trv_conv: " << shownText(inputName) << ": " << warnings.count - warnings.kept.size()
                 << " more warnings not shown\n";
+    };
+    // A chord text from a stream cut at the limit is told how to raise it.
+    std::string detail;
+    auto limitHint = [fromStdin, &detail](int result) {
+        const bool past = fromStdin && result == convNoText && detail.find("MiB, the limit") != std::string::npos;
+        return std::string(past ? "; --input-limit raises it" : "");
     };
     conversionExtras files;
     files.force = req.force;
     files.practice = req.practice;
     files.listener = heard.any();
     if (fromStdin) files.textFd = STDIN_FILENO;
-    std::string detail;
+    files.textLimit = uint64_t(req.inputLimit) << 20;
     files.detail = &detail;
     scr.textName = fromStdin ? "-" : input;
     if (midi.empty()) {
@@ -265,7 +348,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         tellWarnings();
         if (result != convOk) {
             std::string what = convResultText(result);
-            if (!detail.empty()) what += ": " + detail;
+            if (!detail.empty()) what += ": " + detail + limitHint(result);
             return fail(inputName, what);
         }
     } else {
@@ -285,7 +368,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             const bool aboutInput = result == convNoText;
             std::string what = convResultText(result);
             if (result == convOutputProtected) what += "; --force replaces it";
-            else if (!detail.empty()) what += ": " + detail;
+            else if (!detail.empty()) what += ": " + detail + limitHint(result);
             return fail(aboutInput ? inputName : midi == "-" ? "standard output" : midi, what);
         }
         if (toStdout) {
@@ -299,12 +382,23 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (req.inputs.size() > 1) out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
         if (!fingerings->write(out)) return fail(inputName, "cannot keep the fingerings: " + fingerings->why());
     }
+    if (tab) {
+        if (req.inputs.size() > 1 && req.tabFile.empty() && !req.fingerings)
+            out << (&input == &req.inputs.front() ? "" : "\n") << inputName << ":\n";
+        fileReplace file;
+        const bool opened = req.tabFile.empty() ? file.openStream(sinkOf(out)) : file.open(req.tabFile, {req.force});
+        const std::string name = req.tabFile.empty() ? "standard output" : req.tabFile;
+        if (!opened) return fail(name, file.why());
+        if (!file.stream() || !tab->write(file.stream()) || !file.commit())
+            return fail(name, "cannot write the tablature: " +
+                                  (!tab->why().empty() ? tab->why() : file.why().empty() ? "write failed" : file.why()));
+    }
     if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
         return fail(req.svg, "cannot write the picture: " + why);
-    for (const auto& [to, format] : {std::pair{req.wav, soundFormat::wav},
-                                     std::pair{req.audio, soundFormatFor(req.audio).value_or(soundFormat::wav)}}) {
+    for (const auto& [to, format] : {std::pair{req.wav, sound::soundFormat::wav},
+                                     std::pair{req.audio, sound::soundFormatFor(req.audio).value_or(sound::soundFormat::wav)}}) {
         if (to.empty()) continue;
-        renderJob job;
+        sound::renderJob job;
         job.midi = midi;
         job.out = to;
         job.format = format;
@@ -313,9 +407,14 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         job.threads = req.renderThreads;
         job.progress = progressBar;
         job.force = req.force;
-        if (!renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
+        if (!sound::renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
     }
-    if (req.play) return playForUser(req, inputName, midi, err, progressBar);
+    if (req.play) {
+        fileReplace looped;
+        if (req.loop && loopedFile(req, scr, fromStdin, looped))
+            return playForUser(req, inputName, looped.path(), kLoopPasses, err, progressBar);
+        return playForUser(req, inputName, midi, req.practice.times, err, progressBar);
+    }
     return 0;
 }
 
@@ -329,6 +428,62 @@ std::string besideInput(const std::string& text, const std::string& ext) {
     return text.substr(0, dot) + ext;
 }
 
+namespace {
+
+// The cores this process may run on.
+int usableCores() {
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+    return std::max(CPU_COUNT(&cpus), 1);
+}
+
+// The chord texts converted jobs at a time, each into streams of its own that
+// go out in the texts' order as soon as the ones before are out: each text's
+// output and messages as if it ran alone, never interleaved. A signal stops
+// the texts not yet started.
+int runAtOnce(const request& req, size_t jobs, std::ostream& out, std::ostream& err) {
+    struct one {
+        std::ostringstream out, err;
+        int status = 0;
+        bool done = false;
+    };
+    std::vector<one> runs(req.inputs.size());
+    std::mutex guard;
+    std::condition_variable finished;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        for (size_t i; !stop && (i = next++) < runs.size();) {
+            const int status = runOne(req, req.inputs[i], runs[i].out, runs[i].err, false);
+            const std::lock_guard<std::mutex> lock(guard);
+            runs[i].status = status;
+            runs[i].done = true;
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < jobs; ++w) workers.emplace_back(work);
+    int status = 0;
+    for (one& r : runs) {
+        std::unique_lock<std::mutex> lock(guard);
+        finished.wait(lock, [&r] { return r.done; });
+        lock.unlock();
+        out << r.out.str() << std::flush;
+        err << r.err.str() << std::flush;
+        if (r.status > 128) { // stopped by a signal: the rest is not wanted
+            status = r.status;
+            stop = true;
+            break;
+        }
+        if (r.status != 0) status = 1;
+    }
+    stop = true;
+    for (std::thread& w : workers) w.join();
+    return status;
+}
+
+} // namespace
+
 int runRequest(const request& req, std::ostream& out, std::ostream& err, bool progressBar) {
     if (req.listStyles || req.listTones >= 0) {
         if (req.listStyles) listStyles(out);
@@ -336,6 +491,12 @@ int runRequest(const request& req, std::ostream& out, std::ostream& err, bool pr
         if (req.listTones >= 0) listTones(out, req.listTones);
         return 0;
     }
+    if (const std::string clash = inputsClash(req); !clash.empty()) {
+        err << "trv_conv: " << clash << "\nRun 'trv_conv --help' for the options.\n";
+        return kUsageError;
+    }
+    const size_t jobs = std::min(req.inputs.size(), size_t(req.play ? 1 : req.jobs > 0 ? req.jobs : usableCores()));
+    if (jobs > 1) return runAtOnce(req, jobs, out, err);
     int status = 0;
     for (const std::string& input : req.inputs) {
         const int one = runOne(req, input, out, err, progressBar);

@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "cli/spill.h"
+#include "notation/spill.h"
 #include "conversion/listener.h"
 
 namespace cli {
+
+using notation::spill;
 
 // The fill colour of the instrument on MIDI channel (2 to 6), "#rrggbb".
 const char* instrumentColour(int channel);

@@ -8,27 +8,12 @@
 #include <cstring>
 
 #include "conversion/chord_text.h"
+#include "conversion/shown_text.h"
 #include "conversion/trv_conv.h"
 #include "fretboard/trv_role.h"
 #include "smf/smf_conv.h"
 
 namespace {
-
-// A name as the warning shows it: bytes that print as themselves, others as
-// \xNN.
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (unsigned char c : s) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out + "'";
-}
 
 bool isRest(const std::string& name) { return !name.empty() && name[0] == 'R'; }
 
@@ -77,7 +62,7 @@ void chartChecks::startAnyPiece(int lineNumber, int pieceColumn, const char* pie
             lineWarnings.back().aboutCut = true;
             chordLine = true;
         } else if (pending[0] != 0) {
-            hold(cutColumn, lead + ": the chord " + quoted(pending) +
+            hold(cutColumn, lead + ": the chord " + quotedText(pending) +
                                 " before the cut is never played, and its bar is lost");
             lineWarnings.back().aboutCut = true;
             cutReported = true;
@@ -116,17 +101,17 @@ void chartChecks::endLine() {
         return;
     }
     if (pending[0] != 0)
-        hold(pendingColumn, "the chord " + quoted(pending) +
+        hold(pendingColumn, "the chord " + quotedText(pending) +
                                 " after the last bar line of the line is never played; close its bar with '|'");
     if (!namesOnLine.empty() && !marksOnLine) {
         std::string names;
-        for (const std::string& n : namesOnLine) names += (names.empty() ? "" : ", ") + quoted(n);
-        const std::string example = namesOnLine.size() > 1
-                                        ? "|" + namesOnLine[0] + " |" + namesOnLine[1] + " |"
-                                        : "|" + namesOnLine[0] + " |";
+        for (const std::string& n : namesOnLine) names += (names.empty() ? "" : ", ") + quotedText(n);
+        const std::string example = quotedText(namesOnLine.size() > 1
+                                                   ? "|" + namesOnLine[0] + " |" + namesOnLine[1] + " |"
+                                                   : "|" + namesOnLine[0] + " |");
         std::erase_if(lineWarnings, [](const heldWarning& w) { return !w.aboutCut; });
         hold(firstNameColumn, "a chord line with no bar line: none of its chords (" + names +
-                                  ") is played; mark the bars, as in '" + example + "'");
+                                  ") is played; mark the bars, as in " + example);
     }
     if (telling)
         for (heldWarning& w : lineWarnings) told.push_back(std::move(w));
@@ -162,9 +147,9 @@ void chartChecks::anyNameRead(const char* piece, int at, int end, int wordEnd, c
         return;
     }
     if (pending[0] != 0 && !pendingCut)
-        hold(pendingColumn, "the chord " + quoted(pending) + " is replaced by " + quoted(name) +
-                                " before any mark, so it is never played; for two chords in a bar write '|" +
-                                std::string(pending) + " / " + name + " |'");
+        hold(pendingColumn, "the chord " + quotedText(pending) + " is replaced by " + quotedText(name) +
+                                " before any mark, so it is never played; for two chords in a bar write " +
+                                quotedText("|" + std::string(pending) + " / " + name + " |"));
     if ((name == "N" && piece[end] == '.' && piece[end + 1] == 'C') || name == "NC") {
         hold(nameColumn, "'N.C.' is read as chord names, not as no chord; a name beginning with R is a rest: "
                          "write 'R'");
@@ -176,13 +161,13 @@ void chartChecks::anyNameRead(const char* piece, int at, int end, int wordEnd, c
         std::string parts;
         size_t last = 0;
         for (size_t i = 0; i < word.size(); i += kNameChars) {
-            parts += (parts.empty() ? "" : ", ") + quoted(word.substr(i, kNameChars));
+            parts += (parts.empty() ? "" : ", ") + quotedText(word.substr(i, kNameChars));
             last = i;
             if (i > 0) ++cutParts;
         }
         const std::string lastPart = word.substr(last);
-        hold(nameColumn, "the chord name " + quoted(word) + " is longer than seven characters: it is read as " +
-                             parts + ", and only the last, " + quoted(lastPart) + ", is played, as " +
+        hold(nameColumn, "the chord name " + quotedText(word) + " is longer than seven characters: it is read as " +
+                             parts + ", and only the last, " + quotedText(lastPart) + ", is played, as " +
                              played(lastPart));
         becomePending(false);
         return;
@@ -191,11 +176,11 @@ void chartChecks::anyNameRead(const char* piece, int at, int end, int wordEnd, c
     if (isRest(name)) return;
     const nameRoot root = readRoot(name.c_str());
     if (root.pitch < 0)
-        hold(nameColumn, "the chord " + quoted(name) +
+        hold(nameColumn, "the chord " + quotedText(name) +
                              " has no root (a capital A to G, then # or b); played as " + played(name) +
                              ", on the root of the chord before");
     else if (readChordType(root.type) == kUnknownChordType)
-        hold(nameColumn, "unknown chord type " + quoted(root.type) + " in " + quoted(name) + "; played as " +
+        hold(nameColumn, "unknown chord type " + quotedText(root.type) + " in " + quotedText(name) + "; played as " +
                              played(name));
 }
 
@@ -220,7 +205,7 @@ void chartChecks::anyMarkRead(char c, int at, int ticks, int rest, const char* n
         barOverfilled = true;
         const std::string lead = "the bar is over-filled: its marks ask for more than the " +
                                  std::to_string(measureTicks() / kTicksPerQuarter) + " beats it holds";
-        hold(markColumn, lead + (noLength ? ", so " + quoted(name) + " here is played with no length"
+        hold(markColumn, lead + (noLength ? ", so " + quotedText(name) + " here is played with no length"
                                           : ", so it lasts longer than its metre"));
     }
     if (barLine) barOverfilled = false;

@@ -189,21 +189,23 @@ std::string replaceTarget(const std::string& path, std::string& why) {
     }
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
+std::string fileIdentity(const std::string& path) {
     std::string why;
-    const std::string ta = replaceTarget(a, why), tb = replaceTarget(b, why);
-    if (ta.empty() || tb.empty()) return false;
-    struct stat sa{}, sb{};
-    const bool ea = stat(ta.c_str(), &sa) == 0, eb = stat(tb.c_str(), &sb) == 0;
-    if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    if (ea || eb) return false;
-    // Neither exists yet: the same name in the same folder.
-    char* da = realpath(folderOf(ta).c_str(), nullptr);
-    char* db = realpath(folderOf(tb).c_str(), nullptr);
-    const bool same = da && db && strcmp(da, db) == 0 && baseOf(ta) == baseOf(tb);
-    free(da);
-    free(db);
-    return same;
+    const std::string target = replaceTarget(path, why);
+    if (target.empty()) return {};
+    struct stat st{};
+    if (stat(target.c_str(), &st) == 0) return "e" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    // Not there yet: the name in its folder, the folder as it really is.
+    char* folder = realpath(folderOf(target).c_str(), nullptr);
+    if (!folder) return {};
+    std::string identity = "n" + std::string(folder) + "/" + baseOf(target);
+    free(folder);
+    return identity;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    const std::string ia = fileIdentity(a);
+    return !ia.empty() && ia == fileIdentity(b);
 }
 
 streamSink descriptorSink(int fd) {

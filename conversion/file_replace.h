@@ -37,6 +37,9 @@ std::string notRegularKind(const struct stat& st);
 // Whether paths a and b name one file: the same device and inode where both
 // exist, the same target of the links otherwise.
 bool sameFile(const std::string& a, const std::string& b);
+// What sameFile compares: equal for two paths it finds the same, empty for a
+// path that names nothing it can tell (then the same as nothing).
+std::string fileIdentity(const std::string& path);
 
 // A stream output's destination: takes the bytes in order; false when they
 // could not all be written (errno then says why, where known).

@@ -14,6 +14,7 @@
 
 #include "conversion/chart_checks.h"
 #include "conversion/chord_text.h"
+#include "conversion/shown_text.h"
 #include "conversion/band.h"
 #include "conversion/trv_conv.h"
 #include "smf/sm_init.h"
@@ -115,6 +116,8 @@ const channelKey kChannelKeys[] = {
 // walk's line source takes those; what reaches the reader is malformed).
 const char* const kTrvKeys[] = {"$*TRV:Module=", "$*TRV:Tempo=", "$*TRV:Beat=", "$*TRV:Key=", "$*TRV:RepeatEnd=",
                                 "$*TRV:Ending="};
+// The repeat marks that stand alone, without "=N".
+const char* const kTrvMarks[] = {"$*TRV:Repeat", "$*TRV:RepeatEnd"};
 
 // ---------------------------------------------------------------------------
 // Checks of settings lines, for the warnings.
@@ -165,8 +168,6 @@ std::string nearest(const std::string& typed, const std::vector<std::string>& ca
     return best;
 }
 
-std::string quotedText(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 void checkStyleLine(const std::string& text, const bandMember& m, chartChecks& checks) {
     const std::string label = text.substr(strlen(m.key) + 3);
     std::vector<std::string> labels;
@@ -191,15 +192,32 @@ void checkUnknownKey(const std::string& text, chartChecks& checks) {
         for (const channelKey& k : kChannelKeys)
             keys.push_back("$*CH" + std::to_string(m.channel) + ":" + k.name + "=");
     }
-    // The key is the text up to its '=', or else up to its first ':'.
-    size_t keyEnd = text.find('=');
-    if (keyEnd == std::string::npos) keyEnd = text.find(':');
-    const std::string key = keyEnd == std::string::npos ? text : text.substr(0, keyEnd + 1);
+    // The key is the text up to its '='; without one, the line whole when it
+    // is near a mark, or else up to its first ':'.
+    std::string key;
+    if (const size_t eq = text.find('='); eq != std::string::npos) {
+        key = text.substr(0, eq + 1);
+    } else {
+        const std::string bare = text.substr(0, text.find_last_not_of(" \t") + 1);
+        const size_t colon = text.find(':');
+        key = !nearest(bare, {std::begin(kTrvMarks), std::end(kTrvMarks)}).empty() || colon == std::string::npos
+                  ? bare
+                  : text.substr(0, colon + 1);
+    }
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+        // A repeat's count and an ending's number: digits outside 1 to 99.
+        const size_t digits = text.find_first_not_of(" \t", key.size());
+        const bool count = key == "$*TRV:RepeatEnd=" || key == "$*TRV:Ending=";
+        const bool number = digits != std::string::npos && isdigit(static_cast<unsigned char>(text[digits])) &&
+                            text.find_first_not_of("0123456789 \t", digits) == std::string::npos;
         checks.warn(static_cast<int>(key.size()) + 1,
-                    "the value in " + quotedText(text) + " is not a number; the line is ignored");
+                    count && number ? "the number in " + quotedText(text) + " is out of range, 1 to " +
+                                          std::to_string(kMaxTimes) + "; the line is ignored"
+                                    : "the value in " + quotedText(text) + " is not a number; the line is ignored");
         return;
     }
+    // A key with '=' is one of the numbered keys; a bare one is first a mark.
+    if (key.back() != '=') keys.insert(keys.begin(), std::begin(kTrvMarks), std::end(kTrvMarks));
     std::string msg = "unknown settings line " + quotedText(text) + "; it is ignored";
     int channel = 0;
     const auto played = [](int c) {

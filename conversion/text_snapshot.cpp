@@ -44,17 +44,17 @@ void textSnapshot::freeBytes() {
 bool textSnapshot::take(const char* path) {
     const int fd = openRegularFile(path, why_, &source_);
     if (fd < 0) return false;
-    const bool ok = copyFrom(fd, size_t(source_.st_size));
+    const bool ok = copyFrom(fd, size_t(source_.st_size), UINT64_MAX);
     close(fd);
     return ok;
 }
 
-bool textSnapshot::takeAll(int fd) {
+bool textSnapshot::takeAll(int fd, uint64_t limit) {
     if (fstat(fd, &source_) != 0) {
         why_ = strerror(errno);
         return false;
     }
-    return copyFrom(fd, S_ISREG(source_.st_mode) ? size_t(source_.st_size) : 0);
+    return copyFrom(fd, S_ISREG(source_.st_mode) ? size_t(source_.st_size) : 0, limit);
 }
 
 namespace {
@@ -88,7 +88,7 @@ bool textSnapshot::spill(int& to) {
     return true;
 }
 
-bool textSnapshot::copyFrom(int from, size_t sizeHint) {
+bool textSnapshot::copyFrom(int from, size_t sizeHint, uint64_t limit) {
     if (stream_) fclose(stream_);
     stream_ = nullptr;
     freeBytes();
@@ -106,6 +106,7 @@ bool textSnapshot::copyFrom(int from, size_t sizeHint) {
     room_ = std::min(sizeHint, kInMemory) + 1;
     bytes_ = static_cast<char*>(malloc(room_));
     if (!bytes_) return failed(strerror(ENOMEM));
+    uint64_t total = 0;
     for (;;) {
         if (to < 0 && used_ == room_) {
             if (room_ > kInMemory) {
@@ -132,6 +133,10 @@ bool textSnapshot::copyFrom(int from, size_t sizeHint) {
         }
         if (n < 0) return failed(strerror(errno));
         if (n == 0) break;
+        total += uint64_t(n);
+        if (total > limit)
+            return failed("it holds more than " + std::to_string(limit >> 20) + " MiB, the limit" +
+                          " for a chord text from a stream");
         if (to < 0) used_ += size_t(n);
         else if (!writeAll(to, spilled, size_t(n)))
             return failed(std::string("cannot make a private copy: ") + strerror(errno));

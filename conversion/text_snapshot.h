@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -28,8 +29,9 @@ public:
     bool take(const char* path);
     // Copies everything descriptor fd holds from where it stands to its end
     // (standard input, of any kind). False, with why(), when it cannot be
-    // read to the end.
-    bool takeAll(int fd);
+    // read to the end, or holds more than limit bytes: an endless stream
+    // (yes | trv_conv -) stops there instead of filling the disk.
+    bool takeAll(int fd, uint64_t limit = kStreamLimit);
 
     // The copy, at its start, for reading; owned by the snapshot.
     FILE* stream() const { return stream_; }
@@ -39,9 +41,12 @@ public:
 
     // Texts up to this many bytes are copied into memory.
     static constexpr size_t kInMemory = size_t(1) << 20;
+    // The most a stream gives unless told otherwise: far more than any
+    // chart (a 64 MiB chart is about a million bars, which play for days).
+    static constexpr uint64_t kStreamLimit = uint64_t(64) << 20;
 
 private:
-    bool copyFrom(int fd, size_t sizeHint);
+    bool copyFrom(int fd, size_t sizeHint, uint64_t limit);
     bool spill(int& to);
     void freeBytes();
 

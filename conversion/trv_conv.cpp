@@ -188,6 +188,14 @@ void TrevantConvApp::useSink(eventSink* s) {
     roleOf(uprightBass()).out = s;
 }
 
+void TrevantConvApp::readHead(chordLines& text, char* cStr) {
+    passLines head(text, practice.wins, nullptr);
+    while (head.next(cStr) && cStr[0] != '|') {
+        scrRead(cStr);
+        setUpRead(cStr);
+    }
+}
+
 int TrevantConvApp::smfSave() {
     writer.emplace(smfFilePtr, listener && listener->wantsEvents() ? &eventsHeard : nullptr);
     eventsHeard.listener = listener;
@@ -210,13 +218,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // with a transposition.
     constexpr int8_t kNoKeyLine = INT8_MIN;
     keySig0 = kNoKeyLine;
-    {
-        passLines head(text, practice.wins, nullptr);
-        while (head.next(cStr) && cStr[0] != '|') {
-            scrRead(cStr);
-            setUpRead(cStr);
-        }
-    }
+    readHead(text, cStr);
     if (keySig0 == kNoKeyLine) keySig0 = 0;
     else if (practice.transpose != 0) keySig0 = static_cast<int8_t>(transposedKey(keySig0, practice.transpose));
     const passStart start = passStart::now(*this);
@@ -428,7 +430,7 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     app.practice = extras.practice;
     app.listener = extras.listener;
     app.SoftWareInitializer();
-    if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd) : text.take(app.chordFileName.c_str())))
+    if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd, extras.textLimit) : text.take(app.chordFileName.c_str())))
         return failWith(app, convNoText, text.why());
     app.getBeat(text.stream());
     app.setModule(scr.module);
@@ -540,4 +542,28 @@ int convertByScript(trvScript* scr, const conversionExtras& extras) {
 int walkByScript(trvScript* scr, const conversionExtras& extras) {
     const auto app = std::make_unique<TrevantConvApp>();
     return reported(*app, extras, walked(*app, scr, extras));
+}
+
+int headByScript(trvScript* scr, const conversionExtras& extras) {
+    const auto owned = std::make_unique<TrevantConvApp>();
+    TrevantConvApp& app = *owned;
+    textSnapshot text;
+    if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return reported(app, extras, r);
+    char cStr[kLineChars + 1];
+    chordLines lines(text.stream());
+    lines.rewind();
+    app.readHead(lines, cStr);
+    scr->module = static_cast<int16_t>(app.getModule());
+    scr->tempo = static_cast<int16_t>(std::clamp(app.getTempo(), 20, 240));
+    for (const bandMember& m : band()) scr->*m.style = static_cast<int16_t>((app.*m.getStyle)());
+    for (int i = 0; i < 16; ++i) {
+        const ChannelSetUpData& c = app.SMsetUp.Setter[i];
+        scr->PChg[i] = c.PChange[1];
+        scr->Vol[i] = c.Volume[2];
+        scr->Pan[i] = c.Pan[2];
+        scr->Exp[i] = c.Exp[2];
+        scr->Rev[i] = c.Rev[2];
+        scr->Chr[i] = c.Chorus[2];
+    }
+    return convOk;
 }

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "conversion/band.h"
+#include "conversion/chord_text.h"
 #include "conversion/file_replace.h"
 #include "conversion/listener.h"
 #include "conversion/practice.h"
+#include "conversion/text_snapshot.h"
 #include "conversion/trv_def.h"
 #include "fretboard/trv_role.h"
 #include "smf/sm_init.h"
@@ -77,6 +79,7 @@ public:
 struct conversionExtras {
     conversionListener* listener = nullptr; // told of the walk as it goes
     int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
+    uint64_t     textLimit = textSnapshot::kStreamLimit; // the most read from textFd
     fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
     bool         force = false;    // scr->smfName may replace a file the user may not write
     practiceSettings practice{};   // all off: the record's file
@@ -151,6 +154,9 @@ public:
     void metaRead(char* str);
     // The key and channel lines: applied by the pre-scan, to the file that holds them.
     void setUpRead(char* str);
+    // The head lines, up to the first bar line, into the settings and the
+    // set-up table; the lines for settings the record wins are passed over.
+    void readHead(chordLines& text, char* cStr);
 
     // Dispatch of one chord to the pattern of a part.
     // The pattern the current style of part inst plays; nullptr for none.
@@ -205,3 +211,8 @@ int convertByScript(trvScript* scr, const conversionExtras& extras);
 // The walk of a conversion with no file written, for a listener alone:
 // smfName is not read. The same results as convertByScript.
 int walkByScript(trvScript* scr, const conversionExtras& extras);
+// The record as the chord text's head lines leave it, read as a conversion
+// reads them before its first bar line (module, tempo, styles, channel
+// values); the lines for settings extras.practice.wins are passed over.
+// Writes nothing; convOk, or convNoText.
+int headByScript(trvScript* scr, const conversionExtras& extras);

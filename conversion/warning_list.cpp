@@ -2,6 +2,8 @@
 
 #include "conversion/warning_list.h"
 
+#include "conversion/shown_text.h"
+
 std::string warningLine(const std::string& file, const warningList::entry& e) {
-    return file + ":" + std::to_string(e.at.line) + ":" + std::to_string(e.at.column) + ": warning: " + e.text;
+    return shownText(file) + ":" + std::to_string(e.at.line) + ":" + std::to_string(e.at.column) + ": warning: " + e.text;
 }

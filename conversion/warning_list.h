@@ -11,8 +11,10 @@
 
 class warningList : public conversionListener {
 public:
-    // More are counted, not kept.
+    // More than keep are counted, not kept; a front end that lists them all
+    // keeps every one.
     static constexpr size_t kKept = 50;
+    size_t                  keep = kKept;
 
     struct entry {
         chartPlace  at;
@@ -22,7 +24,7 @@ public:
     bool wantsChords() const override { return false; }
     void warning(const chartWarning& w) override {
         ++count;
-        if (kept.size() < kKept) kept.push_back({w.at, w.text});
+        if (kept.size() < keep) kept.push_back({w.at, w.text});
     }
     // With refuseOnWarning, a chart with any warning gives no file.
     bool keepOutput() override { return !refuseOnWarning || count == 0; }
@@ -32,5 +34,6 @@ public:
     size_t             count = 0;
 };
 
-// "file:line:column: warning: text", file as the user named it.
+// "file:line:column: warning: text", file as the user named it, its
+// controls and malformed bytes as \xNN.
 std::string warningLine(const std::string& file, const warningList::entry& e);

@@ -149,6 +149,10 @@ public:
     void SetPosition(int pos);
     int  GetPosition() const { return pos_; }
     bool horizontal() const { return horizontal_; }
+    // A horizontal bar's thumb shows the position as a number, wide enough
+    // for every number of the range.
+    void showValue() { showsValue_ = true; }
+    bool showsValue() const { return showsValue_; }
 
     // Moves as the user's action says (thumb: to pos); reports nothing.
     void userScroll(ScrollAction action, int pos = 0);
@@ -160,6 +164,7 @@ public:
 private:
     int  min_ = 0, max_ = 100, pos_ = 0;
     bool horizontal_;
+    bool showsValue_ = false;
 };
 
 // A text field; single-line, or multi-line with ES_MULTILINE. textLimit

@@ -1,6 +1,7 @@
 // dialog.cpp -- dialogs laid out from resources, and the file dialog.
 #include "framework/dialog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -119,8 +120,13 @@ std::string startFolder() {
 } // namespace
 
 bool matchesPattern(const std::string& name, const std::string& pattern) {
-    if (pattern == "*.*") return true;
-    return globMatch(name.c_str(), pattern.c_str());
+    for (size_t start = 0;;) {
+        const size_t end = std::min(pattern.find(';', start), pattern.size());
+        const std::string one = pattern.substr(start, end - start);
+        if (one == "*.*" || (!one.empty() && globMatch(name.c_str(), one.c_str()))) return true;
+        if (end == pattern.size()) return false;
+        start = end + 1;
+    }
 }
 
 TFileDialog::TFileDialog(TWindow* parent, int resourceId, char* path, std::size_t pathSize)

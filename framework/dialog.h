@@ -52,7 +52,8 @@ enum : int {
     ID_DIRLIST  = 4092, // folders to change to
 };
 
-// Picks a file. Starts from the text in the buffer: a pattern ("*.MID")
+// Picks a file. Starts from the text in the buffer: a pattern ("*.MID",
+// or a list of them, "*.rag;*.txt")
 // lists the matching files of the folder; a path starts in its folder. On
 // OK the buffer receives the chosen file's full path; on Cancel it keeps
 // what it held. Patterns match without regard to case and "*.*" matches
@@ -83,5 +84,6 @@ private:
     std::string pattern_ = "*.*";
 };
 
-// Whether name matches pattern ('*', '?'; case ignored; "*.*" is "*").
+// Whether name matches pattern ('*', '?'; case ignored; "*.*" is "*"), or
+// one of the patterns of a list parted by ';' ("*.rag;*.txt").
 bool matchesPattern(const std::string& name, const std::string& pattern);

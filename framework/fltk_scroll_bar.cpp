@@ -3,6 +3,8 @@
 #include "framework/fltk_scroll_bar.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include <FL/fl_draw.H>
 
@@ -11,7 +13,13 @@ ScrollBarWidget::Layout ScrollBarWidget::layout() const {
     int thick = horizontal_ ? h() : w();
     int arrow = std::min(thick, length / 2);
     int shaft = length - 2 * arrow;
-    int thumbLength = shaft >= thick ? thick : 0;
+    int want = thick;
+    if (target_.showsValue() && horizontal_) {
+        fl_font(FL_HELVETICA, valueSize());
+        const std::string widest = std::to_string(std::max(std::abs(target_.scrollMin()), std::abs(target_.scrollMax())));
+        want = std::max(thick, static_cast<int>(fl_width(widest.c_str())) + 6);
+    }
+    int thumbLength = shaft >= want ? want : 0;
     int range = target_.scrollMax() - target_.scrollMin();
     int track = shaft - thumbLength;
     int thumbAt = arrow + (range > 0 ? (target_.scrollPos() - target_.scrollMin()) * track / range : 0);
@@ -146,6 +154,12 @@ void ScrollBarWidget::draw() {
         drawArrow(x(), y(), l.arrow, h(), true, pressed_ == Part::ArrowLow);
         drawArrow(x() + w() - l.arrow, y(), l.arrow, h(), false, pressed_ == Part::ArrowHigh);
         if (l.thumbLength) fl_draw_box(FL_UP_BOX, x() + l.thumbAt, y(), l.thumbLength, h(), FL_BACKGROUND_COLOR);
+        if (l.thumbLength && target_.showsValue()) {
+            fl_font(FL_HELVETICA, valueSize());
+            fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+            fl_draw(std::to_string(target_.scrollPos()).c_str(), x() + l.thumbAt, y(), l.thumbLength, h(),
+                    FL_ALIGN_CENTER);
+        }
     } else {
         drawArrow(x(), y(), w(), l.arrow, true, pressed_ == Part::ArrowLow);
         drawArrow(x(), y() + h() - l.arrow, w(), l.arrow, false, pressed_ == Part::ArrowHigh);
@@ -169,6 +183,7 @@ public:
     int  scrollPos() const override { return bar_.GetPosition(); }
     void scrollBy(ScrollAction action, int pos) override { bar_.userScroll(action, pos); }
     void scrollEnd() override { bar_.userEndScroll(); }
+    bool showsValue() const override { return bar_.showsValue(); }
 
 private:
     TScrollBar& bar_;

@@ -2,6 +2,8 @@
 // widget and the list widget, whose rows it scrolls.
 #pragma once
 
+#include <algorithm>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Widget.H>
 
@@ -16,9 +18,12 @@ public:
     virtual int  scrollPos() const = 0;
     virtual void scrollBy(ScrollAction action, int pos) = 0;
     virtual void scrollEnd() = 0;
+    // The thumb shows the position as a number.
+    virtual bool showsValue() const { return false; }
 };
 
-// Arrows at both ends, a shaft, and a square thumb. Pressing an arrow or
+// Arrows at both ends, a shaft, and a square thumb (wider, with the number
+// in it, when the target shows its value). Pressing an arrow or
 // the shaft repeats while held; dragging moves the thumb; each action ends
 // with scrollEnd once the button or key is released.
 class ScrollBarWidget : public Fl_Widget {
@@ -47,6 +52,8 @@ private:
     void   act(Part part);
     void   repeat();
     void   drawArrow(int bx, int by, int bw, int bh, bool low, bool pressed);
+    // The size of the number a thumb shows: what fits the bar's thickness.
+    int valueSize() const { return std::max(8, (horizontal_ ? h() : w()) - 5); }
 
     ScrollTarget& target_;
     bool          horizontal_;

@@ -25,13 +25,13 @@ constexpr HelpTopic kTopics[] = {
      "in trv_chart(5)."},
     {"SMF Name",
      "Name of Standard MIDI file.\r\n"
-     "Please set the file neme by\r\n"
+     "Please set the file name by\r\n"
      "<SMF Save> in file menu"},
     {"TEMPO",
-     "It is temp setter scroll bar.\r\n"
-     "How many quarter notes while \r\n"
-     "one minits.\r\n"
-     "You can set the value form 20 to240."},
+     "It is the tempo setter: type the number\r\n"
+     "or move the scroll bar.\r\n"
+     "How many quarter notes in one minute.\r\n"
+     "You can set the value from 20 to 240."},
     {"Module Type",
      "It is sound module setter list box.\r\n"
      "If you choose GM or GS, GM-on or \r\n"
@@ -42,16 +42,15 @@ constexpr HelpTopic kTopics[] = {
      "tone by tone name.\r\n"
      "In other case, you can choose tone \r\n"
      "by number or Bank-Number conbination."},
-    // The second line ends in the ideographic comma, U+3001.
     {"Style",
      "These List boxes are picking style setter.\r\n"
-     "If you choose Rest, The instruments is\xE3\x80\x81\r\n"
+     "If you choose Rest, the instrument is\r\n"
      "not played. But the Guitar's list box is\r\n"
      "not include Rest."},
     {"Tone",
      "These list boxes are tone selecter.\r\n"
      "Tone name has no effect to picking style.\r\n"
-     "You can play the organ with th banjo picking."},
+     "You can play the organ with the banjo picking."},
     {"Volume",  "These scroll bars are volume setter."},
     {"Panpot",  "These scroll bars are panpot setter."},
     {"Express", "These scroll bars are expression setter."},
@@ -80,31 +79,31 @@ constexpr HelpTopic kTopics[] = {
      "the window's settings are used even\r\n"
      "where the chart's head lines set them."},
     {"BANJO",
-     "Populer instrument of country or \r\n"
+     "Popular instrument of country or \r\n"
      "Bluegrass music.\r\n"
      "Used in Dixie Land Jazz too.\r\n"
      "In this software, Bluegrass and Old time\r\n"
      "style was emulated.\r\n"
-     "My favolite players:\r\n"
+     "My favourite players:\r\n"
      "Three-finger pickers with a driving roll,\r\n"
      "and frailers with a steady thumb.\r\n"
      "MIDI channel 2 is used for this track"},
     {"GUITAR",
-     "In this software, Folk guitar's populer\r\n"
+     "In this software, Folk guitar's popular\r\n"
      "picking styles are emulated.\r\n"
      "Carter family picking, Tripplet,\r\n"
      "Three finger, Arpeggio etc...\r\n"
      "MIDI channel 3 is used for this track."},
     {"MANDLIN",
-     "In this software the Flat mandlin's populer\r\n"
+     "In this software the Flat mandlin's popular\r\n"
      "picking styles are emulated.\r\n"
-     "My favolite players:\r\n"
+     "My favourite players:\r\n"
      "Choppers who lock the off-beat in place.\r\n"
      "MIDI channel 4 is used for this track."},
     {"FIDDLE",
      "This is a same instrument as the Violin.\r\n"
      "Cajun fiddle, back-up pattern are emulated.\r\n"
-     "My favolite players:\r\n"
+     "My favourite players:\r\n"
      "Long-bow players of the old dance tunes,\r\n"
      "and Cajun fiddlers with ringing double stops.\r\n"
      "MIDI channel 5 is used for this track."},

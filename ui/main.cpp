@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     if (arg && std::strcmp(arg, "--version") == 0) {
-        std::puts("trv_window 1.0.0");
+        std::puts("trv_window " TRV_VERSION);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     // Anything else that looks like an option is one we do not have; a chord

@@ -4,6 +4,8 @@
 #include "ui/trv_main.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -13,8 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "cli/play.h"
-#include "cli/render.h"
+#include "sound/play.h"
+#include "sound/render.h"
 #include "conversion/band.h"
 #include "conversion/file_replace.h"
 #include "conversion/tones.h"
@@ -46,17 +48,54 @@ constexpr int kMixerMax = 127;
 constexpr int kTempoMin = 20, kTempoMax = 240;
 
 constexpr unsigned kFileError = MB_OK | MB_ICONEXCLAMATION;
-constexpr unsigned kChartWarnings = MB_OK | MB_ICONINFORMATION;
 
-// The warnings box: how many, and the first few with their lines.
-std::string warningsText(const char* textName, const warningList& warnings) {
-    constexpr size_t kShown = 5;
-    std::string text = "The SMF file is saved. The chord text " + std::string(textName) + " has " +
-                       std::to_string(warnings.count) + (warnings.count == 1 ? " warning:" : " warnings:") + "\n";
-    for (size_t i = 0; i < warnings.kept.size() && i < kShown; ++i)
-        text += "\nline " + std::to_string(warnings.kept[i].at.line) + ", column " +
-                std::to_string(warnings.kept[i].at.column) + ": " + warnings.kept[i].text;
-    if (warnings.count > kShown) text += "\n\nand " + std::to_string(warnings.count - kShown) + " more.";
+// The warnings dialog's list: every warning on a line of its own, with its
+// place in the chart.
+std::string warningsText(const warningList& warnings) {
+    std::string text;
+    for (const warningList::entry& w : warnings.kept)
+        text += (text.empty() ? "" : "\n") + std::string("line ") + std::to_string(w.at.line) + ", column " +
+                std::to_string(w.at.column) + ": " + w.text;
+    return text;
+}
+
+// The chart's file name after the folders.
+std::string fileName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The MIDI file SMF Save proposes for a chart: its name with .mid for its
+// extension, in its folder.
+std::string midiBeside(const std::string& chart) {
+    const size_t slash = chart.rfind('/');
+    const size_t dot = chart.rfind('.');
+    const bool   hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    return (hasExtension ? chart.substr(0, dot) : chart) + ".mid";
+}
+
+// Whether every value of the record wins: the Practice dialog's choice.
+bool everyValueWins(const recordWins& w) {
+    const recordWins all = recordWins::all();
+    return w.module == all.module && w.tempo == all.tempo && w.style == all.style && w.channel == all.channel;
+}
+
+// The entry of list that is exactly name, selected; none if there is none.
+void selectExactly(TListBox* list, const char* name) {
+    for (int i = 0; i < list->GetCount(); ++i)
+        if (list->GetString(i) == name) {
+            list->SetSelIndex(i);
+            return;
+        }
+    list->SetSelIndex(-1);
+}
+
+// A failed conversion's box: what the window could not do, then the file it
+// is about and why, as the command line tells it (a write-protected file's
+// detail would only say so again).
+std::string failureText(const char* heading, const char* file, int result, const std::string& detail) {
+    std::string text = std::string(heading) + "\n\n" + file + ": " + convResultText(result);
+    if (result != convOutputProtected && !detail.empty()) text += ": " + detail;
     return text;
 }
 
@@ -100,6 +139,7 @@ constexpr TResponse<TMyWindow> kResponses[] = {
     {MsgKind::Command, CM_PRACTICE,   &TMyWindow::CMPractice},
     {MsgKind::Child,   ID_TEMPO,      &TMyWindow::HandleCtrlTempoMsg},
     {MsgKind::Child,   ID_MODULE,     &TMyWindow::HandleCtrlModuleMsg},
+    {MsgKind::Child,   ID_TEMPO_EDIT, &TMyWindow::HandleEditTempoMsg},
 };
 // clang-format on
 
@@ -113,7 +153,7 @@ const char* envOr(const char* name, const char* otherwise) {
 } // namespace
 
 struct TMyWindow::soundState {
-    cli::playSession             session;
+    sound::playSession             session;
     std::thread                  loader;
     std::string                  loadError;
     std::unique_ptr<fileReplace> played; // unnamed; read by the player as it starts
@@ -142,7 +182,8 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     StaticSmf = add<TStatic>(ID_SMF, SMFName, PlaceX + 60, 25, 450, 20, SS_NOPREFIX);
     StaticTempoL = add<TStatic>(ID_TEMPO_L, "TEMPO(120)", PlaceX - 60, 50, 80, 20);
     CtrlTempo = add<TScrollBar>(ID_TEMPO, PlaceX + 60, 50, 90, 0);
-    StaticModuleL = add<TStatic>(ID_MODULE_L, "Module Type", PlaceX + 180, 50, 90, 20);
+    EditTempo = add<TEdit>(ID_TEMPO_EDIT, "120", PlaceX + 155, 48, 36, 20, WS_BORDER | WS_TABSTOP, 3);
+    StaticModuleL = add<TStatic>(ID_MODULE_L, "Module Type", PlaceX + 200, 50, 90, 20);
     ListModule = add<TListBox>(ID_MODULE, PlaceX + 300, 50, 110, 20);
 
     for (size_t k = 0; k < band().size(); ++k) {
@@ -167,7 +208,10 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
         const int id = columnFirstId(c.member->channel);
         c.style = add<TListBox>(id, x, kRowY[0], 110, 20);
         c.pc = add<TListBox>(id + 1, x, kRowY[1], 110, 20);
-        for (int i = 0; i < 5; ++i) c.mixer[i] = add<TScrollBar>(id + 2 + i, x, kRowY[2 + i], 110, 0);
+        for (int i = 0; i < 5; ++i) {
+            c.mixer[i] = add<TScrollBar>(id + 2 + i, x, kRowY[2 + i], 110, 0);
+            c.mixer[i]->showValue();
+        }
     }
     // The first four columns under their own names.
     StaticCh2 = Columns[0].header, StaticCh3 = Columns[1].header;
@@ -201,30 +245,19 @@ void TMyWindow::SetupWindow() {
     // so that Play sounds at once.
     sound_->loader = std::thread([s = sound_.get()] {
         std::string why;
-        const std::string font = cli::findSoundFont("", envOr("TRV_SOUNDFONT", ""), why);
+        const std::string font = sound::findSoundFont("", envOr("TRV_SOUNDFONT", ""), why);
         if (font.empty() || !s->session.load(font, why)) s->loadError = why;
     });
 
     CtrlTempo->SetRange(kTempoMin, kTempoMax);
-    CtrlTempo->SetPosition(120);
-
     for (const auto& name : sModuleStr) ListModule->AddString(name);
-    ListModule->SetSelString(sModuleStr[1]);
     testScr.module = 1;
-
-    const char(*tones)[17] = toneTable(testScr.module);
     for (const TColumn& c : Columns) {
-        const bandMember& m = *c.member;
-        const int         ch = m.channel - 1;
-        for (const styleEntry& s : m.styles) c.style->AddString(s.label);
-        c.style->SetSelString(m.styles[testScr.*m.style].label);
-        for (int i = 0; i < kToneCount; ++i) c.pc->AddString(tones[i]);
-        c.pc->SetSelString(tones[testScr.PChg[ch]]);
-        for (int i = 0; i < 5; ++i) {
-            c.mixer[i]->SetRange(0, kMixerMax);
-            c.mixer[i]->SetPosition((testScr.*kMixerFields[i])[ch]);
-        }
+        for (const styleEntry& s : c.member->styles) c.style->AddString(s.label);
+        for (TScrollBar* bar : c.mixer) bar->SetRange(0, kMixerMax);
     }
+    own_ = testScr;
+    showSettings();
 
     // A chord text named at the start is chosen as Choose Text chooses one;
     // a name longer than the system takes cannot be opened under that name.
@@ -238,7 +271,7 @@ void TMyWindow::SetupWindow() {
 }
 
 bool TMyWindow::CanClose() {
-    const bool yes = MessageBox("Do you want to exit?", "TRV_CONV for Windows", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const bool yes = MessageBox("Do you want to exit?", "Exit", MB_YESNO | MB_ICONQUESTION) == IDYES;
     if (yes) Stop();
     return yes;
 }
@@ -254,7 +287,27 @@ bool TMyWindow::selectedName(TListBox* list, const TMessage& msg, char (&name)[2
 }
 
 void TMyWindow::HandleCtrlTempoMsg(TMessage&) {
-    testScr.tempo = static_cast<int16_t>(CtrlTempo->GetPosition());
+    testScr.tempo = own_.tempo = static_cast<int16_t>(CtrlTempo->GetPosition());
+    Practice.wins.tempo = true;
+    showTempo();
+    EditTempo->SetText(std::to_string(testScr.tempo));
+}
+
+void TMyWindow::HandleEditTempoMsg(TMessage& msg) {
+    if (msg.code != EN_CHANGE) return;
+    // Only a whole number in range takes effect: "2" on the way to "200"
+    // changes nothing yet.
+    const std::string& text = EditTempo->GetText();
+    int                tempo = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), tempo);
+    if (ec != std::errc() || end != text.data() + text.size() || tempo < kTempoMin || tempo > kTempoMax) return;
+    testScr.tempo = own_.tempo = static_cast<int16_t>(tempo);
+    Practice.wins.tempo = true;
+    CtrlTempo->SetPosition(tempo);
+    showTempo();
+}
+
+void TMyWindow::showTempo() {
     char label[16];
     std::snprintf(label, sizeof label, "TEMPO(%3d)", testScr.tempo);
     StaticTempoL->SetText(label);
@@ -263,39 +316,85 @@ void TMyWindow::HandleCtrlTempoMsg(TMessage&) {
 void TMyWindow::HandleCtrlModuleMsg(TMessage& msg) {
     char name[21];
     if (!selectedName(ListModule, msg, name)) return;
-    testScr.module = static_cast<int16_t>(getStrNum(name, sModuleStr, kModules));
-
-    const char(*table)[17] = toneTable(testScr.module);
+    testScr.module = own_.module = static_cast<int16_t>(getStrNum(name, sModuleStr, kModules));
+    Practice.wins.module = true;
+    // The module's own tones for the band: chosen by the user as well.
     for (const TColumn& c : Columns) {
-        const uint8_t tone = c.member->tones[testScr.module];
-        c.pc->ClearList();
-        for (int i = 0; i < kToneCount; ++i) c.pc->AddString(table[i]);
-        testScr.PChg[c.member->channel - 1] = tone;
-        c.pc->SetSelString(table[tone]);
+        const int ch = c.member->channel - 1;
+        testScr.PChg[ch] = own_.PChg[ch] = c.member->tones[testScr.module];
+        Practice.wins.channel[static_cast<size_t>(ch)] |= valueProgram;
     }
+    fillTones();
 }
 
 bool TMyWindow::HandleColumnMsg(TMessage& msg) {
     if (msg.kind != MsgKind::Child) return false;
-    for (const TColumn& c : Columns) {
-        const int part = msg.id - columnFirstId(c.member->channel);
+    for (size_t k = 0; k < Columns.size(); ++k) {
+        const TColumn& c = Columns[k];
+        const int      part = msg.id - columnFirstId(c.member->channel);
         if (part < 0 || part >= kColumnIds) continue;
         const int ch = c.member->channel - 1;
+        uint8_t&  wins = Practice.wins.channel[static_cast<size_t>(ch)];
         char      name[21];
         if (part == 0) {
             // A name in no style table counts as the first style.
-            if (selectedName(c.style, msg, name))
-                testScr.*c.member->style = static_cast<int16_t>(std::max(0, styleNumber(*c.member, name)));
+            if (selectedName(c.style, msg, name)) {
+                testScr.*c.member->style = own_.*c.member->style =
+                    static_cast<int16_t>(std::max(0, styleNumber(*c.member, name)));
+                if (k < Practice.wins.style.size()) Practice.wins.style[k] = true;
+            }
         } else if (part == 1) {
             const char(*table)[17] = toneTable(testScr.module);
-            if (table && selectedName(c.pc, msg, name))
-                testScr.PChg[ch] = static_cast<uint8_t>(getStrNum(name, table, kToneCount));
+            if (table && selectedName(c.pc, msg, name)) {
+                testScr.PChg[ch] = own_.PChg[ch] = static_cast<uint8_t>(getStrNum(name, table, kToneCount));
+                wins |= valueProgram;
+            }
         } else {
-            (testScr.*kMixerFields[part - 2])[ch] = mixerByte(c.mixer[part - 2]);
+            (testScr.*kMixerFields[part - 2])[ch] = (own_.*kMixerFields[part - 2])[ch] = mixerByte(c.mixer[part - 2]);
+            wins |= static_cast<uint8_t>(valueVolume << (part - 2));
         }
         return true;
     }
     return false;
+}
+
+void TMyWindow::showSettings() {
+    CtrlTempo->SetPosition(testScr.tempo);
+    showTempo();
+    EditTempo->SetText(std::to_string(testScr.tempo));
+    if (testScr.module >= 0 && testScr.module < kModules) selectExactly(ListModule, sModuleStr[testScr.module]);
+    for (const TColumn& c : Columns) {
+        const bandMember& m = *c.member;
+        const int         style = testScr.*m.style;
+        selectExactly(c.style, style >= 0 && static_cast<size_t>(style) < m.styles.size() ? m.styles[style].label : "");
+        for (int i = 0; i < 5; ++i) c.mixer[i]->SetPosition((testScr.*kMixerFields[i])[m.channel - 1]);
+    }
+    fillTones();
+}
+
+void TMyWindow::fillTones() {
+    const char(*table)[17] = toneTable(testScr.module);
+    for (const TColumn& c : Columns) {
+        c.pc->ClearList();
+        if (!table) continue;
+        for (int i = 0; i < kToneCount; ++i) c.pc->AddString(table[i]);
+        selectExactly(c.pc, table[std::min<int>(testScr.PChg[c.member->channel - 1], kToneCount - 1)]);
+    }
+}
+
+void TMyWindow::takeChartHead() {
+    if (!everyValueWins(Practice.wins)) Practice.wins = {};
+    trvScript head = own_;
+    head.textName = TextName;
+    conversionExtras extras;
+    extras.practice = Practice;
+    if (headByScript(&head, extras) != convOk) return;
+    // A module without a tone table of its own is left to the chart's line.
+    if (!toneTable(head.module)) head.module = own_.module;
+    head.textName = testScr.textName;
+    head.smfName = testScr.smfName;
+    testScr = head;
+    showSettings();
 }
 
 // ---------------------------------------------------------------- commands
@@ -304,8 +403,10 @@ void TMyWindow::CMFileOpen(TMessage&) {
     // The dialog fills a buffer of its own: a cancel, or a file that cannot
     // be opened, keeps the text chosen before, which the window goes on
     // showing and SMF Save converts.
-    char chosen[sizeof TextName];
-    copyName(chosen, "*.*");
+    // It lists the chord texts in the folder of the one chosen last.
+    char              chosen[sizeof TextName];
+    const std::string folder = std::strchr(TextName, '/') ? std::string(TextName, std::strrchr(TextName, '/') + 1) : "";
+    copyName(chosen, ((folder.size() + std::strlen(kChordTexts) < sizeof chosen ? folder : "") + kChordTexts).c_str());
     TFileDialog dialog(this, SD_CHOOSETEXT, chosen, sizeof chosen);
     if (GetApplication()->ExecDialog(dialog) != IDOK) return;
     OpenFile(chosen);
@@ -320,6 +421,9 @@ void TMyWindow::OpenFile(const char* name) {
     std::fclose(text);
     copyName(TextName, name);
     StaticText->SetText(TextName);
+    SetCaption((fileName(TextName) + " \u2014 " + kAppName).c_str());
+    proposedSmf_ = midiBeside(TextName);
+    takeChartHead();
 }
 
 void TMyWindow::CMFileSave(TMessage&) { SaveFileAs(); }
@@ -327,37 +431,64 @@ void TMyWindow::CMFileSave(TMessage&) { SaveFileAs(); }
 void TMyWindow::CMFileSaveAs(TMessage&) { SaveFileAs(); }
 
 void TMyWindow::SaveFileAs() {
-    copyName(SMFName, testScr.smfName.c_str());
+    // A chart just chosen proposes its own name; after that, the name saved last.
+    copyName(SMFName, proposedSmf_.empty() || proposedSmf_.size() >= sizeof SMFName ? testScr.smfName.c_str()
+                                                                                      : proposedSmf_.c_str());
     TFileDialog dialog(this, SD_SMFSAVE, SMFName, sizeof SMFName);
-    if (GetApplication()->ExecDialog(dialog) == IDOK) SaveFile();
+    if (GetApplication()->ExecDialog(dialog) != IDOK) return;
+    proposedSmf_.clear();
+    SaveFile();
 }
 
 void TMyWindow::SaveFile() {
+    // SMFName is the name just asked for; the record and the label keep the
+    // name last saved until a file is saved under the new one.
+    char saved[sizeof SMFName];
+    copyName(saved, testScr.smfName.c_str());
+    auto refuse = [&](const std::string& why) {
+        copyName(SMFName, saved);
+        MessageBox(why.c_str(), "FILE ERROR", kFileError);
+    };
     FILE* text = openForTest(TextName);
-    if (!text) {
-        MessageBox("CANNOT OPEN THE TEXT FILE", "FILE ERROR", kFileError);
-        return;
-    }
-    StaticSmf->SetText(SMFName);
+    if (!text) return refuse("CANNOT OPEN THE TEXT FILE");
     testScr.textName = TextName;
     testScr.smfName = SMFName;
     warningList warnings;
+    warnings.keep = SIZE_MAX;
     conversionExtras extras;
     extras.listener = &warnings;
     extras.practice = Practice;
+    std::string detail;
+    extras.detail = &detail;
     int result = convertByScript(&testScr, extras);
     std::fclose(text);
-    // The conversion leaves no file behind when it fails; say so rather
+    // The conversion leaves no file behind when it fails; say why rather
     // than let the user believe it was written.
-    if (result != convOk) MessageBox("CANNOT WRITE THE SMF FILE", "FILE ERROR", kFileError);
-    else if (warnings.count > 0) MessageBox(warningsText(TextName, warnings).c_str(), "CHART WARNINGS", kChartWarnings);
+    if (result != convOk) {
+        testScr.smfName = saved;
+        return refuse(result == convNoText ? failureText("CANNOT OPEN THE TEXT FILE", TextName, result, detail)
+                                           : failureText("CANNOT WRITE THE SMF FILE", SMFName, result, detail));
+    }
+    StaticSmf->SetText(SMFName);
+    if (warnings.count > 0) showWarnings(warnings);
+}
+
+void TMyWindow::showWarnings(const warningList& warnings) {
+    TDialog box(this, SD_WARNINGS);
+    box.item<TStatic>(ID_W_HEAD)->SetText("The SMF file is saved. The chord text " + std::string(TextName) + " has " +
+                                          std::to_string(warnings.count) +
+                                          (warnings.count == 1 ? " warning:" : " warnings:"));
+    box.item<TEdit>(ID_W_LIST)->SetText(warningsText(warnings));
+    GetApplication()->ExecDialog(box);
 }
 
 void TMyWindow::CMHelp(TMessage&) { GetApplication()->MakeWindow(std::make_unique<THelpWindow>(this)); }
 
 void TMyWindow::CMAbout(TMessage&) {
-    MessageBox("TRV_CONV for Windows ver 3.2\n"
-               "A string band that plays your chord charts.\n\n"
+    MessageBox("TRV_CONV " TRV_VERSION "\n"
+               "Turns a chord chart into a Standard MIDI File in which a string band\n"
+               "(banjo, guitar, mandolin and fiddle, a bass if asked) plays the\n"
+               "accompaniment, and plays it to you.\n\n"
                "Rolls and back-up learned at many a late-night jam.\n"
                "Chord shapes written down from well-worn fingerboards.\n"
                "For everyone who practises a tune until it swings.",
@@ -393,17 +524,24 @@ void TMyWindow::Play() {
     conversionExtras files;
     files.output = sound_->played.get();
     files.practice = Practice;
-    std::string why;
-    if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file") ||
-        convertByScript(&scr, files) != convOk) {
-        MessageBox("CANNOT CONVERT THE TEXT FILE", "FILE ERROR", kFileError);
+    std::string why, detail;
+    files.detail = &detail;
+    if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file")) {
+        MessageBox(("CANNOT CONVERT THE TEXT FILE\n\nthe played file: " + sound_->played->why()).c_str(), "FILE ERROR",
+                   kFileError);
         return;
     }
-    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", ""), false, why)) {
+    if (const int result = convertByScript(&scr, files); result != convOk) {
+        const char* about = result == convNoText ? TextName : "the played file";
+        MessageBox(failureText("CANNOT CONVERT THE TEXT FILE", about, result, detail).c_str(), "FILE ERROR", kFileError);
+        return;
+    }
+    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", ""), false, why,
+                              {Practice.leadInBars(), Practice.times})) {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
         return;
     }
-    StaticPlaying->SetText(("Playing " + cli::positionText(sound_->session.where())).c_str());
+    StaticPlaying->SetText(("Playing " + sound::positionText(sound_->session.where())).c_str());
     StartTimer(kPlayingTick);
 }
 
@@ -422,7 +560,7 @@ void TMyWindow::Timer() {
         Stop();
         return;
     }
-    StaticPlaying->SetText(("Playing " + cli::positionText(sound_->session.where())).c_str());
+    StaticPlaying->SetText(("Playing " + sound::positionText(sound_->session.where())).c_str());
     StartTimer(kPlayingTick);
 }
 

@@ -13,16 +13,22 @@
 #include "framework/window.h"
 
 struct bandMember;
+class warningList;
 
-// The application's name, which is also the main window's caption.
-constexpr const char* kAppName = "TRV_CONV.EXE  for Windows ver 3.2";
+// The application's name: the main window's caption, after the chart's
+// name once one is chosen ("tune.rag \u2014 TRV_CONV").
+constexpr const char* kAppName = "TRV_CONV";
+
+// What Choose Text lists: the chord texts the conversion reads, and the
+// formats of charts to be imported.
+constexpr const char* kChordTexts = "*.rag;*.cho;*.chopro;*.crd;*.pro;*.abc;*.musicxml;*.xml;*.mxl;*.txt;*.html";
 
 // Child ids of the main window's controls; _L marks a control's label.
 // Per-instrument ids end in the MIDI channel: 2 banjo, 3 guitar,
 // 4 mandolin, 5 fiddle.
 enum : int {
     ID_TEXT_L = 101, ID_TEXT = 102, ID_SMF_L = 103, ID_SMF = 104,
-    ID_TEMPO_L = 105, ID_TEMPO = 106, ID_MODULE_L = 107, ID_MODULE = 108,
+    ID_TEMPO_L = 105, ID_TEMPO = 106, ID_MODULE_L = 107, ID_MODULE = 108, ID_TEMPO_EDIT = 109,
 
     ID_STYLE2 = 121, ID_PC2, ID_VOL2, ID_PAN2, ID_EXP2, ID_REV2, ID_CHR2,
     ID_STYLE3 = 131, ID_PC3, ID_VOL3, ID_PAN3, ID_EXP3, ID_REV3, ID_CHR3,
@@ -36,6 +42,9 @@ enum : int {
 
 // The window in which the user sets every value of one conversion. testScr
 // always holds what the controls show; SMF Save hands it to the conversion.
+// Choose Text shows the chart's head settings, as the conversion reads them;
+// a control the user changes afterwards wins over the chart's line for its
+// setting (Practice.wins).
 class TMyWindow : public TWindow {
 public:
     // chordText, if given, is chosen as Choose Text would choose it once
@@ -65,6 +74,7 @@ public:
     TStatic *StaticCh2, *StaticCh3, *StaticCh4, *StaticCh5;
     TStatic *StaticSty, *StaticPc, *StaticVol, *StaticPan, *StaticExp, *StaticRev, *StaticChr;
     TScrollBar* CtrlTempo;
+    TEdit*      EditTempo; // the tempo typed; a number from 20 to 240 takes effect
     TListBox*   ListModule;
     TListBox *  ListStyle2, *ListPc2;
     TScrollBar *CtrlVol2, *CtrlPan2, *CtrlExp2, *CtrlRev2, *CtrlChr2;
@@ -109,6 +119,7 @@ public:
     TStatic* StaticPlaying;
 
     void HandleCtrlTempoMsg(TMessage& msg);
+    void HandleEditTempoMsg(TMessage& msg);
     void HandleCtrlModuleMsg(TMessage& msg);
     // A message from a control of a band member's column: its style, its
     // tone or one of its mixer values goes into the record. False if msg
@@ -116,7 +127,19 @@ public:
     bool HandleColumnMsg(TMessage& msg);
 
 private:
-    std::string startText_; // the chord text the program was started with
+    // Every control shows what testScr holds.
+    void showSettings();
+    void showTempo(); // the label's number
+    void fillTones();
+    // testScr becomes own_ with the chart's head settings over it, unless
+    // every setting of the window wins; what the user changed for the chart
+    // before no longer wins over this one's lines.
+    void takeChartHead();
+    trvScript own_{}; // the settings the user chose, before any chart's lines
+    void showWarnings(const warningList& warnings);
+
+    std::string startText_;  // the chord text the program was started with
+    std::string proposedSmf_; // what SMF Save proposes next: the chart's name as .mid, beside it
     // The synthesizer, its SoundFont loaded in the background when the
     // window is set up, and the file playing.
     struct soundState;

@@ -109,6 +109,14 @@ ResourceTable makeResources() {
          }},
     };
     table.dialogs.push_back({SD_PRACTICE, "Practice", 20, 24, 294, 160, kDialogFrame, practiceItems()});
+    // OK first, so that it has the focus and Enter closes the box.
+    table.dialogs.push_back({SD_WARNINGS, "CHART WARNINGS", 20, 24, 300, 154, kDialogFrame,
+                             {
+                                 {IDOK, K::Button, "&OK", 244, 134, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                                 {ID_W_HEAD, K::Static, "", 6, 6, 288, 20, SS_NOPREFIX},
+                                 {ID_W_LIST, K::Edit, "", 6, 28, 288, 100,
+                                  WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL},
+                             }});
     table.icons = {{"IDI_TRVCONV", trv_icon_xpm}};
     return table;
 }

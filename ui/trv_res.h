@@ -1,5 +1,6 @@
 // trv_res.h -- the program's resources: the menu "COMMANDS", the two file
-// dialogs, the one-line input dialog, the Practice dialog and the icon
+// dialogs, the one-line input dialog, the Practice dialog, the warnings
+// dialog and the icon
 // "IDI_TRVCONV".
 #pragma once
 
@@ -23,6 +24,10 @@ enum : int {
     SD_SMFSAVE    = 32513, // file dialog "SMF Save format1"
     SD_INPUT      = 32514, // one-line input; no command opens it
     SD_PRACTICE   = 32515, // Options > Practice...
+    SD_WARNINGS   = 32516, // a saved chart's warnings, every one
 };
+
+// The warnings dialog's heading and its list, one warning a line.
+enum : int { ID_W_HEAD = 4081, ID_W_LIST = 4080 };
 
 const ResourceTable& trvResources();

@@ -63,6 +63,16 @@ TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
         {"|Cxq |Bbx7 |\n",
          {"1:2: unknown chord type 'xq' in 'Cxq'; played as C major",
           "1:7: unknown chord type 'x7' in 'Bbx7'; played as A# major"}},
+        // Well-formed UTF-8 is shown as it is; a cut sequence, C1 controls
+        // and other controls as bytes.
+        {"|C\u03947 |C\xCE |G\xC2\x9B\x1B |\n",
+         {"1:2: unknown chord type '\u03947' in 'C\u03947'; played as C major",
+          "1:8: unknown chord type '\\xCE' in 'C\\xCE'; played as C major",
+          "1:12: unknown chord type '\\xC2\\x9B\\x1B' in 'G\\xC2\\x9B\\x1B'; played as G major"}},
+        {"|G\x1B[2J C |\n",
+         {"1:2: unknown chord type '\\x1B[2J' in 'G\\x1B[2J'; played as G major",
+          "1:2: the chord 'G\\x1B[2J' is replaced by 'C' before any mark, so it is never played; for two chords "
+          "in a bar write '|G\\x1B[2J / C |'"}},
         // Names.
         {"|Cmaj7sus4add9 |\n",
          {"1:2: the chord name 'Cmaj7sus4add9' is longer than seven characters: it is read as 'Cmaj7su', "
@@ -108,6 +118,26 @@ TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
           "3:13: the value in '$*TRV:Tempo=fast' is not a number; the line is ignored"}},
         {"$*GUITAR:Carter", {"1:1: a style line must end with a newline right after the style's name; "
                              "'$*GUITAR:Carter' is ignored"}},
+        // Every key of a settings line is suggested, the repeat marks' and
+        // case slips too.
+        {"$*TRV:repeatend\n$*TRV:Repeet\n$*TRV:repeatend=3\n$*TRV:ending=2\n$*trv:Tempo=90\n$*guitr:Carter\n"
+         "$*ch2:Vol=3\n|G |\n",
+         {"1:1: unknown settings line '$*TRV:repeatend'; it is ignored: did you mean '$*TRV:RepeatEnd'?",
+          "2:1: unknown settings line '$*TRV:Repeet'; it is ignored: did you mean '$*TRV:Repeat'?",
+          "3:1: unknown settings line '$*TRV:repeatend=3'; it is ignored: did you mean '$*TRV:RepeatEnd=3'?",
+          "4:1: unknown settings line '$*TRV:ending=2'; it is ignored: did you mean '$*TRV:Ending=2'?",
+          "5:1: unknown settings line '$*trv:Tempo=90'; it is ignored: did you mean '$*TRV:Tempo=90'?",
+          "6:1: unknown settings line '$*guitr:Carter'; it is ignored: did you mean '$*GUITAR:Carter'?",
+          "7:1: unknown settings line '$*ch2:Vol=3'; it is ignored: did you mean '$*CH2:Vol=3'?"}},
+        // Terminal controls in a settings line are quoted as bytes.
+        {"$*TRV:Tempo=x\x1B]0;title\a\n$*GUITAR:Cart\x1B[2J\n$*TRV:Key=\x9B\n$*CH2:Vol=\x1B\n$*Z\x1B\n|G |\n",
+         {"1:13: the value in '$*TRV:Tempo=x\\x1B]0;title\\x07' is not a number; the line is ignored",
+          "2:10: unknown guitar style 'Cart\\x1B[2J'; the line is ignored; the guitar's styles are Arpeggio, "
+          "SoftArpeggio, Tripple, Ballade, Carter, Carter 4, 3 Finger, 3 Finger 4, Bossa Nova, Stroke, Slow Stroke, "
+          "Happy, Jig, Beat Stroke, Full Stroke",
+          "3:11: the value in '$*TRV:Key=\\x9B' is not a number; the line is ignored",
+          "4:11: the value in '$*CH2:Vol=\\x1B' is not a number; the line is ignored",
+          "5:1: unknown settings line '$*Z\\x1B'; it is ignored"}},
         // Values out of range.
         {"$*TRV:Tempo=300\n$*TRV:Key=9:0\n$*CH3:Vol=200\n|G |\n$*TRV:Tempo=5\n$*TRV:Key=1:0\n",
          {"1:13: tempo 300 is outside 20 to 240; played at 240",
@@ -115,6 +145,9 @@ TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
           "3:11: Vol 200 is outside 0 to 127; 127 is sent", "5:13: tempo 5 is outside 20 to 240; played at 20",
           "6:1: key and channel lines count only at the head of the chart, before the first bar line; "
           "'$*TRV:Key=1:0' is ignored"}},
+        {"$*TRV:Repeat\n|G |\n$*TRV:Ending=0\n|C |\n$*TRV:RepeatEnd=100\n",
+         {"3:14: the number in '$*TRV:Ending=0' is out of range, 1 to 99; the line is ignored",
+          "5:1: a repeat never ends; its lines are played once", "5:17: the number in '$*TRV:RepeatEnd=100' is out of range, 1 to 99; the line is ignored"}},
         // A line longer than the reader takes at once.
         {"|" + std::string(252, ' ') + "G  |C |\n",
          {"1:256: the line is longer than 255 characters and the reader cuts it here: the chord 'G' before the "

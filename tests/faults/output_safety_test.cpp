@@ -390,10 +390,10 @@ TEST(PathPolicy, LinksEmptyNamesAndWhyAFileCannotBeCreated) {
     const tcase cases[] = {
         {{s.text, "-o", s.dir + "/loop.mid"}, false, 1, "cannot create the output file: the symbolic links"},
         {{s.text, "-o", s.dir + "/a.mid"}, false, 1, "loop"},
-        {{s.text, "-o", ""}, false, 2, "-o is given an empty file name"},
-        {{s.text, "--svg", ""}, false, 2, "--svg is given an empty file name"},
-        {{s.text, "--wav", ""}, false, 2, "--wav is given an empty file name"},
-        {{s.text, "--soundfont", "", "--wav", "x.wav"}, false, 2, "--soundfont is given an empty file name"},
+        {{s.text, "-o", ""}, false, 2, "--output: an empty file name names no file"},
+        {{s.text, "--svg", ""}, false, 2, "--svg: an empty file name names no file"},
+        {{s.text, "--wav", ""}, false, 2, "--wav: an empty file name names no file"},
+        {{s.text, "--soundfont", "", "--wav", "x.wav"}, false, 2, "--soundfont: an empty file name names no file"},
         {{s.text, "-o", s.dir + "/no/such/x.mid"}, false, 1, "cannot create the output file: no such folder"},
         {{s.text, "-o", s.text + "/x.mid"}, false, 1, "cannot create the output file: a part of the path is not a folder"},
         {{s.text, "-o", s.dir + "/shut/x.mid"}, true, 1,
@@ -469,7 +469,7 @@ TEST(OwnWords, TempoRepeatsAndListings) {
                   "--tempo is given 2 times; give it once");
     expectFailure(faulttest::run(s.launch({s.text, "-o", "a.mid", "-o", "b.mid"})), 2, "-o is given 2 times");
     expectFailure(faulttest::run(s.launch({"--list-styles", s.text})), 2,
-                  "--list-styles: prints and exits, so the chord text " + s.text + " is not used");
+                  "CHORD_TEXT excludes --list-styles");
     for (const Result& r : {faulttest::run(s.launch({s.text, "--tempo", "abc"}))})
         EXPECT_EQ(r.err.find("Value"), std::string::npos) << "the library's words: " << r.err;
     s.expectOnly({"tune.mid", "tune.rag"});

@@ -113,6 +113,7 @@ Result run(const Launch& how) {
             const rlimit limit{rlim_t(how.fileSizeLimit), rlim_t(how.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        for (int fd : how.closed) close(fd);
         umask(how.umask);
         for (const auto& [name, value] : how.env) setenv(name.c_str(), value.c_str(), 1);
         if (how.unprivileged && geteuid() == 0 &&

@@ -18,6 +18,7 @@ struct Launch {
     std::optional<std::string> stdinText;  // fed through a pipe; else stdinPath
     std::string stdinPath = "/dev/null";   // opened for reading as standard input
     std::string stdoutPath;                // opened for writing as standard output; empty: captured
+    std::vector<int> closed;               // of 0, 1, 2: closed when the program starts
     long closeStdoutAfter = -1;            // with stdout captured: close the pipe after this many bytes
     long fileSizeLimit = -1;               // RLIMIT_FSIZE in bytes; -1 none
     bool unprivileged = false;             // as nobody when the tests run as root

@@ -69,7 +69,7 @@ struct GuitarCase {
     Bass bass;
 };
 
-TEST(ChordFormG, ExamplesOfPart33)
+TEST(ChordFormG, EachChordTakesItsOpenOrMovableShapeWithTheseFretsAndBassStrings)
 {
     const GuitarCase cases[] = {
         {"C (open)", 0, 0, {0, 1, 0, 2, 3, 3}, {4, 5, 3}},
@@ -241,7 +241,7 @@ struct FretCase5 {
     Frets5 frets;
 };
 
-TEST(ChordFormB, ExamplesOfPart33)
+TEST(ChordFormB, EachChordTakesItsShapeAtTheseFrets)
 {
     const FretCase5 cases[] = {
         {"C: banjo5gA at 3", 0, 0, {5, 5, 5, 5, 5}},
@@ -283,7 +283,7 @@ struct FretCase4 {
     Frets4 frets;
 };
 
-TEST(ChordFormFM, ExamplesOfPart33)
+TEST(ChordFormFM, EachChordTakesItsShapeAtTheseFrets)
 {
     const FretCase4 cases[] = {
         {"G: mandlinG at 3", 7, 0, {3, 2, 5, 7}},

@@ -71,7 +71,7 @@ constexpr instrument kBand[] = {BANJO5G, GUITAR6, MANDLIN, FIDDLE};
 
 // ------------------------------------------------------------- tables --
 
-TEST(ChordTable, RowsOfPart32)
+TEST(ChordTable, RowsHoldTheirTypeNameAndIntervals)
 {
     struct Row {
         int row;

@@ -16,45 +16,19 @@
 #include <thread>
 #include <vector>
 
+#include "sound/play.h"
 #include "support/convert.h"
 #include "support/wave.h"
+#include "program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using clockType = std::chrono::steady_clock;
 
-struct running {
-    pid_t       pid = -1;
-    std::string dir;
-};
-
-// Starts trv_conv with args in dir, with a temporary folder of its own so
-// that anything left behind is seen; stderr goes to dir/err.
-running start(const std::string& dir, const std::vector<std::string>& args) {
-    fs::create_directory(dir + "/tmp");
-    running r{fork(), dir};
-    if (r.pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
-        const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(TRV_CONV_BIN)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(TRV_CONV_BIN, argv.data());
-        _exit(127);
-    }
-    return r;
-}
-
-int finish(const running& r) {
-    int status = 0;
-    waitpid(r.pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using soundtest::finish;
+using soundtest::running;
+using soundtest::start;
 
 class Play : public testing::Test {
 protected:
@@ -113,11 +87,73 @@ TEST_F(Play, CtrlCStopsAtOnceAndLeavesNothingBehind) {
     EXPECT_EQ(wavetest::readWave(dir + "/fluidsynth.wav").error, "") << "the driver closed its file";
 }
 
-TEST_F(Play, WithoutASoundCardSaysSoInOneLine) {
+// A driver FluidSynth does not have is named with the ones it has.
+TEST_F(Play, AnUnknownDriverIsToldWithTheDriversOfferedInOneLine) {
     convtest::writeText(dir + "/two.rag", "$4/4\n|G |D7 |\n");
     EXPECT_EQ(finish(start(dir, {"two.rag", "--play", "--audio-driver", "nosuchdriver"})), 1);
     const std::string err = convtest::readText(dir + "/err");
-    EXPECT_EQ(err.rfind("trv_conv: two.rag: cannot play", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("trv_conv: two.rag: cannot play: FluidSynth has no audio driver 'nosuchdriver'; it offers ", 0),
+              0u)
+        << err;
+    EXPECT_NE(err.find("file"), std::string::npos) << "the file driver is always built: " << err;
+    EXPECT_NE(err.find("alsa"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(fs::is_empty(dir + "/tmp"));
+}
+
+// Where each pass of a loop starts: a chart whose first bar alone sounds,
+// then three bars of rest, so that every pass begins out of silence. At 120
+// a quarter note, a bar is 2 s and the tune 8 s.
+TEST_F(Play, ALoopPlaysTheLeadInOnceThenThePassesBackToBack) {
+    convtest::writeText(dir + "/onset.rag", "$4/4\n|G |R |R |R |\n");
+    const running r = start(dir, {"onset.rag", "--play", "--loop", "--audio-driver", "file"});
+    // The lead-in and two passes and a half second of the third: 18.5 s of
+    // 32-bit stereo frames.
+    const auto needed = static_cast<uintmax_t>(18.5 * 44100 * 8);
+    const auto deadline = clockType::now() + std::chrono::seconds(60);
+    const std::string sound = dir + "/fluidsynth.wav";
+    while (clockType::now() < deadline && (!fs::exists(sound) || fs::file_size(sound) < needed))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(r.pid, SIGINT);
+    EXPECT_EQ(finish(r), 130) << convtest::readText(dir + "/err");
+    const wavetest::wave w = wavetest::readWave(sound);
+    ASSERT_EQ(w.error, "");
+    ASSERT_EQ(w.channels, 2);
+
+    // An onset: the first frame above a tenth of the loudest after a second
+    // of quiet.
+    const size_t frames = w.samples.size() / 2;
+    int loudest = 0;
+    for (int16_t v : w.samples) loudest = std::max(loudest, std::abs(int(v)));
+    ASSERT_GT(loudest, 1000);
+    std::vector<double> onsets;
+    size_t quietSince = 0;
+    for (size_t f = 0; f < frames; ++f) {
+        const int level = std::max(std::abs(int(w.samples[2 * f])), std::abs(int(w.samples[2 * f + 1])));
+        if (level * 10 <= loudest) continue;
+        if (f - quietSince >= 44100) onsets.push_back(double(f) / 44100);
+        quietSince = f;
+    }
+    ASSERT_GE(onsets.size(), 3u);
+    // The first onset is a note's attack after the beat: one bar of lead-in
+    // before the first pass, and only one.
+    EXPECT_NEAR(onsets[0], 2.0, 0.05);
+    for (size_t i = 1; i < 3; ++i) EXPECT_NEAR(onsets[i] - onsets[i - 1], 8.0, 0.010) << "pass " << i + 1;
+}
+
+TEST(PositionText, TellsTheTunesBarThePassAndTheTempo) {
+    using pos = sound::playSession::position;
+    const struct {
+        pos         p;
+        const char* text;
+    } cases[] = {
+        // As the file counts bars, when its layout is not known.
+        {{12, 128, false, 0, 0, 120, false, 23, 274}, "bar 12 of 128  0:23 / 4:34"},
+        {{0, 8, true, 1, 1, 120, false, 1, 18}, "count-in  0:01 / 0:18"},
+        {{3, 8, false, 1, 1, 120, false, 7, 18}, "bar 3 of 8, 120 bpm  0:07 / 0:18"},
+        {{3, 8, false, 2, 3, 130, false, 23, 50}, "bar 3 of 8, pass 2, 130 bpm  0:23 / 0:50"},
+        {{8, 8, false, 5, 99, 120, true, 81, 1584}, "bar 8 of 8, pass 5, 120 bpm  1:21"},
+        {{0, 8, true, 1, 99, 120, true, 0, 1584}, "count-in  0:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sound::positionText(c.p), c.text);
 }

@@ -184,6 +184,9 @@ TEST(Patterns, MatchAsTheFileDialogLists) {
         {"TUNE.MID", "*.mid", true},   {"tune.mid", "*.rag", false}, {"tune.mid.bak", "*.mid", false},
         {"a1.rag", "a?.rag", true},    {"a12.rag", "a?.rag", false}, {"short.rag", "s*t.rag", true},
         {"", "*", true},               {"x", "", false},
+        // A list parted by ';' matches what any of its patterns matches.
+        {"tune.cho", "*.rag;*.cho", true}, {"TUNE.RAG", "*.rag;*.cho", true}, {"tune.mid", "*.rag;*.cho", false},
+        {"tune.cho", "*.rag;", false},     {"a.mid", "*.rag;*.*", true},      {"rag", "*.rag;;", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " ~ " + c.pattern);

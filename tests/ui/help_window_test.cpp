@@ -129,7 +129,7 @@ TEST_F(HelpWindowTest, EveryTopicShowsItsLinesSeparatedByCrLf) {
     EXPECT_EQ(lines(help.Edit->GetText()).back(), "in trv_chart(5).");
     choose("Style");
     pressHelp();
-    EXPECT_EQ(lines(help.Edit->GetText())[1], "If you choose Rest, The instruments is\u3001");
+    EXPECT_EQ(lines(help.Edit->GetText())[1], "If you choose Rest, the instrument is");
     choose("BANJO");
     pressHelp();
     EXPECT_EQ(lines(help.Edit->GetText()).back(), "MIDI channel 2 is used for this track");
@@ -140,6 +140,16 @@ TEST_F(HelpWindowTest, EveryTopicShowsItsLinesSeparatedByCrLf) {
     for (const char* setting : {"Transpose:", "Capo:", "Count-in:", "Times:", "Tempo step:", "Swing %:", "Mute:",
                                 "Solo:", "Bass:", "My settings win over the chart's:"})
         EXPECT_NE(practice.find(std::string("\r\n") + setting), std::string::npos) << setting;
+}
+
+// Misspellings the texts once had, and a stray ideographic comma.
+TEST(HelpTexts, AreSpeltRight) {
+    for (const HelpTopic& topic : helpTopics()) {
+        SCOPED_TRACE(topic.name);
+        const std::string text = topic.HelpStr;
+        for (const char* wrong : {"opuler", "favolite", "neme", "minits", "form 20", "to240", "th banjo", "\u3001"})
+            EXPECT_EQ(text.find(wrong), std::string::npos) << wrong;
+    }
 }
 
 TEST_F(HelpWindowTest, AnUnknownNameLeavesTheTextAlone) {

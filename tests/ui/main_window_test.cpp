@@ -50,7 +50,7 @@ const char kTune[] = "$4/4\n|C |G |D7 |G !\n";
 // ---------------------------------------------------------------- layout
 
 TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
-    enum Kind { Static, List, Bar };
+    enum Kind { Static, List, Bar, Edit };
     struct Row {
         int         id;
         Kind        kind;
@@ -62,7 +62,8 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         {101, Static, "Text File", 30, 0, 90, 20},    {102, Static, "*.*", 150, 0, 450, 20},
         {103, Static, "SMF Name", 30, 25, 90, 20},    {104, Static, "*.MID", 150, 25, 450, 20},
         {105, Static, "TEMPO(120)", 30, 50, 80, 20},  {106, Bar, "", 150, 50, 90, bar},
-        {107, Static, "Module Type", 270, 50, 90, 20}, {108, List, "", 390, 50, 110, 20},
+        {109, Edit, "120", 245, 48, 36, 20},
+        {107, Static, "Module Type", 290, 50, 90, 20}, {108, List, "", 390, 50, 110, 20},
         {172, Static, "< BANJO  >", 90, 80, 110, 20}, {173, Static, "< GUITAR >", 210, 80, 110, 20},
         {174, Static, "<MANDLIN >", 330, 80, 110, 20}, {175, Static, "< FIDDLE >", 450, 80, 110, 20},
         {180, Static, "Style", 20, 100, 70, 20},      {181, Static, "Sound", 20, 122, 70, 20},
@@ -94,8 +95,9 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
             break;
         case List: EXPECT_NE(dynamic_cast<const TListBox*>(&c), nullptr); break;
         case Bar: EXPECT_NE(dynamic_cast<const TScrollBar*>(&c), nullptr); break;
+        case Edit: EXPECT_NE(dynamic_cast<const TEdit*>(&c), nullptr); break;
         }
-        if (want[i].kind == Static) {
+        if (want[i].kind == Static || want[i].kind == Edit) {
             EXPECT_EQ(c.GetText(), want[i].text);
         }
         EXPECT_EQ(c.x(), want[i].x);
@@ -106,7 +108,7 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
 }
 
 TEST_F(MainWindowTest, FrameCaptionMenuAndKeyboard) {
-    EXPECT_EQ(window->GetCaption(), "TRV_CONV.EXE  for Windows ver 3.2");
+    EXPECT_EQ(window->GetCaption(), "TRV_CONV");
     EXPECT_EQ(window->Attr.X, 20);
     EXPECT_EQ(window->Attr.Y, 20);
     EXPECT_EQ(window->Attr.W, 600);
@@ -201,6 +203,7 @@ TEST_F(MainWindowTest, FreshWindowShowsWhatTheSettingsHold) {
             EXPECT_EQ(b->minimum(), 0);
             EXPECT_EQ(b->maximum(), 127);
             EXPECT_EQ(b->GetPosition(), start[r]);
+            EXPECT_TRUE(b->showsValue());
         }
     }
 }
@@ -502,18 +505,169 @@ TEST_F(MainWindowTest, ChooseTextThenSaveWritesWhatTheConversionWritesFromTheRec
     window->SendCommand(CM_FILESAVE);
 }
 
-TEST_F(MainWindowTest, SaveOfAChartWithWarningsShowsOneBoxWithTheCountAndTheFirstFew) {
+// The chart's head lines for the tempo, two styles, a tone and a volume.
+const char kHeadedTune[] = "$4/4\n$*TRV:Tempo=110\n$*GUITAR:Carter\n$*BANJO:Jig\n$*CH2:PChg=16\n$*CH3:Vol=90\n"
+                           "|G |C |D7 |G |\n";
+
+// What the conversion writes from record and practice into a file of its
+// own: what the command line writes for the same settings.
+std::string convertedAlone(const ScratchFolder& scratch, const std::string& text, trvScript record,
+                           const practiceSettings& practice = {}) {
+    const std::string out = scratch / "alone.mid";
+    record.textName = text;
+    record.smfName = out;
+    conversionExtras extras;
+    extras.practice = practice;
+    EXPECT_EQ(convertByScript(&record, extras), convOk);
+    return convtest::readText(out);
+}
+
+TEST_F(MainWindowTest, ChooseTextShowsTheChartsHeadSettingsAndSavesWhatTheChartGives) {
+    const std::string text = scratch.write("headed.rag", kHeadedTune);
+    chooseText(text);
+    EXPECT_EQ(window->CtrlTempo->GetPosition(), 110);
+    EXPECT_EQ(window->StaticTempoL->GetText(), "TEMPO(110)");
+    EXPECT_EQ(window->EditTempo->GetText(), "110");
+    EXPECT_EQ(selected(window->ListStyle2), "Jig");
+    EXPECT_EQ(selected(window->ListStyle3), "Carter");
+    EXPECT_EQ(selected(window->ListStyle4), "Beat") << "what the chart does not set stays";
+    EXPECT_EQ(selected(window->ListPc2), GStone[16]);
+    EXPECT_EQ(window->CtrlVol3->GetPosition(), 90);
+    EXPECT_EQ(window->CtrlVol2->GetPosition(), 100);
+
+    saveAs(scratch / "headed.mid");
+    EXPECT_TRUE(desk.boxes.empty());
+    EXPECT_TRUE(convtest::readText(scratch / "headed.mid") == convertedAlone(scratch, text, initialScript()))
+        << "the chart alone gives another file";
+
+    // What the user changes now wins over the chart's line for it, and only
+    // for it: as an option of the command line does.
+    window->EditTempo->widgetChanged("130");
+    window->ListStyle3->userSelect(std::string_view("Arpeggio"));
+    scroll(window->CtrlVol3, ScrollAction::LineUp);
+    saveAs(scratch / "changed.mid");
+    trvScript        record = initialScript();
+    practiceSettings practice;
+    record.tempo = 130;
+    record.Garr = 0;
+    record.Vol[2] = 89;
+    practice.wins.tempo = true;
+    practice.wins.style[1] = true;
+    practice.wins.channel[2] = valueVolume;
+    EXPECT_TRUE(convtest::readText(scratch / "changed.mid") == convertedAlone(scratch, text, record, practice));
+
+    // Another chart is shown as it is: the user's own settings with its
+    // lines over them, none of the last chart's.
+    chooseText(scratch.write("other.rag", "$*TRV:Tempo=100\n|G |C |\n"));
+    EXPECT_FALSE(window->Practice.wins.any());
+    EXPECT_EQ(window->CtrlTempo->GetPosition(), 100);
+    EXPECT_EQ(selected(window->ListStyle3), "Arpeggio") << "the other chart sets no guitar style";
+    EXPECT_EQ(selected(window->ListStyle2), "Trv Role") << "the banjo's style was the last chart's";
+    EXPECT_EQ(window->CtrlVol3->GetPosition(), 89);
+    EXPECT_EQ(window->testScr.PChg[1], initialScript().PChg[1]);
+}
+
+// With every setting of the window winning (the Practice dialog's box), a
+// chart's head changes nothing shown.
+TEST_F(MainWindowTest, ChooseTextLeavesTheControlsAloneWhenTheWindowsSettingsWin) {
+    window->Practice.wins = recordWins::all();
+    chooseText(scratch.write("headed.rag", kHeadedTune));
+    EXPECT_EQ(window->CtrlTempo->GetPosition(), 120);
+    EXPECT_EQ(selected(window->ListStyle3), "3 Finger");
+    EXPECT_EQ(window->CtrlVol3->GetPosition(), 100);
+    EXPECT_TRUE(window->Practice.wins.tempo);
+}
+
+TEST_F(MainWindowTest, TheTempoCanBeTyped) {
+    const struct {
+        const char* typed;
+        int         tempo; // what it comes to; 0: unchanged
+    } cases[] = {
+        {"95", 95}, {"9", 0}, {"20", 20}, {"240", 240}, {"241", 0}, {"19", 0}, {"1x0", 0}, {"", 0}, {"-50", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        window->testScr.tempo = 120;
+        window->CtrlTempo->SetPosition(120);
+        window->EditTempo->widgetChanged(c.typed);
+        const int want = c.tempo ? c.tempo : 120;
+        EXPECT_EQ(window->testScr.tempo, want);
+        EXPECT_EQ(window->CtrlTempo->GetPosition(), want);
+    }
+    // The bar moved, the field shows its number.
+    scroll(window->CtrlTempo, ScrollAction::PageDown);
+    EXPECT_EQ(window->EditTempo->GetText(), std::to_string(window->testScr.tempo));
+    EXPECT_EQ(window->EditTempo->textLimit(), 3);
+}
+
+TEST_F(MainWindowTest, TheCaptionNamesTheChartChosen) {
+    chooseText(scratch.write("salt_creek.rag", kTune));
+    EXPECT_EQ(window->GetCaption(), "salt_creek.rag \u2014 TRV_CONV");
+    chooseText(scratch / "missing.rag");
+    fileErrors();
+    EXPECT_EQ(window->GetCaption(), "salt_creek.rag \u2014 TRV_CONV") << "the chart still chosen";
+}
+
+TEST_F(MainWindowTest, FileDialogsListChordTextsAndProposeTheMidiFileBesideTheChart) {
+    for (const char* name : {"tune.rag", "song.cho", "notes.txt", "score.musicxml", "tune.mid", "photo.png"})
+        scratch.write(name, kTune);
+    std::filesystem::create_directory(scratch.path() / "sub");
+    chooseText(scratch / "tune.rag");
+
+    // Choose Text again: the chord texts of the chart's folder.
+    desk.dialogAnswers.push_back([&](TDialog& d) {
+        auto& dialog = static_cast<TFileDialog&>(d);
+        EXPECT_EQ(dialog.folder(), scratch.path().string());
+        EXPECT_EQ(dialog.pattern(), kChordTexts);
+        std::vector<std::string> files;
+        const TListBox*          list = d.item<TListBox>(ID_FLIST);
+        for (int i = 0; i < list->GetCount(); ++i) files.push_back(list->GetString(i));
+        EXPECT_THAT(files, ElementsAreArray({"notes.txt", "score.musicxml", "song.cho", "tune.rag"}));
+    });
+    window->SendCommand(CM_FILEOPEN);
+
+    const struct {
+        const char* chart;
+        const char* proposed;
+    } cases[] = {
+        {"tune.rag", "tune.mid"},     {"my.tune.rag", "my.tune.mid"}, {"README", "README.mid"},
+        {".hidden", ".hidden.mid"},   {"sub/song.cho", "song.mid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        const std::string chart = scratch.write(c.chart, kTune);
+        chooseText(chart);
+        std::string name, folder;
+        desk.dialogAnswers.push_back([&](TDialog& d) {
+            name = d.item<TEdit>(ID_FNAME)->GetText();
+            folder = static_cast<TFileDialog&>(d).folder();
+        });
+        window->SendCommand(CM_FILESAVE);
+        EXPECT_EQ(name, c.proposed);
+        EXPECT_EQ(folder, std::filesystem::path(chart).parent_path().string());
+    }
+}
+
+TEST_F(MainWindowTest, SaveOfAChartWithWarningsListsEveryOneWithItsPlace) {
     std::string text = scratch.write("warned.rag", "|G C |Bb |Cxq |g7 |\n|H |Cm |Dxx |Exx |\n|G |C |D |G\n");
     std::string out = scratch / "warned.mid";
     chooseText(text);
-    saveAs(out);
+    std::string head, list;
+    desk.answerFileDialog(out);
+    desk.dialogAnswers.push_back([&](TDialog& d) {
+        EXPECT_EQ(d.GetCaption(), "CHART WARNINGS");
+        head = d.item<TStatic>(ID_W_HEAD)->GetText();
+        list = d.item<TEdit>(ID_W_LIST)->GetText();
+        EXPECT_TRUE(d.item<TEdit>(ID_W_LIST)->style() & WS_VSCROLL) << "the list scrolls";
+        d.EndDialog(IDOK);
+    });
+    window->SendCommand(CM_FILESAVE);
     EXPECT_FALSE(convtest::readText(out).empty()) << "the file is saved all the same";
-    ASSERT_EQ(desk.boxes.size(), 1u);
-    EXPECT_EQ(desk.boxes[0].caption, "CHART WARNINGS");
-    EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONINFORMATION));
-    EXPECT_EQ(desk.boxes[0].text,
-              "The SMF file is saved. The chord text " + text + " has 7 warnings:\n"
-              "\nline 1, column 2: the chord 'G' is replaced by 'C' before any mark, so it is never played; for two "
+    EXPECT_TRUE(desk.boxes.empty());
+    EXPECT_EQ(desk.dialogsRun.back(), SD_WARNINGS);
+    EXPECT_EQ(head, "The SMF file is saved. The chord text " + text + " has 7 warnings:");
+    EXPECT_EQ(list,
+              "line 1, column 2: the chord 'G' is replaced by 'C' before any mark, so it is never played; for two "
               "chords in a bar write '|G / C |'"
               "\nline 1, column 11: unknown chord type 'xq' in 'Cxq'; played as C major"
               "\nline 1, column 16: the chord 'g7' has no root (a capital A to G, then # or b); played as C7, on "
@@ -521,7 +675,19 @@ TEST_F(MainWindowTest, SaveOfAChartWithWarningsShowsOneBoxWithTheCountAndTheFirs
               "\nline 2, column 2: the chord 'H' has no root (a capital A to G, then # or b); played as C major, on "
               "the root of the chord before"
               "\nline 2, column 9: unknown chord type 'xx' in 'Dxx'; played as D major"
-              "\n\nand 2 more.");
+              "\nline 2, column 14: unknown chord type 'xx' in 'Exx'; played as E major"
+              "\nline 3, column 11: the chord 'G' after the last bar line of the line is never played; close its "
+              "bar with '|'");
+
+    // More than the fifty a list of warnings keeps by default: every one.
+    std::string many;
+    for (int i = 0; i < 60; ++i) many += "|Cxq |\n";
+    chooseText(scratch.write("many.rag", many));
+    desk.answerFileDialog(scratch / "many.mid");
+    desk.dialogAnswers.push_back([&](TDialog& d) { list = d.item<TEdit>(ID_W_LIST)->GetText(); });
+    window->SendCommand(CM_FILESAVE);
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n') + 1, 60);
+    EXPECT_EQ(list.substr(list.rfind('\n') + 1, 8), "line 60,");
 }
 
 TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
@@ -655,12 +821,10 @@ TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvert) {
         std::string out = scratch / "odd.mid";
         chooseText(text);
         saveAs(out);
-        // No file error: what the text drops is told in one warnings box.
-        ASSERT_EQ(desk.boxes.size(), c.warns ? 1u : 0u);
-        if (c.warns) {
-            EXPECT_EQ(desk.boxes[0].caption, "CHART WARNINGS");
-        }
-        desk.boxes.clear();
+        // No file error: what the text drops is told in the warnings dialog.
+        EXPECT_TRUE(desk.boxes.empty());
+        EXPECT_EQ(std::count(desk.dialogsRun.begin(), desk.dialogsRun.end(), SD_WARNINGS), c.warns ? 1 : 0);
+        desk.dialogsRun.clear();
 
         trvScript reference = initialScript();
         reference.textName = text;
@@ -673,16 +837,31 @@ TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvert) {
     }
 }
 
-TEST_F(MainWindowTest, AConversionThatCannotWriteIsReportedNotPassedOffAsDone) {
+TEST_F(MainWindowTest, ARefusedSaveSaysWhyAsTheCommandLineDoesAndKeepsTheNameLastSaved) {
     std::string text = scratch.write("tune.rag", kTune);
-    // The chord text itself, and a device that is no file.
-    for (const std::string& out : {text, std::string("/dev/full")}) {
-        SCOPED_TRACE(out);
-        chooseText(text);
-        saveAs(out);
-        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE"});
+    std::string saved = scratch / "saved.mid";
+    chooseText(text);
+    saveAs(saved);
+    ASSERT_TRUE(fileErrors().empty());
+    const struct {
+        std::string out, why;
+    } cases[] = {
+        {text, "the output file is the chord text itself"},
+        {"/dev/full", "cannot create the output file: a character device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        saveAs(c.out);
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE\n\n" + c.out + ": " + c.why});
+        EXPECT_EQ(window->StaticSmf->GetText(), saved);
+        EXPECT_STREQ(window->SMFName, saved.c_str());
+        EXPECT_EQ(window->testScr.smfName, saved);
     }
     EXPECT_EQ(convtest::readText(text), kTune);
+
+    // The next SMF Save dialog starts from the name last saved.
+    desk.dialogAnswers.push_back([&](TDialog& d) { EXPECT_EQ(d.item<TEdit>(ID_FNAME)->GetText(), "saved.mid"); });
+    window->SendCommand(CM_FILESAVE);
 }
 
 TEST_F(MainWindowTest, CancelledSaveChangesNothing) {
@@ -704,7 +883,7 @@ TEST_F(MainWindowTest, ExitAsksAndOnlyYesCloses) {
     window->SendCommand(CM_EXIT);
     ASSERT_EQ(desk.boxes.size(), 1u);
     EXPECT_EQ(desk.boxes[0].text, "Do you want to exit?");
-    EXPECT_EQ(desk.boxes[0].caption, "TRV_CONV for Windows");
+    EXPECT_EQ(desk.boxes[0].caption, "Exit");
     EXPECT_EQ(desk.boxes[0].style, unsigned(MB_YESNO | MB_ICONQUESTION));
     EXPECT_FALSE(window->isClosed());
 
@@ -730,11 +909,14 @@ TEST_F(MainWindowTest, HelpOpensOneMoreWindowEachTime) {
     EXPECT_EQ(window->ChildWindows(), std::vector<TWindow*>{open[1]});
 }
 
-TEST_F(MainWindowTest, AboutShowsTheProgramAndItsCredits) {
+TEST_F(MainWindowTest, AboutShowsTheProgramItsVersionAndWhatItIs) {
     window->SendCommand(CM_ABOUT);
     ASSERT_EQ(desk.boxes.size(), 1u);
     EXPECT_EQ(desk.boxes[0].style, unsigned(MB_OK | MB_ICONINFORMATION));
-    EXPECT_NE(desk.boxes[0].text.find("TRV_CONV"), std::string::npos);
+    const std::string& text = desk.boxes[0].text;
+    EXPECT_EQ(text.rfind("TRV_CONV " TRV_VERSION "\n", 0), 0u) << text;
+    EXPECT_NE(text.find("string band"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Windows"), std::string::npos) << text;
 }
 
 // The program's own loop: it runs until Exit is answered with Yes.
@@ -791,14 +973,19 @@ TEST_F(PlayTest, PlayPlaysWhatSaveWouldWriteAndStopSilencesIt) {
     window->SendCommand(CM_PLAY);
     EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
     EXPECT_TRUE(window->Playing());
-    EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing bar 1 of [0-9]+  0:00 / 0:[0-9][0-9]"));
+    // The lead-in bar is no bar of the tune.
+    EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing count-in  0:00 / 0:18"));
     // The sound goes on while the window is free.
     const auto start = sizeOf(sound());
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_GT(sizeOf(sound()), start);
-    window->Timer();
+    // The first bar of the tune comes after the lead-in's 2 s.
+    for (int i = 0; i < 100 && window->StaticPlaying->GetText().find("count-in") != std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        window->Timer();
+    }
     EXPECT_TRUE(window->Playing());
-    EXPECT_EQ(window->StaticPlaying->GetText().rfind("Playing bar ", 0), 0u);
+    EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing bar 1 of 8, 120 bpm  0:0[23] / 0:18"));
 
     window->SendCommand(CM_STOP);
     EXPECT_FALSE(window->Playing());

@@ -22,9 +22,10 @@ protected:
     static void tick(TDialog& d, int id) { d.item<TCheckBox>(id)->userToggle(); }
     static void ok(TDialog& d) { d.item<TButton>(IDOK)->userClick(); }
 
-    // The file the conversion writes of text with the window's first record and p.
-    std::vector<uint8_t> reference(const std::string& text, const practiceSettings& p) {
-        trvScript scr = initialScript();
+    // The file the conversion writes of text with scr (the window's first
+    // record) and p.
+    std::vector<uint8_t> reference(const std::string& text, const practiceSettings& p,
+                                   trvScript scr = initialScript()) {
         const std::string out = scratch / "reference.mid";
         scr.textName = text;
         scr.smfName = out;
@@ -65,7 +66,10 @@ TEST_F(PracticeDialogTest, OkKeepsWhatTheControlsSayAndSmfSaveWritesIt) {
     saveAs(scratch / "out.mid");
     EXPECT_TRUE(fileErrors().empty());
     const std::vector<uint8_t> saved = smftest::readFile(scratch / "out.mid");
-    EXPECT_EQ(saved, reference(text, p));
+    // The window showed the chart's tempo, which its settings winning keep.
+    trvScript shown = initialScript();
+    shown.tempo = 80;
+    EXPECT_EQ(saved, reference(text, p, shown));
     EXPECT_NE(saved, reference(text, practiceSettings{}));
 
     // Opened again, the dialog shows what it kept; Cancel changes nothing.

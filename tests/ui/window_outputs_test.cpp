@@ -46,11 +46,19 @@ TEST_F(MainWindowTest, SaveReplacesOnlyARegularFileAndNeverTheChordText) {
     if (geteuid() == 0 && mknod((scratch / "device.mid").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
         device = scratch / "device.mid";
     // (A folder named in the dialog opens it: no save is tried.)
-    for (const std::string& out : {text, fifo, device, scratch / "text-link.mid"}) {
-        SCOPED_TRACE(out);
+    const struct {
+        std::string out, why;
+    } refused[] = {
+        {text, "the output file is the chord text itself"},
+        {fifo, "cannot create the output file: a named pipe, not a regular file"},
+        {device, "cannot create the output file: a character device, not a regular file"},
+        {scratch / "text-link.mid", "the output file is the chord text itself"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.out);
         chooseText(text);
-        saveAs(out);
-        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE"});
+        saveAs(r.out);
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE\n\n" + r.out + ": " + r.why});
     }
     EXPECT_EQ(convtest::readText(text), kTune);
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -92,7 +100,8 @@ TEST_F(MainWindowTest, SaveRefusesAFileTheUserMayNotWrite) {
     chmod(out.c_str(), 0444);
     chooseText(text);
     saveAs(out);
-    EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE"});
+    EXPECT_EQ(fileErrors(),
+              std::vector<std::string>{"CANNOT WRITE THE SMF FILE\n\n" + out + ": the output file is write-protected"});
     EXPECT_EQ(convtest::readText(out), kOld);
 }
 

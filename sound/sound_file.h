@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace cli {
+namespace sound {
 
 enum class soundFormat { wav, flac, ogg, mp3 };
 
@@ -22,16 +22,24 @@ std::optional<soundFormat> soundFormatFor(const std::string& path);
 constexpr size_t kWavHeaderBytes = 80;
 std::array<uint8_t, kWavHeaderBytes> wavHeader(uint64_t frames, int channels, int rate);
 
-// Interleaved stereo float samples, full scale 1.0, in; a file out.
+// Interleaved stereo float samples, full scale 1.0, in; a file out. Every
+// byte is checked on its way: a short write fails the file, whatever the
+// format's own writer would have made of it.
 class soundSink {
 public:
     virtual ~soundSink() = default;
     virtual bool write(const float* samples, size_t frames) = 0;
     // Completes the file; false when anything written did not reach it.
     virtual bool finish() = 0;
+    // Why a write failed, as the system says it ("No space left on device").
+    const std::string& why() const { return why_; }
+
+protected:
+    std::string why_;
 };
 
-// A sink writing path (created or emptied). Null with why on failure.
-std::unique_ptr<soundSink> openSoundSink(const std::string& path, soundFormat format, std::string& why);
+// A sink writing the file open on fd, which it neither closes nor owns
+// (a fileReplace's temporary file). Null with why on failure.
+std::unique_ptr<soundSink> openSoundSink(int fd, soundFormat format, std::string& why);
 
-} // namespace cli
+} // namespace sound

@@ -17,9 +17,9 @@
 #include <set>
 #include <string>
 
-#include "cli/fluid_api.h"
+#include "sound/fluid_api.h"
 
-namespace cli {
+namespace sound {
 
 class soundFontView {
 public:
@@ -47,4 +47,4 @@ private:
 fluidOwned<fluid_synth_t> synthWithSoundFont(fluid_settings_t* settings, const std::string& path,
                                              const soundFontView* view, std::string& why);
 
-} // namespace cli
+} // namespace sound

@@ -1,6 +1,6 @@
 // play.cpp -- FluidSynth's player on one synthesizer behind its audio driver.
 
-#include "cli/play.h"
+#include "sound/play.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cli/fluid_api.h"
-#include "cli/render.h"
-#include "cli/soundfont_view.h"
+#include "sound/fluid_api.h"
+#include "sound/render.h"
+#include "sound/soundfont_view.h"
 
-namespace cli {
+namespace sound {
 
 namespace {
 
@@ -36,6 +36,15 @@ std::vector<std::string> driversToTry(const std::string& asked, fluid_settings_t
     return names;
 }
 
+// The audio drivers this FluidSynth was built with, as it names them.
+std::vector<std::string> driversOffered(fluid_settings_t* settings) {
+    std::vector<std::string> names;
+    fl->fluid_settings_foreach_option(settings, "audio.driver", &names, [](void* to, const char*, const char* option) {
+        static_cast<std::vector<std::string>*>(to)->push_back(option);
+    });
+    return names;
+}
+
 } // namespace
 
 struct playSession::impl {
@@ -45,6 +54,7 @@ struct playSession::impl {
     fluidOwned<fluid_audio_driver_t> driver;
     std::shared_ptr<const soundFontView> view; // outlives the synthesizer that reads it
     roll                             music;
+    passLayout                       layout;
     int64_t                          lastEnd = 0;
     bool                             looping = false;
     bool                             ringing = false; // the player is done; its last notes still sound
@@ -72,14 +82,22 @@ bool playSession::load(const std::string& soundfont, std::string& why, const std
 
 bool playSession::loaded() const { return d_->synth != nullptr; }
 
-bool playSession::play(const std::string& midi, const std::string& driver, bool loop, std::string& why) {
+bool playSession::play(const std::string& midi, const std::string& driver, bool loop, std::string& why,
+                       const passLayout& layout) {
     stop();
     if (!loaded()) {
         why = "the SoundFont is not loaded";
         return false;
     }
+    if (const std::vector<std::string> offered = driversOffered(d_->settings.get());
+        !driver.empty() && std::find(offered.begin(), offered.end(), driver) == offered.end()) {
+        why = "cannot play: FluidSynth has no audio driver '" + driver + "'; it offers";
+        for (size_t i = 0; i < offered.size(); ++i) why += (i ? ", " : " ") + offered[i];
+        return false;
+    }
     if (!readRoll(midi, d_->music, why)) return false;
     d_->lastEnd = lastNoteEnd(d_->music);
+    d_->layout = layout;
     d_->player.reset(fl->new_fluid_player(d_->synth.get()));
     if (!d_->player || fl->fluid_player_add(d_->player.get(), midi.c_str()) != FLUID_OK) {
         d_->player.reset();
@@ -155,12 +173,30 @@ playSession::position playSession::where() const {
     p.bars = barAt(r, length - 1);
     p.seconds = secondsAt(r, tick);
     p.total = secondsAt(r, length);
+    p.looping = d_->looping;
+    const passLayout& l = d_->layout;
+    const int64_t tuneBars = l.passes > 0 && r.endTick > 0 ? (barAt(r, r.endTick - 1) - l.leadInBars) / l.passes : 0;
+    if (tuneBars > 0) {
+        const int64_t inTune = p.bar - 1 - l.leadInBars;
+        p.countIn = inTune < 0;
+        p.passes = l.passes;
+        p.pass = p.countIn ? 1 : std::min(inTune / tuneBars + 1, p.passes);
+        p.bar = p.countIn ? 0 : inTune - (p.pass - 1) * tuneBars + 1;
+        p.bars = tuneBars;
+    }
+    uint32_t us = 500000;
+    for (const tempoChange& t : r.tempos)
+        if (t.tick <= tick) us = t.usPerQuarter;
+    p.bpm = static_cast<int>(60e6 / std::max<uint32_t>(us, 1) + 0.5);
     return p;
 }
 
 std::string positionText(const playSession::position& p) {
-    return "bar " + std::to_string(p.bar) + " of " + std::to_string(p.bars) + "  " + clockText(p.seconds) + " / " +
-           clockText(p.total);
+    std::string where = p.countIn ? "count-in" : "bar " + std::to_string(p.bar) + " of " + std::to_string(p.bars);
+    if (p.pass > 0 && !p.countIn && (p.looping || p.passes > 1)) where += ", pass " + std::to_string(p.pass);
+    if (p.pass > 0 && !p.countIn) where += ", " + std::to_string(p.bpm) + " bpm";
+    // A loop has no end to count down to.
+    return where + "  " + clockText(p.seconds) + (p.looping ? "" : " / " + clockText(p.total));
 }
 
-} // namespace cli
+} // namespace sound

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-namespace cli {
+namespace notation {
 
 // A new unnamed scratch file open for reading and writing (it vanishes with
 // the process), or nullptr with errno set.
@@ -50,4 +50,4 @@ private:
     std::string why_;
 };
 
-} // namespace cli
+} // namespace notation

@@ -1,12 +1,12 @@
 // fluid_api.cpp -- opening FluidSynth and the settings our synthesizers share.
 
-#include "cli/fluid_api.h"
+#include "sound/fluid_api.h"
 
 #include <dlfcn.h>
 
 #include <mutex>
 
-namespace cli {
+namespace sound {
 
 const fluidApi* fl = nullptr;
 
@@ -72,4 +72,4 @@ fluidOwned<fluid_settings_t> bandSettings() {
     return s;
 }
 
-} // namespace cli
+} // namespace sound

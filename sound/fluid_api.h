@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace cli {
+namespace sound {
 
 #define TRV_FLUID_FUNCTIONS(X)                                                                     \
     X(fluid_set_log_function)                                                                      \
@@ -20,6 +20,7 @@ namespace cli {
     X(fluid_settings_setnum)                                                                       \
     X(fluid_settings_setint)                                                                       \
     X(fluid_settings_copystr)                                                                      \
+    X(fluid_settings_foreach_option)                                                               \
     X(new_fluid_synth)                                                                             \
     X(delete_fluid_synth)                                                                          \
     X(fluid_synth_sfload)                                                                          \
@@ -84,4 +85,4 @@ fluidOwned<fluid_settings_t> bandSettings();
 
 constexpr double kSampleRate = 44100;
 
-} // namespace cli
+} // namespace sound

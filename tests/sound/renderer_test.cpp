@@ -1,4 +1,4 @@
-// render_test.cpp -- the bundled example through FluidSynth: a WAV of the
+// renderer_test.cpp -- the bundled example through FluidSynth: a WAV of the
 // promised form in which every instrument's channel, heard alone, sounds;
 // several synthesizers sounding as one; the end cut where the ringing dies;
 // the other formats and standard output.
@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "cli/options.h"
-#include "cli/render.h"
+#include "sound/render.h"
 #include "cli/run.h"
-#include "cli/smf_notes.h"
+#include "sound/smf_notes.h"
 #include "conversion/trv_conv.h"
 #include "support/convert.h"
 #include "support/smf_reader.h"
@@ -39,7 +39,7 @@ class Render : public testing::Test {
 protected:
     void SetUp() override {
         std::string why;
-        soundfont = cli::findSoundFont("", getenv("TRV_SOUNDFONT") ? getenv("TRV_SOUNDFONT") : "", why);
+        soundfont = sound::findSoundFont("", getenv("TRV_SOUNDFONT") ? getenv("TRV_SOUNDFONT") : "", why);
         if (soundfont.empty()) GTEST_SKIP() << why;
         dir = convtest::tempDir();
         trvScript scr = initialScript();
@@ -48,24 +48,24 @@ protected:
         ASSERT_EQ(convertByScript(&scr), convOk);
     }
 
-    cli::renderJob job(const std::string& out) const {
-        cli::renderJob j;
+    sound::renderJob job(const std::string& out) const {
+        sound::renderJob j;
         j.midi = dir + "/short.mid";
         j.out = dir + "/" + out;
         j.soundfont = soundfont;
         return j;
     }
 
-    wave render(const cli::renderJob& j) {
+    wave render(const sound::renderJob& j) {
         std::string why;
-        EXPECT_TRUE(cli::renderSound(j, why)) << why;
+        EXPECT_TRUE(sound::renderSound(j, why)) << why;
         wave w = wavetest::readWave(j.out);
         EXPECT_EQ(w.error, "");
         return w;
     }
 
     wave render(uint16_t channels) {
-        cli::renderJob j = job("short.wav");
+        sound::renderJob j = job("short.wav");
         j.channels = channels;
         return render(j);
     }
@@ -98,29 +98,35 @@ TEST_F(Render, EveryInstrumentOfTheExampleIsAudibleAlone) {
 // playing them all, the same to the bit every time; the sound ends when the
 // last note has rung out, and the header counts exactly what the file holds.
 TEST_F(Render, SeveralSynthesizersSoundAsOneAndTheEndIsCutWhereTheRingingDies) {
-    cli::renderJob one = job("one.wav");
-    one.threads = 1;
-    cli::renderJob four = job("four.wav");
-    four.threads = 4;
+    sound::renderJob one = job("one.wav");
+    one.synthesizers = 1;
+    sound::renderJob four = job("four.wav");
+    four.synthesizers = 4;
     const wave a = render(one);
     const wave b = render(four);
     EXPECT_EQ(a.samples.size(), b.samples.size());
     EXPECT_LT(wavetest::differenceDb(a, b), -60.0);
     EXPECT_TRUE(render(four).samples == b.samples);
+    // The threads only run the synthesizers: any number gives the same bits.
+    for (const int threads : {1, 3, 4, 8}) {
+        SCOPED_TRACE(threads);
+        four.threads = threads;
+        EXPECT_TRUE(render(four).samples == b.samples);
+    }
 
-    cli::roll r;
+    sound::roll r;
     std::string why;
-    ASSERT_TRUE(cli::readRoll(one.midi, r, why)) << why;
-    const double lastNote = cli::secondsAt(r, cli::lastNoteEnd(r));
+    ASSERT_TRUE(sound::readRoll(one.midi, r, why)) << why;
+    const double lastNote = sound::secondsAt(r, sound::lastNoteEnd(r));
     const double seconds = double(b.samples.size()) / 2 / 44100;
     EXPECT_GE(seconds, lastNote);
-    EXPECT_LE(seconds, lastNote + cli::kMaxTailSeconds + 0.01);
+    EXPECT_LE(seconds, lastNote + sound::kMaxTailSeconds + 0.01);
     // Faded to nothing at the very end.
     const size_t frames = b.samples.size() / 2;
     EXPECT_LT(wavetest::levelDb(b, frames - 44, frames), -80.0);
 
     EXPECT_EQ(b.riffSize, b.fileSize - 8);
-    EXPECT_EQ(b.dataSize, b.fileSize - cli::kWavHeaderBytes);
+    EXPECT_EQ(b.dataSize, b.fileSize - sound::kWavHeaderBytes);
     EXPECT_EQ(b.dataSize, b.samples.size() * 2);
 }
 
@@ -140,12 +146,12 @@ TEST_F(Render, AKeyStruckAgainWhileItSoundsIsReleasedOnEverySynthesizer) {
     file.insert(file.end(), track.begin(), track.end());
     std::ofstream(dir + "/again.mid", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 
-    cli::renderJob one = job("one.wav");
+    sound::renderJob one = job("one.wav");
     one.midi = dir + "/again.mid";
-    one.threads = 1;
-    cli::renderJob three = one;
+    one.synthesizers = 1;
+    sound::renderJob three = one;
     three.out = dir + "/three.wav";
-    three.threads = 3;
+    three.synthesizers = 3;
     const wave a = render(one);
     const wave b = render(three);
     EXPECT_GT(loudestDb(a), -40.0);
@@ -156,10 +162,10 @@ TEST_F(Render, AKeyStruckAgainWhileItSoundsIsReleasedOnEverySynthesizer) {
 // Each synthesizer loads only the presets the file plays: the samples are
 // the same, so is the sound, to the bit.
 TEST_F(Render, OnlyThePresetsPlayedSoundAsTheWholeSoundFont) {
-    cli::renderJob view = job("view.wav");
-    cli::renderJob whole = job("whole.wav");
+    sound::renderJob view = job("view.wav");
+    sound::renderJob whole = job("whole.wav");
     whole.wholeSoundFont = true;
-    view.threads = whole.threads = 2;
+    view.synthesizers = whole.synthesizers = 2;
     const wave a = render(view);
     const wave b = render(whole);
     ASSERT_EQ(a.samples.size(), b.samples.size());
@@ -168,19 +174,19 @@ TEST_F(Render, OnlyThePresetsPlayedSoundAsTheWholeSoundFont) {
 }
 
 TEST_F(Render, AFailedRenderingLeavesNoFile) {
-    cli::renderJob j = job("out.wav");
+    sound::renderJob j = job("out.wav");
     j.soundfont = dir + "/missing.sf2";
     std::string why;
-    EXPECT_FALSE(cli::renderSound(j, why));
+    EXPECT_FALSE(sound::renderSound(j, why));
     EXPECT_NE(why.find("SoundFont"), std::string::npos) << why;
     expectOnlyMidiLeft();
 }
 
 TEST_F(Render, WithoutTheLibraryTheMessageSaysSoAndNoFileIsLeft) {
-    cli::renderJob j = job("out.wav");
+    sound::renderJob j = job("out.wav");
     j.library = "libtrv-no-such-synth.so.3";
     std::string why;
-    EXPECT_FALSE(cli::renderSound(j, why));
+    EXPECT_FALSE(sound::renderSound(j, why));
     EXPECT_NE(why.find("FluidSynth"), std::string::npos) << why;
     EXPECT_NE(why.find(j.library), std::string::npos) << why;
     expectOnlyMidiLeft();
@@ -201,11 +207,11 @@ TEST_F(Render, TheExtensionChoosesTheFormat) {
     ASSERT_EQ(convertByScript(&scr), convOk);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        cli::renderJob j = job(c.name);
+        sound::renderJob j = job(c.name);
         j.midi = dir + "/two.mid";
-        j.format = *cli::soundFormatFor(c.name);
+        j.format = *sound::soundFormatFor(c.name);
         std::string why;
-        if (!cli::renderSound(j, why)) {
+        if (!sound::renderSound(j, why)) {
             EXPECT_NE(why.find("cannot write MP3"), std::string::npos) << why;
             continue;
         }
@@ -225,7 +231,7 @@ TEST_F(Render, StandardOutputGetsTheWholeWav) {
         << err.str();
     EXPECT_EQ(cli::runRequest(req, out, err, false), 0) << err.str();
     const std::string s = out.str();
-    ASSERT_GT(s.size(), cli::kWavHeaderBytes);
+    ASSERT_GT(s.size(), sound::kWavHeaderBytes);
     EXPECT_EQ(s.compare(0, 4, "RIFF"), 0);
     uint32_t riff = 0;
     memcpy(&riff, s.data() + 4, 4);
@@ -237,19 +243,19 @@ TEST_F(Render, StandardOutputGetsTheWholeWav) {
 // The header is settled from the frame count alone, so its switch to RF64
 // is checked at sizes no test could render.
 TEST(WavHeader, SwitchesToRf64ExactlyWhereTheWavSizesOverflow) {
-    const uint64_t lastWav = (0xFFFFFFFFull - (cli::kWavHeaderBytes - 8)) / 4; // frames of 4 bytes
+    const uint64_t lastWav = (0xFFFFFFFFull - (sound::kWavHeaderBytes - 8)) / 4; // frames of 4 bytes
     const struct {
         uint64_t frames;
         bool     rf64;
     } cases[] = {{0, false}, {44100, false}, {lastWav, false}, {lastWav + 1, true}, {1128910219, true}};
-    auto le = [](const std::array<uint8_t, cli::kWavHeaderBytes>& h, size_t at, int n) {
+    auto le = [](const std::array<uint8_t, sound::kWavHeaderBytes>& h, size_t at, int n) {
         uint64_t v = 0;
         for (int i = n - 1; i >= 0; --i) v = v << 8 | h[at + i];
         return v;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frames);
-        const auto h = cli::wavHeader(c.frames, 2, 44100);
+        const auto h = sound::wavHeader(c.frames, 2, 44100);
         const uint64_t data = c.frames * 4;
         EXPECT_EQ(std::string(h.begin(), h.begin() + 4), c.rf64 ? "RF64" : "RIFF");
         EXPECT_EQ(std::string(h.begin() + 8, h.begin() + 12), "WAVE");
@@ -258,11 +264,11 @@ TEST(WavHeader, SwitchesToRf64ExactlyWhereTheWavSizesOverflow) {
         if (c.rf64) {
             EXPECT_EQ(le(h, 4, 4), 0xFFFFFFFFu);
             EXPECT_EQ(le(h, 76, 4), 0xFFFFFFFFu);
-            EXPECT_EQ(le(h, 20, 8), data + cli::kWavHeaderBytes - 8);
+            EXPECT_EQ(le(h, 20, 8), data + sound::kWavHeaderBytes - 8);
             EXPECT_EQ(le(h, 28, 8), data);
             EXPECT_EQ(le(h, 36, 8), c.frames);
         } else {
-            EXPECT_EQ(le(h, 4, 4), data + cli::kWavHeaderBytes - 8);
+            EXPECT_EQ(le(h, 4, 4), data + sound::kWavHeaderBytes - 8);
             EXPECT_EQ(le(h, 76, 4), data);
         }
         EXPECT_EQ(le(h, 56, 2), 1u);  // PCM
@@ -273,12 +279,12 @@ TEST(WavHeader, SwitchesToRf64ExactlyWhereTheWavSizesOverflow) {
 }
 
 TEST(SoundFormat, ComesFromTheExtension) {
-    EXPECT_EQ(cli::soundFormatFor("a.wav"), cli::soundFormat::wav);
-    EXPECT_EQ(cli::soundFormatFor("-"), cli::soundFormat::wav);
-    EXPECT_EQ(cli::soundFormatFor("dir/a.Flac"), cli::soundFormat::flac);
-    EXPECT_EQ(cli::soundFormatFor("a.ogg"), cli::soundFormat::ogg);
-    EXPECT_EQ(cli::soundFormatFor("a.mp3"), cli::soundFormat::mp3);
-    EXPECT_EQ(cli::soundFormatFor("a.aiff"), std::nullopt);
-    EXPECT_EQ(cli::soundFormatFor("dir.wav/a"), std::nullopt);
-    EXPECT_EQ(cli::soundFormatFor("wav"), std::nullopt);
+    EXPECT_EQ(sound::soundFormatFor("a.wav"), sound::soundFormat::wav);
+    EXPECT_EQ(sound::soundFormatFor("-"), sound::soundFormat::wav);
+    EXPECT_EQ(sound::soundFormatFor("dir/a.Flac"), sound::soundFormat::flac);
+    EXPECT_EQ(sound::soundFormatFor("a.ogg"), sound::soundFormat::ogg);
+    EXPECT_EQ(sound::soundFormatFor("a.mp3"), sound::soundFormat::mp3);
+    EXPECT_EQ(sound::soundFormatFor("a.aiff"), std::nullopt);
+    EXPECT_EQ(sound::soundFormatFor("dir.wav/a"), std::nullopt);
+    EXPECT_EQ(sound::soundFormatFor("wav"), std::nullopt);
 }

@@ -1,7 +1,7 @@
 // soundfont_view.cpp -- the preset data list rebuilt with the presets
 // wanted, and FluidSynth's file callbacks reading the view.
 
-#include "cli/soundfont_view.h"
+#include "sound/soundfont_view.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "cli/fluid_api.h"
+#include "sound/fluid_api.h"
 
-namespace cli {
+namespace sound {
 
 namespace {
 
@@ -273,4 +273,4 @@ fluidOwned<fluid_synth_t> synthWithSoundFont(fluid_settings_t* settings, const s
     return synth;
 }
 
-} // namespace cli
+} // namespace sound

@@ -1,12 +1,12 @@
 // spill.cpp -- the scratch files behind spill.
 
-#include "cli/spill.h"
+#include "notation/spill.h"
 
 #include <unistd.h>
 
 #include "conversion/file_replace.h"
 
-namespace cli {
+namespace notation {
 
 FILE* scratchFile() {
     const int fd = anonymousFile();
@@ -16,4 +16,4 @@ FILE* scratchFile() {
     return f;
 }
 
-} // namespace cli
+} // namespace notation

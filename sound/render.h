@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/sound_file.h"
+#include "sound/sound_file.h"
 #include "conversion/file_replace.h"
 
-namespace cli {
+namespace sound {
 
 // Where Debian's fluid-soundfont-gm puts its General MIDI SoundFont.
 std::string standardSoundFont();
@@ -18,6 +18,13 @@ std::string standardSoundFont();
 // file.
 std::string findSoundFont(const std::string& option, const std::string& env, std::string& why);
 
+// The synthesizers a rendering deals its notes among, whatever the machine:
+// each sums a little differently, so the number is fixed for the sound to
+// be the same everywhere. Eight keep four cores and more busy, while the
+// reverb and chorus each adds stay a small part of the work on two.
+constexpr int kSynthesizers = 8;
+constexpr int kMaxSynthesizers = 255;
+
 struct renderJob {
     std::string midi;                 // the file to play
     std::string out;                  // where the sound goes; "-" is toStream
@@ -25,7 +32,8 @@ struct renderJob {
     soundFormat format = soundFormat::wav;
     std::string soundfont;
     uint16_t    channels = 0xFFFF;    // bit c - 1 set: MIDI channel c sounds
-    int         threads = 0;          // synthesizers in parallel; 0: one a core
+    int         synthesizers = kSynthesizers; // the notes are dealt among this many
+    int         threads = 0;          // threads running them; 0: one a core (at most one a synthesizer)
     bool        progress = false;     // draw a progress bar on stderr
     bool        force = false;        // replace a write-protected file
     bool        wholeSoundFont = false; // load every preset, not only those played (to compare)
@@ -46,4 +54,4 @@ constexpr float kQuietLevel = 1e-4f;
 constexpr double kMaxTailSeconds = 2.0;
 constexpr double kFadeSeconds = 0.005;
 
-} // namespace cli
+} // namespace sound

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace cli {
+namespace sound {
 
 struct rollNote {
     int     track;   // 0 is the first track
@@ -55,4 +55,4 @@ int64_t lastNoteEnd(const roll& r);
 // tick-based tracks that this reader can follow.
 bool readRoll(const std::string& path, roll& out, std::string& why);
 
-} // namespace cli
+} // namespace sound

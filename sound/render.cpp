@@ -9,7 +9,7 @@
 // linearly, the sum sounds as one synthesizer playing everything. The time
 // source is the rendered samples and never a clock.
 
-#include "cli/render.h"
+#include "sound/render.h"
 
 #include <sched.h>
 #include <sys/stat.h>
@@ -29,12 +29,12 @@
 #include <thread>
 #include <vector>
 
-#include "cli/fluid_api.h"
-#include "cli/smf_notes.h"
-#include "cli/soundfont_view.h"
+#include "sound/fluid_api.h"
+#include "sound/smf_notes.h"
+#include "sound/soundfont_view.h"
 #include "conversion/text_snapshot.h"
 
-namespace cli {
+namespace sound {
 
 namespace {
 
@@ -330,8 +330,11 @@ private:
 };
 
 bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& why) {
-    const int cores = usableCores();
-    const int synths = std::clamp(job.threads > 0 ? job.threads : cores, 1, int(std::clamp<size_t>(r.notes.size(), 1, 255)));
+    // The notes are dealt to the same synthesizers on every machine, so the
+    // sum is the same to the bit; only how many threads run them follows
+    // the cores.
+    const int synths = std::clamp(job.synthesizers, 1, kMaxSynthesizers);
+    const int threadCount = std::clamp(job.threads > 0 ? job.threads : usableCores(), 1, synths);
     const noteShare share = shareNotes(r, synths);
     const int64_t lastEnd = lastNoteEnd(r);
     // Without a view (a SoundFont this cannot read as one), each loads all.
@@ -348,19 +351,28 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
         w.polyphony = polyphonyEach(synths);
         w.share = &share;
         w.channels = job.channels;
-        threads.emplace_back([&w, &job, &r, &ring, &loading, v = view.get()] {
-            const bool started = startWorker(w, job, r, v, loading);
-            ring.started();
-            for (int64_t chunk = 0; started; ++chunk) {
-                renderChunk(w);
-                // The first synthesizer's player times the music for all.
-                mixRing::chunkInfo info;
-                if (w.index == 0) {
-                    info.tick = double(fl->fluid_player_get_current_tick(w.player.get()));
-                    info.done = fl->fluid_player_get_status(w.player.get()) != FLUID_PLAYER_PLAYING;
-                }
-                if (!ring.add(chunk, w.samples, w.index == 0 ? &info : nullptr)) break;
+    }
+    // Thread t runs synthesizers t, t + threadCount, ..., a chunk of each in turn.
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([t, threadCount, &workers, &job, &r, &ring, &loading, v = view.get()] {
+            std::vector<voiceWorker*> mine;
+            for (size_t i = size_t(t); i < workers.size(); i += size_t(threadCount)) mine.push_back(&workers[i]);
+            bool started = true;
+            for (voiceWorker* w : mine) {
+                started = startWorker(*w, job, r, v, loading) && started;
+                ring.started();
             }
+            for (int64_t chunk = 0; started; ++chunk)
+                for (voiceWorker* w : mine) {
+                    renderChunk(*w);
+                    // The first synthesizer's player times the music for all.
+                    mixRing::chunkInfo info;
+                    if (w->index == 0) {
+                        info.tick = double(fl->fluid_player_get_current_tick(w->player.get()));
+                        info.done = fl->fluid_player_get_status(w->player.get()) != FLUID_PLAYER_PLAYING;
+                    }
+                    if (!ring.add(chunk, w->samples, w->index == 0 ? &info : nullptr)) return;
+                }
         });
     }
     auto joinAll = [&] {
@@ -379,8 +391,9 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     progressBar bar(job.progress);
     tailCutter cutter(sink);
     bool failed = false;
-    // The player sounds an event at the edge of the block it falls in.
-    const int64_t musicEnd = lastEnd > 0 ? int64_t(secondsAt(r, lastEnd) * kSampleRate / kBlock) * kBlock : 0;
+    // The player sounds an event at the edge of the block it falls in. A
+    // file without a note (every part muted) is its length of silence.
+    const int64_t musicEnd = int64_t(secondsAt(r, lastEnd > 0 ? lastEnd : r.endTick) * kSampleRate / kBlock) * kBlock;
     std::vector<float> mixed(kChunk * 2);
     for (int64_t chunk = 0;; ++chunk) {
         mixRing::chunkInfo info;
@@ -392,7 +405,7 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     }
     joinAll();
     bar.end();
-    if (failed) why = "cannot write the sound file";
+    if (failed) why = "cannot write the sound file: " + sink.why();
     return !failed;
 }
 
@@ -430,9 +443,13 @@ bool writeSoundFile(const renderJob& job, std::string& why,
         if (file.refusedWriteProtected()) why += "; --force replaces it";
         return false;
     }
-    std::unique_ptr<soundSink> sink = openSoundSink(file.path(), job.format, why);
+    std::unique_ptr<soundSink> sink = openSoundSink(file.fd(), job.format, why);
     if (!sink || !produce(*sink, why)) return false;
-    if (!sink->finish() || !file.commit()) {
+    if (!sink->finish()) {
+        why = "cannot write the sound file: " + sink->why();
+        return false;
+    }
+    if (!file.commit()) {
         why = "cannot write the sound file" + (file.why().empty() ? std::string() : ": " + file.why());
         return false;
     }
@@ -488,4 +505,4 @@ bool renderSound(const renderJob& job, std::string& why) {
     return writeSoundFile(job, why, [&](soundSink& sink, std::string& err) { return render(job, r, sink, err); });
 }
 
-} // namespace cli
+} // namespace sound

@@ -8,9 +8,17 @@
 #include <set>
 #include <string>
 
-#include "cli/smf_notes.h"
+#include "sound/smf_notes.h"
 
-namespace cli {
+namespace sound {
+
+// How a converted file is laid out in bars: the lead-in (and count-in)
+// bars, then the tune's bars once for every pass, back to back, the last
+// ending the file.
+struct passLayout {
+    int64_t leadInBars = 0;
+    int64_t passes = 0; // 0: not known; bars are told as the file counts them
+};
 
 // One synthesizer with the SoundFont loaded, and the file it plays. Loading
 // is the slow part, so a window does it once, when it starts; playing then
@@ -31,7 +39,8 @@ public:
 
     // Plays midi through driver (empty: FluidSynth's default for the
     // machine), from the start; again and again if loop. Stops what played.
-    bool play(const std::string& midi, const std::string& driver, bool loop, std::string& why);
+    bool play(const std::string& midi, const std::string& driver, bool loop, std::string& why,
+              const passLayout& layout = {});
 
     // Still sounding: the music, or its last notes ringing (two seconds at most).
     bool playing();
@@ -39,8 +48,15 @@ public:
     // Silences every note at once and closes the driver.
     void stop();
 
+    // Where the music is: the tune's bar and pass once the layout is known,
+    // the tempo there, and the time.
     struct position {
         int64_t bar = 0, bars = 0;
+        bool    countIn = false; // in the lead-in or the count-in before the tune
+        int64_t pass = 0;        // of the tune, from 1; 0: the layout is not known
+        int64_t passes = 0;
+        int     bpm = 0;
+        bool    looping = false;
         double  seconds = 0, total = 0;
     };
     position where() const;
@@ -50,7 +66,10 @@ private:
     std::unique_ptr<impl> d_;
 };
 
-// "bar 12 of 128  0:23 / 4:34", the line shown while playing.
+// The line shown while playing: "bar 12 of 128  0:23 / 4:34" as the file
+// counts bars; with the layout known "count-in  0:01 / 0:18", then
+// "bar 3 of 8  0:07 / 0:18" (", pass 2" when there are several, and the
+// tempo), and looping "bar 3 of 8, pass 2, 120 bpm  0:23".
 std::string positionText(const playSession::position& p);
 
-} // namespace cli
+} // namespace sound

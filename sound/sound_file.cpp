@@ -3,10 +3,12 @@
 // libsndfile is opened only when a compressed format is asked for, for the
 // same reason as FluidSynth (fluid_api.h).
 
-#include "cli/sound_file.h"
+#include "sound/sound_file.h"
 
 #include <dlfcn.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +18,9 @@
 #include <strings.h>
 #include <vector>
 
-namespace cli {
+#include "conversion/file_replace.h"
+
+namespace sound {
 
 namespace {
 
@@ -32,34 +36,55 @@ int16_t toPcm16(float s) {
     return int16_t(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
+// The file's bytes: each write whole or the sink failed, with the reason
+// kept; nothing more is written after a failure.
+class checkedFile {
+public:
+    explicit checkedFile(int fd) : fd_(fd), put_(descriptorSink(fd)) {}
+    bool put(const void* bytes, size_t count) {
+        if (failed_) return false;
+        if (put_(static_cast<const char*>(bytes), count)) return true;
+        failed_ = true;
+        why_ = errno ? strerror(errno) : "the file could not take it all";
+        return false;
+    }
+    bool failed() const { return failed_; }
+    const std::string& why() const { return why_; }
+    int fd() const { return fd_; }
+
+private:
+    int         fd_;
+    streamSink  put_;
+    bool        failed_ = false;
+    std::string why_;
+};
+
 class wavSink : public soundSink {
 public:
-    explicit wavSink(FILE* f) : f_(f) {}
-    ~wavSink() override {
-        if (f_) fclose(f_);
+    explicit wavSink(int fd) : file_(fd) {
+        // The header is settled at the end; its room is kept now.
+        const std::array<uint8_t, kWavHeaderBytes> room{};
+        file_.put(room.data(), room.size());
     }
     bool write(const float* samples, size_t frames) override {
         pcm_.resize(frames * kChannels);
         for (size_t i = 0; i < pcm_.size(); ++i) pcm_[i] = toPcm16(samples[i]);
         frames_ += frames;
-        return fwrite(pcm_.data(), sizeof(int16_t), pcm_.size(), f_) == pcm_.size();
+        return file_.put(pcm_.data(), pcm_.size() * sizeof(int16_t)) || (why_ = file_.why(), false);
     }
     bool finish() override {
         const auto header = wavHeader(frames_, kChannels, kRate);
-        const bool ok = fflush(f_) == 0 && fseek(f_, 0, SEEK_SET) == 0 &&
-                        fwrite(header.data(), 1, header.size(), f_) == header.size();
-        const bool closed = fclose(f_) == 0;
-        f_ = nullptr;
-        return ok && closed;
+        if (!file_.failed() && lseek(file_.fd(), 0, SEEK_SET) != 0) return why_ = strerror(errno), false;
+        return file_.put(header.data(), header.size()) || (why_ = file_.why(), false);
     }
 
 private:
-    FILE*                f_;
+    checkedFile          file_;
     uint64_t             frames_ = 0;
     std::vector<int16_t> pcm_;
 };
 
-#define TRV_SNDFILE_FUNCTIONS(X) X(sf_open) X(sf_close) X(sf_writef_float) X(sf_format_check) X(sf_command) X(sf_strerror)
+#define TRV_SNDFILE_FUNCTIONS(X) X(sf_open_virtual) X(sf_close) X(sf_writef_float) X(sf_format_check) X(sf_command) X(sf_strerror)
 
 struct sndfileApi {
 #define TRV_SNDFILE_POINTER(name) decltype(&::name) name = nullptr;
@@ -94,24 +119,56 @@ const sndfileApi* loadSndfile(std::string& why) {
     return &api;
 }
 
+// libsndfile's virtual I/O on a checked file: its writers do not all
+// report a failed write (the MP3 one ignores them), so the failure is seen
+// here and the sink fails whatever libsndfile says.
+sf_count_t vioLength(void* data) {
+    struct stat st{};
+    return fstat(static_cast<checkedFile*>(data)->fd(), &st) == 0 ? sf_count_t(st.st_size) : -1;
+}
+sf_count_t vioSeek(sf_count_t offset, int whence, void* data) {
+    return sf_count_t(lseek(static_cast<checkedFile*>(data)->fd(), off_t(offset), whence));
+}
+sf_count_t vioRead(void* to, sf_count_t count, void* data) {
+    const ssize_t n = read(static_cast<checkedFile*>(data)->fd(), to, size_t(count));
+    return n < 0 ? 0 : sf_count_t(n);
+}
+sf_count_t vioWrite(const void* from, sf_count_t count, void* data) {
+    return static_cast<checkedFile*>(data)->put(from, size_t(count)) ? count : 0;
+}
+sf_count_t vioTell(void* data) { return sf_count_t(lseek(static_cast<checkedFile*>(data)->fd(), 0, SEEK_CUR)); }
+
+SF_VIRTUAL_IO checkedIo = {vioLength, vioSeek, vioRead, vioWrite, vioTell};
+
 class sndfileSink : public soundSink {
 public:
-    sndfileSink(const sndfileApi* api, SNDFILE* f) : api_(api), f_(f) {}
+    sndfileSink(const sndfileApi* api, int fd) : api_(api), file_(std::make_unique<checkedFile>(fd)) {}
     ~sndfileSink() override {
         if (f_) api_->sf_close(f_);
     }
+    bool open(SF_INFO& info, std::string& why) {
+        f_ = api_->sf_open_virtual(&checkedIo, SFM_WRITE, &info, file_.get());
+        if (!f_) why = std::string("cannot create the sound file: ") + api_->sf_strerror(nullptr);
+        return f_ != nullptr;
+    }
+    SNDFILE* file() const { return f_; }
     bool write(const float* samples, size_t frames) override {
-        return api_->sf_writef_float(f_, samples, sf_count_t(frames)) == sf_count_t(frames);
+        const bool ok = api_->sf_writef_float(f_, samples, sf_count_t(frames)) == sf_count_t(frames) && !file_->failed();
+        if (!ok) why_ = file_->failed() ? file_->why() : api_->sf_strerror(f_);
+        return ok;
     }
     bool finish() override {
         const int err = api_->sf_close(f_);
         f_ = nullptr;
-        return err == 0;
+        if (file_->failed()) why_ = file_->why();
+        else if (err != 0) why_ = "the encoder failed";
+        return err == 0 && !file_->failed();
     }
 
 private:
-    const sndfileApi* api_;
-    SNDFILE*          f_;
+    const sndfileApi*            api_;
+    std::unique_ptr<checkedFile> file_; // where libsndfile's callbacks find it
+    SNDFILE*                     f_ = nullptr;
 };
 
 } // namespace
@@ -162,22 +219,8 @@ std::array<uint8_t, kWavHeaderBytes> wavHeader(uint64_t frames, int channels, in
     return h;
 }
 
-std::unique_ptr<soundSink> openSoundSink(const std::string& path, soundFormat format, std::string& why) {
-    if (format == soundFormat::wav) {
-        FILE* f = fopen(path.c_str(), "wb");
-        if (!f) {
-            why = "cannot create the sound file: " + std::string(strerror(errno));
-            return nullptr;
-        }
-        // The header is settled at the end; its room is kept now.
-        const std::array<uint8_t, kWavHeaderBytes> room{};
-        if (fwrite(room.data(), 1, room.size(), f) != room.size()) {
-            fclose(f);
-            why = "cannot write the sound file";
-            return nullptr;
-        }
-        return std::make_unique<wavSink>(f);
-    }
+std::unique_ptr<soundSink> openSoundSink(int fd, soundFormat format, std::string& why) {
+    if (format == soundFormat::wav) return std::make_unique<wavSink>(fd);
     const sndfileApi* sf = loadSndfile(why);
     if (!sf) return nullptr;
     SF_INFO info{};
@@ -194,14 +237,11 @@ std::unique_ptr<soundSink> openSoundSink(const std::string& path, soundFormat fo
         why = std::string("the installed libsndfile cannot write ") + name + "; choose .wav, .flac or .ogg";
         return nullptr;
     }
-    SNDFILE* f = sf->sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!f) {
-        why = std::string("cannot create the sound file: ") + sf->sf_strerror(nullptr);
-        return nullptr;
-    }
+    auto sink = std::make_unique<sndfileSink>(sf, fd);
+    if (!sink->open(info, why)) return nullptr;
     // Loud peaks are clipped, as in the WAV, rather than wrapped round.
-    sf->sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    return std::make_unique<sndfileSink>(sf, f);
+    sf->sf_command(sink->file(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    return sink;
 }
 
-} // namespace cli
+} // namespace sound

@@ -1,7 +1,7 @@
 // smf_notes.cpp -- a forgiving reader of the parts of a MIDI file a piano
 // roll needs: notes with their lengths and time signatures.
 
-#include "cli/smf_notes.h"
+#include "sound/smf_notes.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-namespace cli {
+namespace sound {
 
 namespace {
 
@@ -200,4 +200,4 @@ int64_t lastNoteEnd(const roll& r) {
     return end;
 }
 
-} // namespace cli
+} // namespace sound
