@@ -204,8 +204,15 @@ void applyPractice(const given& g, request& req) {
         auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), fret);
         if (ec != std::errc() || end != a.value.data() + a.value.size() || fret < 0 || fret > kMaxCapo)
             throw CLI::ValidationError("--capo", inQuotes(a.value) + " is not a fret from 0 to 7");
+        // A capo without an instrument goes on every one that has frets.
+        const bool named = item.find('=') != std::string::npos;
         for (const bandMember* m : a.members) {
-            if (m == &uprightBass()) throw CLI::ValidationError("--capo", "the bass takes no capo");
+            if (!takesCapo(*m)) {
+                if (!named) continue;
+                throw CLI::ValidationError("--capo", std::string("the ") + m->name +
+                                                         " has no frets and takes no capo; choose the banjo, "
+                                                         "guitar or mandolin");
+            }
             p.capo[static_cast<size_t>(m - band().data())] = fret;
         }
     }
@@ -410,7 +417,7 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->type_name("N")
         ->group(practice);
     app.add_option("--capo", g.capos,
-                   "Put a capo on an instrument, fret 0 to 7: it plays the shapes of the chord that much lower, "
+                   "Put a capo on the banjo, guitar or mandolin (all three without INSTRUMENT=), fret 0 to 7: it plays the shapes of the chord that much lower, "
                    "sounding the written chord")
         ->delimiter(',')
         ->allow_extra_args(false)
@@ -615,6 +622,14 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     const settingOptions setting = addSettings(app, req, g);
     addPractice(app, req, g);
 
+    const std::string imports = "Other formats (iReal, ChordPro, ABC, MusicXML)";
+    app.add_flag("--list-tunes", req.listTunes, "Print the number and title of every tune in the file")->group(imports);
+    app.add_option("--tune", req.tune, "Convert the tune of this number (from 1) or title (default the first)")
+        ->type_name("N|TITLE")->group(imports);
+    app.add_flag("--all-tunes", req.allTunes, "Convert every tune, each to a file named from its title")->group(imports);
+    app.add_option("--to-chart", req.toChart, "Also write the imported tune as a chord chart (.rag); - to standard output")
+        ->type_name("FILE")->group(imports);
+
     const std::string listings = "Listings (print and exit)";
     // A listing prints and exits: a chord text given with it would not be
     // converted.
@@ -663,6 +678,8 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         if (listTones->count() > 0) req.listTones = toneModule.empty() ? req.scr.module : std::stoi(toneModule);
         if (req.listStyles || req.listTones >= 0) return kProceed;
         if (req.inputs.empty()) throw CLI::ValidationError("no chord text given");
+        if (req.allTunes && (!req.tune.empty() || !req.output.empty() || !req.toChart.empty()))
+            throw CLI::ValidationError("--all-tunes", "names each file from its tune: give no --tune, -o or --to-chart");
         if (req.inputs.size() > 1)
             for (const auto& [option, hint] : oneFile)
                 if (option->count() > 0)

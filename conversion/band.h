@@ -71,5 +71,8 @@ inline bool strumsBrushed(const bandMember& member, int style) {
     return member.brush == brushing::strums || (member.brush == brushing::unlessResting && style != 0);
 }
 
+// Whether member has frets a capo clamps: the fiddle and the bass have none.
+inline bool takesCapo(const bandMember& member) { return member.inst != FIDDLE && member.inst != BASS; }
+
 // The number of the style labelled exactly label, or -1.
 int styleNumber(const bandMember& member, std::string_view label);

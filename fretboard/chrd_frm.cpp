@@ -1,8 +1,9 @@
 // chrd_frm.cpp -- the band's fixed fingerings.
 //
 // Every shape is a table of fret offsets: a row per chord type (the rows of
-// chordTBL, 0..13), a column per string. A selector table per instrument
-// gives the shape and the fret it is placed at (rootFret) for every root.
+// chordTBL, 0..13, then those of addedChordTBL, 15..24), a column per string.
+// A selector table per instrument gives the shape and the fret it is placed
+// at (rootFret) for every root.
 // All of it is constexpr, so the checks at the end of the tables run at
 // compile time over every root and type.
 #include "fretboard/chrd_frm.h"
@@ -20,6 +21,11 @@ constexpr int kGuitarStrings = 6;
 constexpr int kBanjoStrings = 5;
 constexpr int kFMStrings = 4; // mandolin and fiddle
 constexpr int kRoots = 12;
+// Rows of a shape table: every type with a row in chordTBL or addedChordTBL.
+constexpr int kShapeRows = kChordTypes + (kAllChordTypes - kFirstAddedType);
+
+// The row of a shape table that holds type (which has a chord row).
+constexpr int rowIndex(int type) { return type < kChordTypes ? type : type - (kFirstAddedType - kChordTypes); }
 
 // One row of a shape table: the chord type it is for, then exactly N fret
 // offsets (a row with a missing or extra column does not compile).
@@ -36,9 +42,9 @@ struct ShapeRow {
 template <typename T, int N, std::size_t Rows>
 constexpr bool rowsInTypeOrder(const ShapeRow<T, N> (&rows)[Rows])
 {
-    if (Rows != kChordTypes) return false;
-    for (std::size_t t = 0; t < Rows; ++t)
-        if (rows[t].type != static_cast<int>(t)) return false;
+    if (Rows != kShapeRows) return false;
+    for (int type = 0; type < kAllChordTypes; ++type)
+        if (hasChordRow(type) && rows[rowIndex(type)].type != type) return false;
     return true;
 }
 
@@ -61,6 +67,16 @@ constexpr GuitarRow kGuitarA[] = {
     {11, 0, 1, 0, 1, 0, 1}, // "m7-5"
     {12, 0, 3, 2, 2, 0, 0}, // "sus4"
     {13, 0, 3, 0, 2, 0, 0}, // "7sus4"
+    {15,  1,  2,  2,  3,  0,  1}, // "aug"
+    {16,  0,  0,  2,  2,  0,  0}, // "sus2"
+    {17,  0,  2,  4,  2,  0,  0}, // "add9"
+    {18,  0,  5,  2,  2,  0,  0}, // "5"
+    {19,  3,  1,  4,  2,  0,  0}, // "m9"
+    {20,  4,  2,  4,  2,  0,  0}, // "maj9"
+    {21,  0,  3,  0,  2,  0,  0}, // "11"
+    {22,  2,  2,  0,  2,  0,  0}, // "13"
+    {23,  3,  2,  3,  2,  0,  0}, // "7b9"
+    {24,  0,  2,  5,  5,  0,  0}, // "7#9"
 };
 
 constexpr GuitarRow kGuitarD[] = {
@@ -78,6 +94,16 @@ constexpr GuitarRow kGuitarD[] = {
     {11, 1, 1, 1, 0, 3, 1}, // "m7-5"
     {12, 3, 3, 2, 0, 0, 2}, // "sus4"
     {13, 3, 1, 2, 0, 0, 2}, // "7sus4"
+    {15,  2,  3,  3,  0,  1,  2}, // "aug"
+    {16,  0,  3,  2,  0,  0,  0}, // "sus2"
+    {17,  0,  3,  2,  0,  0,  2}, // "add9"
+    {18,  5,  3,  2,  0,  0,  5}, // "5"
+    {19,  0,  1,  2,  0,  0,  1}, // "m9"
+    {20,  0,  2,  2,  0,  0,  2}, // "maj9"
+    {21,  3,  1,  2,  0,  0,  3}, // "11"
+    {22,  2,  1,  4,  0,  0,  2}, // "13"
+    {23,  2,  4,  5,  0,  0,  2}, // "7b9"
+    {24,  1,  1,  2,  0,  0,  2}, // "7#9"
 };
 
 constexpr GuitarRow kGuitarE[] = {
@@ -95,21 +121,35 @@ constexpr GuitarRow kGuitarE[] = {
     {11, 0, 3, 0, 2, 1, 0}, // "m7-5"
     {12, 0, 0, 2, 2, 2, 0}, // "sus4"
     {13, 0, 0, 2, 0, 2, 0}, // "7sus4"
+    {15,  0,  1,  1,  2,  3,  0}, // "aug"
+    {16,  0,  0,  4,  4,  2,  0}, // "sus2"
+    {17,  2,  0,  1,  2,  2,  0}, // "add9"
+    {18,  0,  0,  4,  2,  2,  0}, // "5"
+    {19,  2,  0,  0,  0,  2,  0}, // "m9"
+    {20,  2,  0,  1,  1,  2,  0}, // "maj9"
+    {21,  0,  0,  2,  0,  2,  0}, // "11"
+    {22,  0,  2,  1,  0,  2,  0}, // "13"
+    {23,  1,  0,  1,  0,  2,  0}, // "7b9"
+    {24,  3,  0,  1,  0,  2,  0}, // "7#9"
 };
 
-// Bass strings (bass[0], bass[1], bass[2]) of each guitar shape, whatever the type.
+// Bass strings (bass[0], bass[1], bass[2]) of each guitar shape: the
+// root's string first. The added types alternate it with the fifth's string,
+// which on the E shape is the A string rather than the D string's octave.
 using Bass = std::array<int, 3>;
 constexpr Bass kGuitarABass = {4, 5, 3};
 constexpr Bass kGuitarDBass = {3, 4, 5};
 constexpr Bass kGuitarEBass = {5, 3, 4};
+constexpr Bass kGuitarEAddedBass = {5, 4, 3};
 
 struct GuitarShape {
-    const GuitarRow (&rows)[kChordTypes];
+    const GuitarRow (&rows)[kShapeRows];
     Bass bass;
+    Bass addedBass; // for the types of addedChordTBL
 };
-constexpr GuitarShape kShapeA{kGuitarA, kGuitarABass};
-constexpr GuitarShape kShapeD{kGuitarD, kGuitarDBass};
-constexpr GuitarShape kShapeE{kGuitarE, kGuitarEBass};
+constexpr GuitarShape kShapeA{kGuitarA, kGuitarABass, kGuitarABass};
+constexpr GuitarShape kShapeD{kGuitarD, kGuitarDBass, kGuitarDBass};
+constexpr GuitarShape kShapeE{kGuitarE, kGuitarEBass, kGuitarEAddedBass};
 
 // The open chords the guitar plays from fixed frets before any shape.
 struct GuitarOpenChord {
@@ -144,6 +184,16 @@ constexpr BanjoRow kBanjoA[] = {
     {11, 2, 1, 0, 1, 0}, // "m7-5"
     {12, 2, 3, 2, 2, 2}, // "sus4"
     {13, 2, 3, 0, 2, 0}, // "7sus4"
+    {15,  3,  2,  2,  3,  2}, // "aug"
+    {16,  2,  0,  2,  2,  2}, // "sus2"
+    {17,  2,  2,  2,  2,  4}, // "add9"
+    {18,  2,  5,  2,  2,  2}, // "5"
+    {19,  2,  1,  0,  2,  4}, // "m9"
+    {20,  2,  2,  1,  2,  4}, // "maj9"
+    {21,  2,  3,  0,  2,  2}, // "11"
+    {22,  4,  2,  2,  5,  0}, // "13"
+    {23,  2,  2,  0,  2,  3}, // "7b9"
+    {24,  2,  2,  0,  2,  5}, // "7#9"
 };
 
 constexpr BanjoRow kBanjoD[] = {
@@ -161,6 +211,16 @@ constexpr BanjoRow kBanjoD[] = {
     {11, 3, 1, 1, 0, 1}, // "m7-5"
     {12, 5, 3, 2, 4, 2}, // "sus4"
     {13, 5, 1, 2, 0, 2}, // "7sus4"
+    {15,  4,  3,  3,  4,  3}, // "aug"
+    {16,  2,  3,  2,  2,  2}, // "sus2"
+    {17,  2,  3,  2,  4,  2}, // "add9"
+    {18,  0,  3,  2,  0,  2}, // "5"
+    {19,  3,  1,  2,  2,  2}, // "m9"
+    {20,  4,  2,  2,  2,  2}, // "maj9"
+    {21,  2,  1,  0,  0,  2}, // "11"
+    {22,  4,  1,  2,  4,  4}, // "13"
+    {23,  4,  1,  2,  1,  2}, // "7b9"
+    {24,  4,  1,  2,  3,  2}, // "7#9"
 };
 
 constexpr BanjoRow kBanjoE[] = {
@@ -178,6 +238,16 @@ constexpr BanjoRow kBanjoE[] = {
     {11, 2, 3, 0, 2, 0}, // "m7-5"
     {12, 2, 0, 2, 2, 1}, // "sus4"
     {13, 2, 0, 2, 0, 1}, // "7sus4"
+    {15,  2,  1,  1,  2,  1}, // "aug"
+    {16,  2,  5,  4,  4,  4}, // "sus2"
+    {17,  2,  5,  4,  4,  1}, // "add9"
+    {18,  2,  5,  4,  2,  4}, // "5"
+    {19,  2,  3,  4,  4,  0}, // "m9"
+    {20,  6,  4,  4,  4,  4}, // "maj9"
+    {21,  2,  0,  2,  0,  2}, // "11"
+    {22,  2,  2,  1,  0,  1}, // "13"
+    {23,  3,  0,  1,  0,  1}, // "7b9"
+    {24,  2,  0,  0,  0,  1}, // "7#9"
 };
 
 // ------------------------------------------------------ mandolin, fiddle --
@@ -199,6 +269,16 @@ constexpr FMRow kMandlinG[] = {
     {11,  0, -2,  0,  0}, // "m7-5"
     {12,  0,  0,  2,  4}, // "sus4"
     {13,  0,  0,  0,  1}, // "7sus4"
+    {15,  0,  3,  2,  1}, // "aug"
+    {16,  2,  2,  2,  4}, // "sus2"
+    {17,  0, -1,  4,  4}, // "add9"
+    {18,  0,  2,  2,  4}, // "5"
+    {19,  0, -2,  0, -1}, // "m9"
+    {20, -1, -1,  4,  4}, // "maj9"
+    {21,  0,  0,  0,  2}, // "11"
+    {22,  0,  4,  0,  1}, // "13"
+    {23,  1,  2,  0,  1}, // "7b9"
+    {24,  3,  2,  0,  1}, // "7#9"
 };
 
 constexpr FMRow kMandlinC[] = {
@@ -216,6 +296,16 @@ constexpr FMRow kMandlinC[] = {
     {11, -1,  0, -2,  0}, // "m7-5"
     {12,  0,  0,  0,  2}, // "sus4"
     {13,  0,  0,  2,  0}, // "7sus4"
+    {15,  1,  0, -1,  2}, // "aug"
+    {16,  0,  2,  2,  2}, // "sus2"
+    {17,  0,  2, -1,  2}, // "add9"
+    {18,  0,  0,  2,  2}, // "5"
+    {19,  0,  2, -2,  0}, // "m9"
+    {20,  0, -1, -1,  4}, // "maj9"
+    {21,  0,  0,  0,  0}, // "11"
+    {22,  2,  0, -1,  0}, // "13"
+    {23,  0,  1, -1,  0}, // "7b9"
+    {24,  0,  3, -1,  0}, // "7#9"
 };
 
 // ------------------------------------------------------ selector tables --
@@ -245,6 +335,24 @@ constexpr Placement kFMByRoot[] = {
     { 8, Shape::G, 4}, { 9, Shape::G, 5}, {10, Shape::G, 6}, {11, Shape::G, 7},
 };
 
+// The added types whose guitar shape for a root is another than the root's
+// own: where the root's shape would sound a foreign note or stretch past four
+// frets, the nearest shape that fits.
+struct AddedPlacement {
+    int type;
+    int root;
+    Shape shape;
+    int rootFret;
+};
+constexpr AddedPlacement kGuitarAddedByRoot[] = {
+    {16,  5, Shape::D, 3}, {16,  6, Shape::D, 4}, {16,  7, Shape::D, 5}, {16,  8, Shape::D, 6}, // sus2
+    {17,  0, Shape::E, 8}, {17,  1, Shape::E, 9}, {17, 10, Shape::E, 6}, {17, 11, Shape::E, 7}, // add9
+    {19,  0, Shape::E, 8}, {19,  1, Shape::E, 9}, {19, 10, Shape::E, 6}, {19, 11, Shape::E, 7}, // m9
+    {20,  0, Shape::E, 8}, {20,  1, Shape::E, 9}, {20, 10, Shape::E, 6}, {20, 11, Shape::E, 7}, // maj9
+    {22,  3, Shape::A, 6}, {23,  3, Shape::A, 6},                                                // 13, 7b9
+    {24,  0, Shape::E, 8}, {24,  1, Shape::E, 9}, {24, 10, Shape::E, 6}, {24, 11, Shape::E, 7}, // 7#9
+};
+
 template <std::size_t Rows>
 constexpr bool rowsInRootOrder(const Placement (&rows)[Rows], Shape s1, Shape s2, Shape s3)
 {
@@ -257,7 +365,7 @@ constexpr bool rowsInRootOrder(const Placement (&rows)[Rows], Shape s1, Shape s2
 }
 
 // ------------------------------------------------------------ placement --
-constexpr bool knownType(int type) { return type >= 0 && type < kChordTypes; }
+constexpr bool knownType(int type) { return hasChordRow(type); }
 
 // Roots are pitch classes; anything else is taken modulo 12 so that no table
 // is read out of its bounds.
@@ -267,12 +375,12 @@ constexpr int rootIndex(int root)
 }
 
 template <typename T, int N>
-constexpr std::array<uint8_t, N> place(const ShapeRow<T, N> (&rows)[kChordTypes], int rootFret,
+constexpr std::array<uint8_t, N> place(const ShapeRow<T, N> (&rows)[kShapeRows], int rootFret,
                                        int type)
 {
     std::array<uint8_t, N> frets{};
     for (int i = 0; i < N; ++i)
-        frets[i] = static_cast<uint8_t>(rootFret + rows[type].offset[i]);
+        frets[i] = static_cast<uint8_t>(rootFret + rows[rowIndex(type)].offset[i]);
     return frets;
 }
 
@@ -321,7 +429,7 @@ constexpr const GuitarShape& guitarShape(Shape s)
 
 constexpr GuitarFingering guitarPlace(const GuitarShape& shape, int rootFret, int type)
 {
-    return {place(shape.rows, rootFret, type), shape.bass};
+    return {place(shape.rows, rootFret, type), type < kChordTypes ? shape.bass : shape.addedBass};
 }
 
 // Precondition: knownType(type).
@@ -330,13 +438,15 @@ constexpr GuitarFingering guitarFingering(int root, int type)
     root = rootIndex(root);
     for (const GuitarOpenChord& open : kGuitarOpen)
         if (open.root == root && open.type == type) return {open.frets, open.bass};
-    const Placement& p = kGuitarByRoot[root];
+    Placement p = kGuitarByRoot[root];
+    for (const AddedPlacement& a : kGuitarAddedByRoot)
+        if (a.type == type && a.root == root) p = {root, a.shape, a.rootFret};
     GuitarFingering f = guitarPlace(guitarShape(p.shape), p.rootFret, type);
     f.frets = onlyChordTones(f.frets, GUITAR6, root, type);
     return f;
 }
 
-constexpr const BanjoRow (&banjoShape(Shape s))[kChordTypes]
+constexpr const BanjoRow (&banjoShape(Shape s))[kShapeRows]
 {
     return s == Shape::A ? kBanjoA : s == Shape::D ? kBanjoD : kBanjoE;
 }
@@ -347,7 +457,7 @@ constexpr std::array<uint8_t, kBanjoStrings> banjoFingering(int root, int type)
     return onlyChordTones(place(banjoShape(p.shape), p.rootFret, type), BANJO5G, rootIndex(root), type);
 }
 
-constexpr const FMRow (&fmShape(Shape s))[kChordTypes]
+constexpr const FMRow (&fmShape(Shape s))[kShapeRows]
 {
     return s == Shape::G ? kMandlinG : kMandlinC;
 }
@@ -395,21 +505,24 @@ constexpr FretRange guitarRange()
 {
     FretRange r{255, 0};
     for (int root = 0; root < kRoots; ++root)
-        for (int type = 0; type < kChordTypes; ++type) widen(r, guitarFingering(root, type).frets);
+        for (int type = 0; type < kAllChordTypes; ++type)
+            if (hasChordRow(type)) widen(r, guitarFingering(root, type).frets);
     return r;
 }
 constexpr FretRange banjoRange()
 {
     FretRange r{255, 0};
     for (int root = 0; root < kRoots; ++root)
-        for (int type = 0; type < kChordTypes; ++type) widen(r, banjoFingering(root, type));
+        for (int type = 0; type < kAllChordTypes; ++type)
+            if (hasChordRow(type)) widen(r, banjoFingering(root, type));
     return r;
 }
 constexpr FretRange fmRange()
 {
     FretRange r{255, 0};
     for (int root = 0; root < kRoots; ++root)
-        for (int type = 0; type < kChordTypes; ++type) widen(r, fmFingering(root, type));
+        for (int type = 0; type < kAllChordTypes; ++type)
+            if (hasChordRow(type)) widen(r, fmFingering(root, type));
     return r;
 }
 static_assert(guitarRange().low == 0 && guitarRange().high <= 13);
@@ -427,10 +540,10 @@ constexpr bool soundsOnlyChordTones(const Frets& frets, instrument kind, int roo
 constexpr bool everyFingeringSoundsOnlyChordTones()
 {
     for (int root = 0; root < kRoots; ++root)
-        for (int type = 0; type < kChordTypes; ++type)
-            if (!soundsOnlyChordTones(guitarFingering(root, type).frets, GUITAR6, root, type) ||
-                !soundsOnlyChordTones(banjoFingering(root, type), BANJO5G, root, type) ||
-                !soundsOnlyChordTones(fmFingering(root, type), MANDLIN, root, type))
+        for (int type = 0; type < kAllChordTypes; ++type)
+            if (hasChordRow(type) && (!soundsOnlyChordTones(guitarFingering(root, type).frets, GUITAR6, root, type) ||
+                                      !soundsOnlyChordTones(banjoFingering(root, type), BANJO5G, root, type) ||
+                                      !soundsOnlyChordTones(fmFingering(root, type), MANDLIN, root, type)))
                 return false;
     return true;
 }
@@ -446,9 +559,10 @@ static_assert(fmFingering(6, 3) == std::array<uint8_t, 4>{11, 9, 11, 13});
 template <typename Fingering, Fingering (*finger)(int, int)>
 constexpr auto everyFingering()
 {
-    std::array<std::array<Fingering, kChordTypes>, kRoots> table{};
+    std::array<std::array<Fingering, kAllChordTypes>, kRoots> table{};
     for (int root = 0; root < kRoots; ++root)
-        for (int type = 0; type < kChordTypes; ++type) table[root][type] = finger(root, type);
+        for (int type = 0; type < kAllChordTypes; ++type)
+            if (hasChordRow(type)) table[root][type] = finger(root, type);
     return table;
 }
 constexpr auto kGuitarFingerings = everyFingering<GuitarFingering, guitarFingering>();
@@ -470,7 +584,7 @@ void writeGuitar(uchar* string, int* bass, const GuitarFingering& f)
 
 } // namespace
 
-// Selectors: -1 and nothing written for a type outside the table.
+// Selectors: -1 and nothing written for a type without a row.
 
 int chordFormG(uchar* string, int* bass, int root, int type)
 {

@@ -1,7 +1,7 @@
 // chrd_frm.h -- the band's fixed fingerings: for a root (0 = C .. 11 = B) and
-// a chord type (row of chordTBL, 0..13) the fret of every string, and on the
-// guitar the bass strings. Each selector returns 0, or -1 for a type above 13
-// (then it writes nothing).
+// a chord type (a row of chordTBL, 0..13, or of addedChordTBL, 15..24) the
+// fret of every string, and on the guitar the bass strings. Each selector
+// returns 0, or -1 for a type without a row (then it writes nothing).
 #pragma once
 
 #include "fretboard/line.h"
@@ -11,7 +11,7 @@ int chordFormB(uchar* string, int root, int type);            // five-string ban
 int chordFormFM(uchar* string, int root, int type);           // mandolin and fiddle, 4 frets
 
 // Movable shapes, placed at rootFret: the fret of string i is rootFret plus
-// the shape's offset for i. A type outside 0..13 writes nothing.
+// the shape's offset for i. A type without a row writes nothing.
 void guitarA(uchar* string, int* bass, int rootFret, int type);
 void guitarD(uchar* string, int* bass, int rootFret, int type);
 void guitarE(uchar* string, int* bass, int rootFret, int type);

@@ -131,9 +131,10 @@ int16_t trevantRole::makeUpChord()
         return 0;
     }
 
-    // Fret search: each string in use goes to its lowest chord tone at or
-    // above the capo. A row after the table is searched with its own notes;
-    // an unknown type with the notes of row 0, the major triad on the root.
+    // Fret search, for an instrument without fixed fingerings or a type
+    // without a row: each string in use goes to its lowest chord tone at or
+    // above the capo; an unknown type takes the notes of row 0, the major
+    // triad on the root.
     const chordTable* row = chordRow(nType);
     const chordTable& chord = row ? *row : chordTBL[0];
     for (int i = 0; i < stringNumber && i < kStrings; ++i) {
@@ -193,7 +194,7 @@ int16_t trevantRole::voiceChord(char* chordPtr)
     }
     setChord(chordPtr);
     const int16_t result = makeUpChord();
-    if (!slot || readRoot(chordPtr).pitch < 0 || nType < 0 || nType >= kChordTypes) return result;
+    if (!slot || readRoot(chordPtr).pitch < 0 || !hasChordRow(nType)) return result;
     rememberedVoicing v;
     v.name = key;
     v.kind = instrumentName;

@@ -30,8 +30,8 @@ struct chordTable {
 
 constexpr int kChordTypes = 14;          // rows of chordTBL
 constexpr int kUnknownChordType = 14;    // nType of a type text not in the table
-// Rows after the table, 15 up to kAllChordTypes - 1: the instruments have no
-// fixed fingerings for them, so the fret search voices them on their notes.
+// Rows after the table, 15 up to kAllChordTypes - 1: the later types, with
+// fingerings of their own (fretboard/chrd_frm.cpp) like the table's.
 constexpr int kFirstAddedType = 15;
 constexpr int kAllChordTypes = 25;
 
@@ -50,8 +50,8 @@ inline constexpr chordTable chordTBL[kChordTypes] = {
     {"dim7",  {0, 3, 6, 9, 0, 0}},  //  9
     {"9",     {0, 2, 4, 7, 10, 0}}, // 10
     {"m7-5",  {0, 3, 6, 10, 0, 0}}, // 11
-    {"sus4",  {0, 4, 7, 5, 0, 0}},  // 12 (the third is listed too)
-    {"7sus4", {0, 4, 7, 10, 5, 0}}, // 13 (the third is listed too)
+    {"sus4",  {0, 5, 7, 0, 0, 0}},  // 12: the fourth in place of the third
+    {"7sus4", {0, 5, 7, 10, 0, 0}}, // 13
 };
 
 // Rows 15 to 24.

@@ -176,6 +176,10 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     const practiceSettings& got = p.req.practice;
     EXPECT_EQ(got.transpose, -3);
     EXPECT_EQ(got.capo, (std::array<int, kParts>{2, 0, 7, 0, 0}));
+    // Without an instrument the capo goes on each one that has frets.
+    parsed all = parse({"--capo", "3", "tune.rag"});
+    ASSERT_EQ(all.status, cli::kProceed) << all.err;
+    EXPECT_EQ(all.req.practice.capo, (std::array<int, kParts>{3, 3, 3, 0, 0}));
     EXPECT_EQ(got.mute, (std::array<bool, kParts>{false, false, false, true, true}));
     EXPECT_EQ(got.solo, (std::array<bool, kParts>{true, true, false, false, false}));
     EXPECT_EQ(got.times, 3);
@@ -241,7 +245,8 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--tempo-step", "-101", "x.rag"}, "-100 to 100"},
         {{"--count-in", "5", "x.rag"}, "0 to 4"},
         {{"--bass", "funk", "x.rag"}, "\"funk\" is not a bass style; choose one of: Two Beat, Walking, Waltz"},
-        {{"--capo", "bass=2", "x.rag"}, "the bass takes no capo"},
+        {{"--capo", "bass=2", "x.rag"}, "the bass has no frets and takes no capo"},
+        {{"--capo", "fiddle=3", "x.rag"}, "the fiddle has no frets and takes no capo"},
         {{"--swing", "76", "x.rag"}, "50 to 75"},
         {{"--seed", "-1", "x.rag"}, "--seed"},
         {{"--count-in-volume", "128", "x.rag"}, "0 to 127"},

@@ -156,10 +156,11 @@ bool isGuitarOpenChord(int root, int type)
 // Every fixed fingering of every root and type on every instrument sounds
 // only its chord's notes. Where a shape as drawn sounds a foreign note, that
 // string alone moved, to the nearest fret with a chord note (the lower one on
-// a tie, never below the nut); the bass strings stay. 68 fingerings moved.
+// a tie, never below the nut); the bass strings stay. 93 fingerings moved,
+// 25 of them suspended chords whose shape sounds the third.
 TEST(ChordForms, EveryFingeringSoundsOnlyItsChordsNotes)
 {
-    const std::pair<instrument, int> expectedChanges[] = {{BANJO5G, 13}, {GUITAR6, 17}, {MANDLIN, 19}, {FIDDLE, 19}};
+    const std::pair<instrument, int> expectedChanges[] = {{BANJO5G, 24}, {GUITAR6, 21}, {MANDLIN, 24}, {FIDDLE, 24}};
     int total = 0;
     for (const auto& [kind, expected] : expectedChanges) {
         trevantRole r{};
@@ -201,7 +202,7 @@ TEST(ChordForms, EveryFingeringSoundsOnlyItsChordsNotes)
         EXPECT_EQ(changed, expected) << "kind " << kind;
         total += changed;
     }
-    EXPECT_EQ(total, 68);
+    EXPECT_EQ(total, 93);
 }
 
 struct GuitarShapeCase {
@@ -364,9 +365,9 @@ TEST(ChordForms, EveryRootAndTypeGivesAFingeringUpToFret13)
 
 // ------------------------------------------------------------ refusal --
 
-TEST(ChordForms, TypesAboveTheTableAreRefusedAndWriteNothing)
+TEST(ChordForms, TypesWithoutARowAreRefusedAndWriteNothing)
 {
-    for (int type : {kUnknownChordType, 15, 100}) {
+    for (int type : {kUnknownChordType, kAllChordTypes, 100}) {
         for (int root = 0; root < 12; ++root) {
             SCOPED_TRACE(testing::Message() << "root " << root << " type " << type);
             const GuitarOut g = guitar(root, type);
@@ -412,3 +413,95 @@ TEST(ChordForms, ShapesWriteNothingForATypeOutsideTheTable)
 }
 
 } // namespace
+
+// ------------------------------------------------------- later types --
+
+// The tones a later type must sound: the root (which a four-string
+// instrument may leave to the bass in a ninth or thirteenth chord), the
+// third or what stands for it, and the tone that names the chord.
+std::vector<int> namingTones(int type, bool fourStrings)
+{
+    const bool rootless = fourStrings && (type == 19 || type == 20 || type >= 22);
+    std::vector<int> must = rootless ? std::vector<int>{} : std::vector<int>{0};
+    switch (type) {
+    case 15: must.insert(must.end(), {4, 8}); break;     // aug
+    case 16: must.push_back(2); break;                   // sus2
+    case 17: must.insert(must.end(), {2, 4}); break;     // add9
+    case 18: must.push_back(7); break;                   // 5
+    case 19: must.insert(must.end(), {2, 3, 10}); break; // m9
+    case 20: must.insert(must.end(), {2, 4, 11}); break; // maj9
+    case 21: must.insert(must.end(), {5, 10}); break;    // 11
+    case 22: must.insert(must.end(), {4, 9, 10}); break; // 13
+    case 23: must.insert(must.end(), {1, 4, 10}); break; // 7b9
+    case 24: must.insert(must.end(), {3, 4, 10}); break; // 7#9
+    }
+    return must;
+}
+
+// Every later type on every root: only chord tones, the naming tones, the
+// fretted strings within four frets (six on the mandolin, the guitar's
+// power chord five), and the guitar's bass on the root's string, then on
+// the fifth's (the augmented fifth's for aug).
+TEST(ChordForms, LaterTypesSoundTheToneThatNamesThem)
+{
+    for (instrument kind : {BANJO5G, GUITAR6, MANDLIN}) {
+        trevantRole r{};
+        r.tuning(kind);
+        for (int type = kFirstAddedType; type < kAllChordTypes; ++type)
+            for (int root = 0; root < 12; ++root) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " " << rootNoteName[root]
+                                                << chordRow(type)->typeName);
+                r.rNote = static_cast<int16_t>(root);
+                r.nType = static_cast<int16_t>(type);
+                r.bass1st = r.bass2nd = -1;
+                ASSERT_EQ(r.makeUpChord(), 0);
+                std::vector<int> sounding;
+                int low = 99, high = 0;
+                for (int i = 0; i < r.stringNumber; ++i) {
+                    const int fret = r.mString[i].PlayFret;
+                    const int interval = (r.mString[i].PlayNote - root + 120) % 12;
+                    EXPECT_TRUE(isChordTone(root, type, r.mString[i].PlayNote % 12)) << "string " << i;
+                    // The banjo's open fifth string is a drone, no chord tone it brings.
+                    if (kind == BANJO5G && i == 4 && fret == 0) continue;
+                    sounding.push_back(interval);
+                    // The banjo's reach is over its four long strings.
+                    if (fret > 0 && !(kind == BANJO5G && i == 4)) {
+                        low = std::min(low, fret);
+                        high = std::max(high, fret);
+                    }
+                }
+                for (int t : namingTones(type, kind != GUITAR6))
+                    EXPECT_NE(std::find(sounding.begin(), sounding.end(), t), sounding.end()) << "tone " << t;
+                const int reach = kind == MANDLIN ? 5 : kind == GUITAR6 && type == 18 ? 5 : 3;
+                if (high > 0) {
+                    EXPECT_LE(high - low, reach);
+                }
+                if (kind == GUITAR6) {
+                    ASSERT_GE(r.bass1st, 0);
+                    ASSERT_GE(r.bass2nd, 0);
+                    EXPECT_EQ((r.mString[r.bass1st].PlayNote - root + 120) % 12, 0);
+                    EXPECT_EQ((r.mString[r.bass2nd].PlayNote - root + 120) % 12, type == 15 ? 8 : 7);
+                }
+            }
+    }
+}
+
+// Fingerings a player would check first.
+TEST(ChordForms, LaterTypesAndSuspendedChords)
+{
+    const GuitarCase guitarCases[] = {
+        {"Dsus4: the third on the low string a fret up to the fourth", 2, 12, {3, 3, 2, 0, 0, 3}, {3, 4, 5}},
+        {"Cmaj9: the E shape at 8, no E minor seventh", 0, 20, {10, 8, 9, 9, 10, 8}, {5, 4, 3}},
+        {"E5: open E shape, roots and fifths", 4, 18, {0, 0, 4, 2, 2, 0}, {5, 4, 3}},
+        {"Aaug: the A shape, the augmented fifth on the low string", 9, 15, {1, 2, 2, 3, 0, 1}, {4, 5, 3}},
+    };
+    for (const GuitarCase& c : guitarCases) {
+        SCOPED_TRACE(c.what);
+        const GuitarOut out = guitar(c.root, c.type);
+        EXPECT_EQ(out.result, 0);
+        EXPECT_EQ(out.frets, c.frets);
+        EXPECT_EQ(out.bass, c.bass);
+    }
+    EXPECT_EQ(banjo(7, 23).second, (Frets5{6, 3, 4, 3, 4})); // G7b9: E shape at 3, the flat ninth on top
+    EXPECT_EQ(mandolin(7, 13).second, (Frets4{3, 3, 3, 5}));  // G7sus4: the G string's B up to D
+}

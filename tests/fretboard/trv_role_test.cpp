@@ -81,7 +81,8 @@ TEST(ChordTable, RowsHoldTheirTypeNameAndIntervals)
     const Row rows[] = {
         {0, "", {0, 4, 7, 0, 0, 0}},         {1, "m", {0, 3, 7, 0, 0, 0}},
         {7, "mmaj7", {0, 3, 7, 11, 0, 0}},   {10, "9", {0, 2, 4, 7, 10, 0}},
-        {12, "sus4", {0, 4, 7, 5, 0, 0}},    {13, "7sus4", {0, 4, 7, 10, 5, 0}},
+        // A suspended chord has the fourth in place of the third.
+        {12, "sus4", {0, 5, 7, 0, 0, 0}},    {13, "7sus4", {0, 5, 7, 10, 0, 0}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);
@@ -295,8 +296,8 @@ TEST(SetChord, FlatsSharpsSpellingsAndAddedTypes)
     }
 }
 
-// A chord of a row after the table is voiced by the fret search on its own
-// notes: each string at its lowest chord tone.
+// On strings without fixed fingerings a chord of a later row is voiced by
+// the fret search on its own notes: each string at its lowest chord tone.
 TEST(MakeUpChord, AddedTypesAreSearchedOnTheirOwnNotes)
 {
     for (instrument kind : kBand) {
@@ -306,6 +307,7 @@ TEST(MakeUpChord, AddedTypesAreSearchedOnTheirOwnNotes)
                 SCOPED_TRACE(std::string(kindName(kind)) + " " + rootNoteName[root] + chordRow(type)->typeName);
                 trevantRole r{};
                 r.tuning(kind);
+                r.instrumentName = SINGER; // the strings kept, the chord forms not asked
                 play(r, (std::string(rootNoteName[root]) + chordRow(type)->typeName).c_str());
                 EXPECT_EQ(r.nType, type);
                 for (int i = 0; i < r.stringNumber; ++i) {
@@ -318,7 +320,7 @@ TEST(MakeUpChord, AddedTypesAreSearchedOnTheirOwnNotes)
     }
     trevantRole power{};
     power.tuning(GUITAR6);
-    play(power, "E5"); // E and B only: open, open, 4, 2, 2, open
+    play(power, "E5"); // E and B only: open, open, 4, 2, 2, open, the E shape's
     EXPECT_EQ(frets(power), (std::vector<int>{0, 0, 4, 2, 2, 0}));
 }
 
@@ -560,7 +562,7 @@ TEST(MakeUpChord, FretSearchForOtherKinds)
     const VoicingCase cases[] = {
         {GUITAR6, "G7", {1, 0, 0, 0, 2, 1}, {65, 59, 55, 50, 47, 41}},
         {GUITAR6, "C9", {0, 1, 0, 0, 1, 0}, {64, 60, 55, 50, 46, 40}},
-        {GUITAR6, "D7sus4", {2, 1, 0, 0, 0, 2}, {66, 60, 55, 50, 45, 42}},
+        {GUITAR6, "D7sus4", {3, 1, 0, 0, 0, 3}, {67, 60, 55, 50, 45, 43}},
         {MANDLIN, "Am", {0, 0, 2, 2}, {64, 57, 52, 45}},
     };
     for (const VoicingCase& c : cases) {

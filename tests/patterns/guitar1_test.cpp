@@ -298,14 +298,24 @@ TEST(GuitarStylesI, CarterBassStrings) {
         }
     }
 
+    // A type without fingerings keeps the last chord's bass strings; a later
+    // type alternates its root's string and its fifth's, whatever came before.
     trevantRole role = tuned(GUITAR6);
     picktest::take(role, kCarter.play, "G", 480);
-    const Take unknown = picktest::take(role, kCarter.play, "D13", 480);
+    const Take unknown = picktest::take(role, kCarter.play, "Dxq", 480);
     EXPECT_EQ(role.bass1st, 5);
     EXPECT_EQ(role.bass2nd, 4);
     ASSERT_EQ(unknown.notes.size(), 16u);
     EXPECT_EQ(unknown.notes[0].note, noteOf(role, 5));
     EXPECT_EQ(unknown.notes[8].note, noteOf(role, 4));
+    for (const char* before : {"D", "E", "A"}) {
+        SCOPED_TRACE(before);
+        picktest::take(role, kCarter.play, before, 480);
+        const Take cadd9 = picktest::take(role, kCarter.play, "Cadd9", 480);
+        ASSERT_EQ(cadd9.notes.size(), 16u);
+        EXPECT_EQ(cadd9.notes[0].note % 12, 0);
+        EXPECT_EQ(cadd9.notes[8].note % 12, 7);
+    }
 }
 
 // ---------------------------------------------------------------------------

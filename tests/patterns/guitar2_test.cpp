@@ -247,13 +247,19 @@ TEST(GuitarStylesII, BalladeBassIsTheFormsBassString) {
     ASSERT_GE(c.notes.size(), 3u);
     EXPECT_EQ(c.notes[2].note, 48); // string 4
 
+    // A type without fingerings is fret-searched and keeps the bass strings
+    // the last chord had; a later type has its shape's.
     picktest::take(role, kBallade.play, "G", 120);
-    const Take unknown = picktest::take(role, kBallade.play, "D13", 120);
+    const Take unknown = picktest::take(role, kBallade.play, "Dxq", 120);
     ASSERT_GE(unknown.notes.size(), 3u);
     EXPECT_EQ(role.bass1st, 5);
     uchar string5 = 0;
     role.mString[5].GetNote(&string5);
     EXPECT_EQ(unknown.notes[2].note, string5);
+    const Take d13 = picktest::take(role, kBallade.play, "D13", 120);
+    ASSERT_GE(d13.notes.size(), 3u);
+    EXPECT_EQ(role.bass1st, 3);
+    EXPECT_EQ(d13.notes[2].note, 50); // D3, the open D string
 }
 
 TEST(GuitarStylesII, FullStrokeHoldsUntilThirtyTicksBeforeTheEnd) {
