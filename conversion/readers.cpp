@@ -498,7 +498,7 @@ void TrevantConvApp::metaRead(char* str) {
     if (matchNumber(str, "$*TRV:Tempo=", v)) {
         setTempo(std::clamp(v, 20, 240));
         // The speed trainer's step for this time through.
-        if (tempoShift != 0) setTempo(std::clamp(getTempo() + tempoShift, 20, 240));
+        if (tempoShift != 0) setTempo(practice.trainedTempo(getTempo(), tempoShift));
         writer->tempo(getTempo());
     }
     if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) {

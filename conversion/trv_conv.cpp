@@ -292,8 +292,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         const int16_t measure = fullMeasureTicks;
         const int tempo = getTempo();
         start.restore(*this, cRead);
-        tempoShift = time * practice.tempoStep;
-        if (tempoShift != 0) setTempo(std::clamp(start.tempo + tempoShift, 20, 240));
+        tempoShift = practice.tempoShiftAt(time);
+        if (tempoShift != 0) setTempo(practice.trainedTempo(start.tempo, tempoShift));
         if (fullMeasureTicks != measure) w.timeSignature(fullMeasureTicks / kTicksPerQuarter);
         if (getTempo() != tempo) w.tempo(getTempo());
     };
