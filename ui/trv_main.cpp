@@ -249,6 +249,8 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
             c.mixer[i]->showValue();
         }
     }
+    // After the columns in Tab order, beside the line that shows the bar playing.
+    CheckLoop = add<TCheckBox>(ID_LOOP, "Loop(&L)", PlaceX + kColumnStep * 3, kRowY[6] + 30, 100, 20);
     // The first four columns under their own names.
     StaticCh2 = Columns[0].header, StaticCh3 = Columns[1].header;
     StaticCh4 = Columns[2].header, StaticCh5 = Columns[3].header;
@@ -614,6 +616,9 @@ void TMyWindow::Play() {
     conversionExtras files;
     files.output = sound_->played.get();
     files.practice = Practice;
+    // A loop is a file of many passes, looped whole only once they are over.
+    const bool loop = CheckLoop->GetCheck();
+    if (loop) files.practice.times = kMaxTimes;
     std::string why, detail;
     files.detail = &detail;
     if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file")) {
@@ -626,8 +631,8 @@ void TMyWindow::Play() {
         MessageBox(failureText("CANNOT CONVERT THE TEXT FILE", about, result, detail).c_str(), "FILE ERROR", kFileError);
         return;
     }
-    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", audioDriver_.c_str()), false, why,
-                              {Practice.leadInBars(), Practice.times})) {
+    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", audioDriver_.c_str()), loop, why,
+                              {Practice.leadInBars(), files.practice.times})) {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
         return;
     }

@@ -39,7 +39,7 @@ enum : int {
 
     ID_CH2 = 172, ID_CH3, ID_CH4, ID_CH5,
     ID_Sty = 180, ID_Pc, ID_Vol, ID_Pan, ID_Exp, ID_Rev, ID_Chr,
-    ID_PLAYING = 190,
+    ID_PLAYING = 190, ID_LOOP = 191,
 };
 
 // The window in which the user sets every value of one conversion. testScr
@@ -122,6 +122,9 @@ public:
     // While playing: the display follows the music, and the end stops it.
     void Timer() override;
     TStatic* StaticPlaying;
+    // Play plays the count-in and the lead-in once, then the tune again and
+    // again, each pass on the beat after the last, until Stop.
+    TCheckBox* CheckLoop;
 
     void HandleCtrlTempoMsg(TMessage& msg);
     void HandleEditTempoMsg(TMessage& msg);

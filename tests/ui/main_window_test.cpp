@@ -52,7 +52,7 @@ const char kTune[] = "$4/4\n|C |G |D7 |G !\n";
 // ---------------------------------------------------------------- layout
 
 TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
-    enum Kind { Static, List, Bar, Edit };
+    enum Kind { Static, List, Bar, Edit, Check };
     struct Row {
         int         id;
         Kind        kind;
@@ -83,6 +83,7 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         const int rowY[5] = {144, 166, 188, 210, 232};
         for (int r = 0; r < 5; ++r) want.push_back({id + 2 + r, Bar, "", x, rowY[r], 110, bar});
     }
+    want.push_back({191, Check, "Loop(&L)", 450, 262, 100, 20});
 
     const auto& got = window->controls();
     ASSERT_EQ(got.size(), want.size());
@@ -98,8 +99,9 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         case List: EXPECT_NE(dynamic_cast<const TListBox*>(&c), nullptr); break;
         case Bar: EXPECT_NE(dynamic_cast<const TScrollBar*>(&c), nullptr); break;
         case Edit: EXPECT_NE(dynamic_cast<const TEdit*>(&c), nullptr); break;
+        case Check: EXPECT_NE(dynamic_cast<const TCheckBox*>(&c), nullptr); break;
         }
-        if (want[i].kind == Static || want[i].kind == Edit) {
+        if (want[i].kind != List && want[i].kind != Bar) {
             EXPECT_EQ(c.GetText(), want[i].text);
         }
         EXPECT_EQ(c.x(), want[i].x);
@@ -1120,6 +1122,25 @@ TEST_F(PlayTest, PlayPlaysWhatSaveWouldWriteAndStopSilencesIt) {
     EXPECT_EQ(sizeOf(sound()), stopped) << "nothing is written after Stop";
     EXPECT_EQ(playedBytes(), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder / "tune.mid")) << "playing writes no MIDI file";
+}
+
+// With Loop ticked the tune goes round pass after pass; the line shows the
+// pass and, having no end, no total.
+TEST_F(PlayTest, LoopPlaysThePassesOneAfterAnother) {
+    chooseText(folder.write("short.rag", "$*TRV:Tempo=240\n|G |D7 |\n"));
+    window->CheckLoop->userToggle();
+    window->SendCommand(CM_PLAY);
+    ASSERT_TRUE(window->Playing()) << (desk.boxes.empty() ? "" : desk.boxes.front().text);
+    EXPECT_EQ(window->StaticPlaying->GetText(), "Playing count-in  0:00");
+    // A pass is 2 s after the lead-in's 1 s.
+    for (int i = 0; i < 200 && window->StaticPlaying->GetText().find("pass 3") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        window->Timer();
+    }
+    EXPECT_TRUE(window->Playing());
+    EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing bar [12] of 2, pass 3, 240 bpm  0:0[5-9]"));
+    window->SendCommand(CM_STOP);
+    EXPECT_FALSE(window->Playing());
 }
 
 TEST_F(PlayTest, ClosingTheWindowStopsTheSoundFirst) {
