@@ -558,12 +558,14 @@ TEST(Practice, AChartPlayingPastTheFilesClockIsRefusedAtOnce) {
     chart += "$*TRV:RepeatEnd=99\n";
     conversionExtras extras;
     extras.practice.times = 99;
+    std::string detail;
+    extras.detail = &detail;
     int result = -1;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(convert(chart, initialScript(), extras, &result).empty());
     EXPECT_EQ(result, convTooLong);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-    EXPECT_NE(std::string(convResultDetail()).find("98010000 bars"), std::string::npos) << convResultDetail();
+    EXPECT_NE(detail.find("98010000 bars"), std::string::npos) << detail;
     extras.practice.times = 1;
     convert("$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=99\n", initialScript(), extras, &result);
     EXPECT_EQ(result, convOk);
