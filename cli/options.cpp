@@ -440,9 +440,20 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->type_name("N")
         ->group(practice);
     app.add_option("--tempo-step", req.practice.tempoStep,
-                   "With --times: each time through BPM quarter notes a minute faster (slower when negative), "
-                   "-100 to 100")
+                   "With --times or --loop: each time through BPM quarter notes a minute faster (slower when "
+                   "negative), -100 to 100, from its first beat")
         ->check(decimalIn(-100, 100))
+        ->type_name("BPM")
+        ->group(practice);
+    app.add_option("--tempo-step-every", req.practice.tempoStepEvery,
+                   "With --tempo-step: step once every N times through, 1 to 99 (default 1)")
+        ->check(decimalIn(1, kMaxTimes))
+        ->type_name("N")
+        ->group(practice);
+    app.add_option("--tempo-max", req.practice.tempoLimit,
+                   "With --tempo-step: step no further than BPM, 20 to 240 (the least tempo when the step is "
+                   "negative)")
+        ->check(decimalIn(20, 240))
         ->type_name("BPM")
         ->group(practice);
     app.add_option("--count-in", req.practice.countIn,

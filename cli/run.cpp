@@ -29,6 +29,7 @@
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
+#include "notation/musicxml.h"
 #include "notation/tab.h"
 #include "import/chart_writer.h"
 #include "import/importer.h"
@@ -99,6 +100,36 @@ bool writePicture(const std::string& path, pianoRollListener& picture, const std
     }
     return true;
 }
+
+// The score, written as the walk goes on into its file, or for a .mxl into
+// a scratch file compressed into it after.
+struct scoreOutput {
+    fileReplace file;
+    FILE*       xml = nullptr;
+    std::optional<notation::musicXmlListener> score;
+    ~scoreOutput() {
+        if (xml && xml != file.stream()) fclose(xml);
+    }
+    bool open(const std::string& path, bool force, std::string& why) {
+        if (!file.open(path, {force}) || !file.stream()) {
+            why = file.why().empty() ? "cannot write the file" : file.why();
+            return false;
+        }
+        xml = notation::isCompressedName(path) ? notation::scratchFile() : file.stream();
+        if (!xml) return why = "cannot open a scratch file", false;
+        score.emplace(xml);
+        return true;
+    }
+    // Titled by the chart's name.
+    bool commit(std::string title, std::string& why) {
+        if (title.size() > 4 && title.compare(title.size() - 4, 4, ".rag") == 0) title.resize(title.size() - 4);
+        if (!score->finishScore(title)) return why = score->why(), false;
+        if (xml != file.stream() && !notation::writeCompressed(xml, file.stream()))
+            return why = "cannot compress the score", false;
+        if (!file.commit()) return why = file.why().empty() ? "cannot write the file" : file.why(), false;
+        return true;
+    }
+};
 
 // The sink a stream output is copied into at commit: the program's out, and
 // for the program's own standard output its descriptor, whose every write
@@ -312,6 +343,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (!midi.empty() && midi != "-") outputs.push_back({"the output file", midi});
     if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
     if (!req.tabFile.empty()) outputs.push_back({"the tablature file", req.tabFile});
+    if (!req.musicxml.empty()) outputs.push_back({"the MusicXML file", req.musicxml});
     if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
     if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
     if (!fromStdin) inputs.push_back({"the chord text", input});
@@ -328,7 +360,12 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     std::optional<fingeringListener> fingerings;
     std::optional<pianoRollListener> picture;
     std::optional<notation::tabListener> tab;
+    scoreOutput score;
     listenerSet heard;
+    if (!req.musicxml.empty()) {
+        if (!score.open(req.musicxml, req.force, why)) return fail(req.musicxml, why);
+        heard.add(&*score.score);
+    }
     if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
@@ -425,6 +462,8 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             return fail(name, "cannot write the tablature: " +
                                   (!tab->why().empty() ? tab->why() : file.why().empty() ? "write failed" : file.why()));
     }
+    if (score.score && !score.commit(fromStdin ? inputName : baseName(input), why))
+        return fail(req.musicxml, "cannot write the score: " + why);
     if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
         return fail(req.svg, "cannot write the picture: " + why);
     for (const auto& [to, format] : {std::pair{req.wav, sound::soundFormat::wav},

@@ -4,7 +4,8 @@
 # choosing a text and saving, odd chord texts, the help window, and Exit
 # answered No then Yes.
 #   x11_test.sh TRV_WINDOW REFERENCE_CONVERT OUTPUT_FOLDER
-# Screenshots land in OUTPUT_FOLDER/ui-screens.
+# Screenshots land in OUTPUT_FOLDER/ui-screens; main-window.png and
+# playing.png there are the ones docs/desktop/ holds.
 set -euo pipefail
 
 prog=$1
@@ -185,7 +186,8 @@ within 5 gone '^Choose Text$' || fail "Escape did not cancel Choose Text"
 printf '$4/4\n|C |G |D7 |G !\n|C . . . |F |C / G |C |\n' > "$work/tune.rag"
 save_matches_record "$work/tune.rag" "$work/out.mid"
 within 5 shown '^tune\.rag .* TRV_CONV$' || fail "the caption does not name the chart chosen"
-import -window root "$screens/main-window.png"
+# The window alone, as docs/desktop shows it.
+import -window "$(window_named "$main")" "$screens/main-window.png"
 
 # ---------------------------------------------------------------- play and stop
 
@@ -201,7 +203,7 @@ within 5 test -s "$sound" || fail "F5 did not play"
 within 5 growing || fail "the sound did not go on after F5"
 keys alt+f Escape
 within 3 growing || fail "the sound stopped when the menu was used"
-import -window root "$screens/playing.png"
+import -window "$(window_named "$main")" "$screens/playing.png"
 focus "$main"
 keys Escape
 within 3 still || fail "Escape did not stop the sound"
@@ -301,4 +303,18 @@ status=0
 wait "$prog_pid" || status=$?
 prog_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# ---------------------------------------------------------------- restart
+
+# Started again, the window comes back with the chart chosen last.
+(cd "$work" && HOME="$work/home" XDG_CONFIG_HOME= XDG_STATE_HOME= TRV_WINDOW_TRACE="$trace" TRV_AUDIO_DRIVER=file \
+    exec "$prog") >>"$work/program.log" 2>&1 &
+prog_pid=$!
+within 10 shown '^tune\.rag .* TRV_CONV$' || fail "the chart chosen last did not come back after a restart"
+menu f x
+focus "$question"
+keys y
+within 5 bash -c "! kill -0 $prog_pid 2>/dev/null" || fail "Yes did not end the restarted program"
+wait "$prog_pid" || fail "the restarted program failed"
+prog_pid=""
 echo "ok: screenshots in $screens"
