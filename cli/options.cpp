@@ -582,6 +582,11 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
         ->needs(play)
         ->type_name("NAME")
         ->group(playing);
+    app.add_option("--audio-file", req.audioFile,
+                   "With --play --audio-driver file: the WAV the driver writes (default: fluidsynth.wav)")
+        ->check(fileName(false))
+        ->type_name("FILE")
+        ->group(playing);
     oneFile.emplace_back(app.add_option("--svg", req.svg, "Also draw the four parts as a piano roll into an SVG picture")
                              ->check(fileName(false))
                              ->type_name("FILE")
@@ -699,6 +704,8 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
                     throw CLI::ValidationError(nameOf(option),
                                                std::string("names one file, so give one chord text") + hint);
         checkStandardStreams(req);
+        if (app.get_option("--audio-file")->count() > 0 && req.audioDriver != "file")
+            throw CLI::ValidationError("--audio-file", "is for --play --audio-driver file; give them too");
         if (!req.wav.empty() || !req.audio.empty() || req.play) {
             std::string why;
             req.soundfont = sound::findSoundFont(soundfont, envSoundfont ? envSoundfont : "", why);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "conversion/trv_conv.h"
@@ -20,6 +21,7 @@
 #include "ui/trv_res.h"
 #include "ui_fixture.h"
 #include "support/convert.h"
+#include "support/wave.h"
 
 using ::testing::ElementsAreArray;
 
@@ -1036,7 +1038,8 @@ TEST(Application, RunsUntilExitIsAnsweredYes) {
 // ---------------------------------------------------------------- playing
 
 // Play and Stop through FluidSynth's file driver, which writes what a sound
-// card would get to fluidsynth.wav in the current folder as it plays.
+// card would get as it plays, into a temporary file put in place as
+// fluidsynth.wav in the current folder when playing stops.
 class PlayTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -1052,6 +1055,8 @@ protected:
         if (!back.empty()) std::filesystem::current_path(back);
     }
     std::string sound() const { return folder / "fluidsynth.wav"; }
+    // What the driver has written: into its temporary file while it plays.
+    uintmax_t playedBytes() const { return wavetest::unnamedFileBytes(getpid(), folder.path()); }
     static uintmax_t sizeOf(const std::string& path) {
         std::error_code ec;
         const uintmax_t n = std::filesystem::file_size(path, ec);
@@ -1070,9 +1075,10 @@ TEST_F(PlayTest, PlayPlaysWhatSaveWouldWriteAndStopSilencesIt) {
     // The lead-in bar is no bar of the tune.
     EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing count-in  0:00 / 0:18"));
     // The sound goes on while the window is free.
-    const auto start = sizeOf(sound());
+    const auto start = playedBytes();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_GT(sizeOf(sound()), start);
+    EXPECT_GT(playedBytes(), start);
+    EXPECT_FALSE(std::filesystem::exists(sound())) << "put in place only when it stops";
     // The first bar of the tune comes after the lead-in's 2 s.
     for (int i = 0; i < 100 && window->StaticPlaying->GetText().find("count-in") != std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -1085,8 +1091,10 @@ TEST_F(PlayTest, PlayPlaysWhatSaveWouldWriteAndStopSilencesIt) {
     EXPECT_FALSE(window->Playing());
     EXPECT_EQ(window->StaticPlaying->GetText(), "");
     const auto stopped = sizeOf(sound());
+    EXPECT_EQ(wavetest::readWave(sound()).error, "") << "finished and in place at Stop";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(sizeOf(sound()), stopped) << "nothing is written after Stop";
+    EXPECT_EQ(playedBytes(), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder / "tune.mid")) << "playing writes no MIDI file";
 }
 
