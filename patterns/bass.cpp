@@ -5,7 +5,6 @@
 
 #include <iterator>
 
-#include "conversion/trv_conv.h"
 #include "patterns/fs_form.h"
 #include "smf/smf_conv.h"
 
@@ -51,7 +50,7 @@ void voiceBass(trevantRole& bass, char* chordName) {
     fretVoice(bass, kRoot, root);
     fretVoice(bass, kFifth, root + toneAbove(bass.rNote, type, {7, 6, 8}, 12));
     fretVoice(bass, kThird, root + toneAbove(bass.rNote, type, {4, 3, 5}, 12));
-    const int next = TrevantConv.bassLeadsTo;
+    const int next = bass.leadsTo;
     const int target = next >= 0 ? lowNote(next) : root;
     fretVoice(bass, kLead, next >= 0 ? (target > kLowE ? target - 1 : target + 1) : root);
     ++bass.voicings;
@@ -96,8 +95,8 @@ int16_t playBass(trevantRole& bass, char* chordName, int steps, const Style& sty
     for (size_t i = 0; i < kCases.size(); ++i)
         if (kCases[i] == steps) f = style.cases[i];
     if (f) playFigure(bass, *f);
-    else tapeTickUp(static_cast<int16_t>(steps));
-    return commonEnding();
+    else bass.out->tickUp(static_cast<int16_t>(steps));
+    return 0;
 }
 
 } // namespace
@@ -112,5 +111,5 @@ int16_t trevantRole::easyBassBrush(char* chrdName, int steps) {
     const int16_t length = static_cast<int16_t>(steps);
     const Row note[] = {{0, On, {kRoot}, kVelocity}, {length, Off, {kRoot}, 0}, {length, End, {}, 0}};
     playRows(*this, std::begin(note), std::end(note));
-    return commonEnding();
+    return 0;
 }
