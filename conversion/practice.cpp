@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "conversion/band.h"
@@ -284,4 +285,15 @@ bool passLines::nextAny(char* cStr) {
     }
     settle();
     return got;
+}
+
+int voicingLine(const char* line) {
+    constexpr char kKey[] = "$*TRV:Voicing=";
+    if (strncmp(line, kKey, sizeof kKey - 1) != 0) return -1;
+    std::string value(line + sizeof kKey - 1);
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) value.pop_back();
+    for (char& c : value) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (value == "classic") return kVoicingClassic;
+    if (value == "player") return kVoicingPlayer;
+    return -2;
 }

@@ -46,6 +46,12 @@ constexpr int kMaxTimes = 99;
 constexpr int kMaxCountIn = 4;
 constexpr int kCountInChannel = 10; // General MIDI's percussion
 constexpr int kMinSwing = 50, kMaxSwing = 75;
+constexpr int kVoicingClassic = 0, kVoicingPlayer = 1;
+
+// What a "$*TRV:Voicing=" line says: kVoicingClassic or kVoicingPlayer for
+// "Classic" or "Player" (any case, the line's end aside), -2 for another
+// value, -1 for a line of another key.
+int voicingLine(const char* line);
 
 struct practiceSettings {
     recordWins wins;
@@ -59,6 +65,7 @@ struct practiceSettings {
     int countInVolume = 100;            // the clicks' channel volume
     int swing = 50;                     // where the off-beat eighth falls, in percent of the quarter: 50..75
     bool humanize = false;              // small random changes of note times and velocities
+    int voicing = -1;                   // the shapes: kVoicingClassic, kVoicingPlayer, or -1 as the chart's head says
     uint32_t seed = 0;                  // of the humanising: the same seed, the same file
 
     // The band's times or velocities change from what the patterns play.

@@ -149,6 +149,7 @@ void tellPlayed(partHeard& h, int kind, int ticks, const char* name, chartPlace 
         c.root = role.rNote;
         c.type = role.nType;
         c.strings = std::clamp<int>(role.stringNumber, 0, 12);
+        c.silent = role.muted;
         c.capo = role.mString[0].Capo;
         for (int s = 0; s < c.strings; ++s) {
             c.fret[s] = static_cast<int8_t>(role.mString[s].PlayFret);
@@ -209,12 +210,16 @@ namespace {
 
 // The head lines, up to the first bar line, into the conversion's settings
 // and the set-up table; the lines for settings the record wins are passed over.
-void readHead(chordLines& text, const recordWins& wins, char* cStr) {
+// Returns the shapes the head's voicing line asks for (classic without one).
+int readHead(chordLines& text, const recordWins& wins, char* cStr) {
     passLines head(text, wins, nullptr);
+    int voicing = kVoicingClassic;
     while (head.next(cStr) && cStr[0] != '|') {
         scrRead(cStr);
         setUpRead(cStr);
+        if (const int v = voicingLine(cStr); v >= 0) voicing = v;
     }
+    return voicing;
 }
 
 } // namespace
@@ -237,7 +242,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // with a transposition.
     constexpr int8_t kNoKeyLine = INT8_MIN;
     keySig0 = kNoKeyLine;
-    readHead(text, practice.wins, cStr);
+    const int chartVoicing = readHead(text, practice.wins, cStr);
+    const bool player = (practice.voicing >= 0 ? practice.voicing : chartVoicing) == kVoicingPlayer;
+    for (const bandMember& m : band()) m.role->reading = player ? voicingReading::player : voicingReading::classic;
     if (keySig0 == kNoKeyLine) keySig0 = 0;
     else if (practice.transpose != 0) keySig0 = static_cast<int8_t>(transposedKey(keySig0, practice.transpose));
     const passStart start = passStart::now();

@@ -127,6 +127,10 @@ extern const uint8_t rootNoteNumber[12];
 int tapeDoc();
 int clrDoc();
 
+// Which shapes the band frets: the fixed fingerings of the chord forms, or
+// the shapes players use (fretboard/player_book.h).
+enum class voicingReading : uint8_t { classic, player };
+
 class trevantRole {
 public:
     int16_t tuning(instrument instName); // set the kind and tune its strings
@@ -187,6 +191,8 @@ public:
     int16_t    bass2nd;        // alternate bass string
     int16_t    bass3rd;        // third bass string; no pattern reads it
     line       mString[12];    // the strings; 0 is the first (highest course)
+    voicingReading reading = voicingReading::classic;
+    uint8_t    muted = 0;      // bit i: string i is left out of every strum
     // Chords voiced since the walk last looked: how it learns whether a
     // pattern fretted the chord it was handed, without a rule of its own.
     uint32_t   voicings = 0;

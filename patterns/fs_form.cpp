@@ -3,6 +3,7 @@
 #include "patterns/fs_form.h"
 
 #include <cstring>
+#include <vector>
 
 #include "conversion/band.h"
 #include "smf/note_run.h"
@@ -61,9 +62,31 @@ struct runSink {
     }
 };
 
+// The rows without the strings the shape leaves silent: a strum skips them,
+// while the bass voices still play the strings they name.
+std::vector<Row> withoutMuted(const trevantRole& role, const Row* begin, const Row* end) {
+    std::vector<Row> kept;
+    for (const Row* r = begin; r != end; ++r) {
+        Row k = *r;
+        k.what = {};
+        for (int i = 0; i < r->what.count; ++i) {
+            const Str s = r->what.list[i];
+            if (s > S5 || !(role.muted >> s & 1)) k.what.add(s);
+        }
+        kept.push_back(k);
+    }
+    return kept;
+}
+
+void playKept(trevantRole& role, const Row* begin, const Row* end);
+
 // Figure f, laid out as l: its bytes copied into the writer's block with the
 // chord's notes put in, or its rows played where that cannot be.
 void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
+    if (role.muted != 0) {
+        playRows(role, f.begin(), f.end());
+        return;
+    }
     noteRun run = l.usable ? reserveRun(noteRun::kStepBytes + l.size) : noteRun{nullptr, 0};
     // Near the longest delta the rows are played, so the silence is bridged
     // where it would be.
@@ -96,6 +119,17 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
 } // namespace
 
 void playRows(trevantRole& role, const Row* begin, const Row* end) {
+    if (role.muted != 0) {
+        const std::vector<Row> kept = withoutMuted(role, begin, end);
+        playKept(role, kept.data(), kept.data() + kept.size());
+        return;
+    }
+    playKept(role, begin, end);
+}
+
+namespace {
+
+void playKept(trevantRole& role, const Row* begin, const Row* end) {
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
     const uint8_t status = noteStatus(role.instrumentName);
     const size_t rows = static_cast<size_t>(end - begin);
@@ -108,6 +142,8 @@ void playRows(trevantRole& role, const Row* begin, const Row* end) {
     hookSink hooks;
     playTo(hooks, begin, end, notes, status);
 }
+
+} // namespace
 
 void playFigure(trevantRole& role, const Figure& f) {
     playLaidOut(role, f, layOut(f));
