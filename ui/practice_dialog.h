@@ -13,11 +13,12 @@ enum : int {
     ID_P_TIMES,
     ID_P_STEP,
     ID_P_SWING,
-    ID_P_CAPO = 4110,  // banjo .. fiddle: 4110 to 4113
+    ID_P_CAPO = 4110,  // banjo, guitar, mandolin: 4110 to 4112 (the fiddle has no frets)
     ID_P_MUTE = 4120,  // banjo .. fiddle, bass: 4120 to 4124
     ID_P_SOLO = 4130,  // likewise
     ID_P_BASS = 4140,  // the bass's style, "(none)" first
     ID_P_WINS = 4141,  // the window's settings win over the chart's head lines
+    ID_P_VOICING = 4142, // the shapes players use
 };
 
 class TPracticeDialog : public TDialog {

@@ -61,7 +61,8 @@ std::vector<DialogItemResource> practiceItems() {
         const int x = 38 + 50 * p;
         if (p < kBassPart) {
             items.push_back({-1, K::Static, names[p], x, 50, 38, 8, 0});
-            items.push_back({ID_P_CAPO + p, K::Edit, "", x, 58, 24, 12, kField});
+            if (takesCapo(band()[static_cast<size_t>(p)]))
+                items.push_back({ID_P_CAPO + p, K::Edit, "", x, 58, 24, 12, kField});
         }
         items.push_back({ID_P_MUTE + p, K::CheckBox, names[p], x, 72, 48, 12, 0});
         items.push_back({ID_P_SOLO + p, K::CheckBox, names[p], x, 86, 48, 12, 0});
@@ -70,6 +71,7 @@ std::vector<DialogItemResource> practiceItems() {
     items.insert(items.end(), {
         {-1,        K::Static,   "Bass(&B):",                            6, 104,  40, 10, 0},
         {ID_P_BASS, K::ListBox,  "",                                    48, 103,  70,  9, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+        {ID_P_VOICING, K::CheckBox, "Player's shapes(&A)",              124, 102,  80, 12, 0},
         {ID_P_WINS, K::CheckBox, "My settings win over the chart's(&Y)", 6, 120, 180, 12, 0},
         {IDOK,      K::Button,   "&OK",                                 56, 140,  50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL,  K::Button,   "Cancel(&C)",                         112, 140,  50, 14, WS_TABSTOP},
