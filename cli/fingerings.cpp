@@ -25,9 +25,6 @@ std::string fretText(const Voicing& v) {
     return out;
 }
 
-// The part's name as its column shows it: the band's, then the bass's.
-const char* partName(size_t part) { return part < band().size() ? band()[part].name : uprightBass().name; }
-
 } // namespace
 
 fingeringListener::fingeringListener() : width_(band().size(), 0), capo_(band().size(), 0) {
@@ -85,7 +82,7 @@ bool fingeringListener::write(std::ostream& out) {
             line += "rest";
         } else {
             for (size_t i = 0; i < parts.size(); ++i) {
-                std::string name = partName(i);
+                std::string name = partMember(static_cast<int>(i)).name;
                 if (capo_[i] != 0) name += " (capo " + std::to_string(capo_[i]) + ")";
                 std::string part = name + " " + fretText(parts[i]);
                 if (i + 1 < parts.size()) part.resize(name.size() + 1 + width_[i] + 2, ' ');

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <sstream>
 
 #include "cli/names.h"
+#include "cli/settings_file.h"
 #include "sound/render.h"
 
 #ifndef TRV_VERSION
@@ -194,7 +196,7 @@ struct given {
 int partNamed(const std::string& option, const std::string& name) {
     const bandMember* m = instrumentNamed(name);
     if (!m) throw CLI::ValidationError(option, inQuotes(name) + " is not an instrument; choose " + instrumentChoices());
-    return m == &uprightBass() ? kBassPart : static_cast<int>(m - band().data());
+    return partOf(*m);
 }
 
 void applyPractice(const given& g, request& req) {
@@ -214,7 +216,7 @@ void applyPractice(const given& g, request& req) {
                                                          " has no frets and takes no capo; choose the banjo, "
                                                          "guitar or mandolin");
             }
-            p.capo[static_cast<size_t>(m - band().data())] = fret;
+            p.capo[static_cast<size_t>(partOf(*m))] = fret;
         }
     }
     if (!g.voicing.empty()) p.voicing = looseName(g.voicing) == "player" ? kVoicingPlayer : kVoicingClassic;
@@ -505,10 +507,12 @@ void checkStandardStreams(const request& req) {
 
 } // namespace
 
-int parseCommandLine(const std::vector<std::string>& args, request& req, std::ostream& out, std::ostream& err,
-                     const char* envSoundfont) {
-    req = request{};
-    req.scr = initialScript();
+namespace {
+
+// The command line alone, over the request base (the settings file's).
+int parseOptions(const std::vector<std::string>& args, const request& base, request& req, std::ostream& out,
+                 std::ostream& err, const char* envSoundfont) {
+    req = base;
     given g;
 
     CLI::App app{"Turns a chord chart in plain text into a Standard MIDI File in which a string\n"
@@ -622,7 +626,19 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         ->group(checking);
 
     const settingOptions setting = addSettings(app, req, g);
+    bool noSettings = false;
+    app.add_flag("--no-settings", noSettings,
+                 "Read no settings file: the defaults are the built-in ones (see FILES in trv_conv(1))")
+        ->group("Settings (as in the main window)");
     addPractice(app, req, g);
+
+    const std::string imports = "Other formats (iReal, ChordPro, ABC, MusicXML)";
+    app.add_flag("--list-tunes", req.listTunes, "Print the number and title of every tune in the file")->group(imports);
+    app.add_option("--tune", req.tune, "Convert the tune of this number (from 1) or title (default the first)")
+        ->type_name("N|TITLE")->group(imports);
+    app.add_flag("--all-tunes", req.allTunes, "Convert every tune, each to a file named from its title")->group(imports);
+    app.add_option("--to-chart", req.toChart, "Also write the imported tune as a chord chart (.rag); - to standard output")
+        ->type_name("FILE")->group(imports);
 
     const std::string listings = "Listings (print and exit)";
     // A listing prints and exits: a chord text given with it would not be
@@ -672,6 +688,8 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         if (listTones->count() > 0) req.listTones = toneModule.empty() ? req.scr.module : std::stoi(toneModule);
         if (req.listStyles || req.listTones >= 0) return kProceed;
         if (req.inputs.empty()) throw CLI::ValidationError("no chord text given");
+        if (req.allTunes && (!req.tune.empty() || !req.output.empty() || !req.toChart.empty()))
+            throw CLI::ValidationError("--all-tunes", "names each file from its tune: give no --tune, -o or --to-chart");
         if (req.inputs.size() > 1)
             for (const auto& [option, hint] : oneFile)
                 if (option->count() > 0)
@@ -695,6 +713,71 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         return kUsageError;
     }
     return kProceed;
+}
+
+// The options that take items and add them up (--volume banjo=90): the
+// settings file's and the command line's are both taken, the command line's
+// last, so that they win for the same instrument.
+bool addsUp(const std::string& name) {
+    for (const char* n : {"tone", "volume", "pan", "expression", "reverb", "chorus", "bank", "capo", "mute", "solo"})
+        if (name == n) return true;
+    return false;
+}
+
+// Whether args give the option of the long name: then the settings file's
+// line for it is not read.
+bool commandLineGives(const std::vector<std::string>& args, const std::string& name) {
+    const std::string flag = "--" + name;
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (a == flag || a.rfind(flag + "=", 0) == 0) return true;
+        if ((name == "output" && a.rfind("-o", 0) == 0) || (name == "quiet" && a == "-q")) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int parseCommandLine(const std::vector<std::string>& args, request& req, std::ostream& out, std::ostream& err,
+                     const char* envSoundfont) {
+    request builtIn;
+    builtIn.scr = initialScript();
+    const int status = parseOptions(args, builtIn, req, out, err, envSoundfont);
+    if (status != kProceed || std::find(args.begin(), args.end(), "--no-settings") != args.end()) return status;
+    settingsFile file = readSettings(settingsPath());
+    if (file.lines.empty() && file.warnings.empty()) return status;
+
+    // Each line of the file is an option given before the command line's:
+    // one that the command line gives itself is passed over, one that reads
+    // wrong is a warning, and what is left sets the defaults, which the
+    // chart's lines still change (only the command line's options win).
+    const bool play = req.play;
+    std::vector<std::string> taken;
+    for (const settingsLine& l : file.lines) {
+        if ((commandLineGives(args, l.name) && !addsUp(l.name)) || (!play && (l.name == "loop" || l.name == "audio-driver")))
+            continue;
+        std::vector<std::string> trial = taken;
+        trial.push_back("--" + l.name + "=" + l.value);
+        trial.insert(trial.end(), args.begin(), args.end());
+        request tried;
+        std::ostringstream said;
+        if (parseOptions(trial, builtIn, tried, said, said, envSoundfont) == kProceed) {
+            taken.push_back(trial[taken.size()]);
+            continue;
+        }
+        std::string why = said.str().substr(0, said.str().find('\n'));
+        if (why.rfind("trv_conv: ", 0) == 0) why.erase(0, 10);
+        if (why.rfind("The following argument was not expected", 0) == 0) why = "there is no option --" + l.name;
+        file.warnings.push_back(settingsWarning(file, l.line, why + "; the line is ignored"));
+    }
+    for (const std::string& w : file.warnings) err << "trv_conv: " << w << "\n";
+    if (taken.empty()) return status;
+    const recordWins wins = req.practice.wins;
+    std::vector<std::string> all = taken;
+    all.insert(all.end(), args.begin(), args.end());
+    const int withFile = parseOptions(all, builtIn, req, out, err, envSoundfont);
+    req.practice.wins = wins;
+    return withFile;
 }
 
 } // namespace cli

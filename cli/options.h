@@ -36,6 +36,11 @@ struct request {
     bool                     listStyles = false;
     int                      listTones = -1; // module whose tones to list; -1: none
     practiceSettings         practice;      // what the practice options and the options given ask beyond the record
+    // A file of another format (iReal, ChordPro, ABC, MusicXML) with several tunes:
+    bool                     listTunes = false; // --list-tunes: print their numbers and titles
+    std::string              tune;              // --tune N|TITLE; empty: the first
+    bool                     allTunes = false;  // --all-tunes: each to a file named from its title
+    std::string              toChart;           // --to-chart FILE: the imported tune written as a chord chart
 
     // Only fingerings or tablature were asked for: no MIDI file is written.
     bool fingeringsOnly() const {

@@ -2,6 +2,7 @@
 
 #include "cli/run.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
 #include "notation/tab.h"
+#include "import/chart_writer.h"
+#include "import/importer.h"
 
 namespace cli {
 
@@ -221,6 +224,30 @@ int playForUser(const request& req, const std::string& input, const std::string&
     return status == 0 && signal ? 128 + signal : status;
 }
 
+// A tune of another format, as the chart it was turned into.
+struct importedChart {
+    trvimport::chartText chart;
+    std::string          midi; // the MIDI file's path unless -o names one
+};
+
+// The chart's text in an unnamed file in memory, at its start, for the
+// conversion to read as it reads standard input; -1 when none can be made.
+int chartDescriptor(const std::string& text) {
+    const int fd = memfd_create("trv-imported-chart", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            close(fd);
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
 // The passes of the tune in the file --loop plays; once they are over it
 // starts again from the top.
 constexpr int kLoopPasses = kMaxTimes;
@@ -230,13 +257,15 @@ constexpr int kLoopPasses = kMaxTimes;
 // on the beat after the last bar of the one before, with the notes still
 // ringing. False when the text cannot be read again (standard input from a
 // pipe); the file converted is then looped whole.
-bool loopedFile(const request& req, trvScript scr, bool fromStdin, fileReplace& into) {
+// An imported tune's chart is read again from chartFd.
+bool loopedFile(const request& req, trvScript scr, bool fromStdin, fileReplace& into, int chartFd = -1) {
     conversionExtras extras;
     extras.practice = req.practice;
     extras.practice.times = kLoopPasses;
-    if (fromStdin) {
-        if (lseek(STDIN_FILENO, 0, SEEK_SET) != 0) return false;
-        extras.textFd = STDIN_FILENO;
+    if (fromStdin || chartFd >= 0) {
+        const int fd = chartFd >= 0 ? chartFd : STDIN_FILENO;
+        if (lseek(fd, 0, SEEK_SET) != 0) return false;
+        extras.textFd = fd;
     }
     if (!into.openStream([](const char*, size_t) { return true; }, "the looped file")) return false;
     extras.output = &into;
@@ -245,7 +274,8 @@ bool loopedFile(const request& req, trvScript scr, bool fromStdin, fileReplace& 
 }
 
 // One chord text: converted, then printed, drawn and rendered as asked.
-int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
+int runOne(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar,
+           const importedChart* imported = nullptr) {
     auto fail = [&err](const std::string& file, const std::string& what) {
         err << "trv_conv: " << shownText(file) << ": " << what << "\n";
         return 1;
@@ -274,7 +304,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     const bool toStdout = req.output == "-" || (fromStdin && req.output.empty() && !playedOnly);
     std::string midi;
     if (!req.fingeringsOnly())
-        midi = toStdout || playedOnly ? "-" : req.output.empty() ? besideInput(input, ".mid") : req.output;
+        midi = toStdout || playedOnly ? "-"
+               : req.output.empty()   ? (imported ? imported->midi : besideInput(input, ".mid"))
+                                      : req.output;
 
     std::vector<namedFile> outputs, inputs;
     if (!midi.empty() && midi != "-") outputs.push_back({"the output file", midi});
@@ -307,7 +339,14 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (!req.quiet || req.strict) heard.add(&warnings);
     auto tellWarnings = [&] {
         if (req.quiet) return;
-        for (const warningList::entry& w : warnings.kept) err << warningLine(inputName, w) << "\n";
+        for (warningList::entry w : warnings.kept) {
+            // An imported tune's chart line stands for a place in the file imported.
+            const std::vector<trvimport::place>& from = imported ? imported->chart.lineSource
+                                                                 : std::vector<trvimport::place>{};
+            if (w.at.line >= 1 && static_cast<size_t>(w.at.line) <= from.size())
+                w.at = {from[w.at.line - 1].line, from[w.at.line - 1].column};
+            err << warningLine(inputName, w) << "\n";
+        }
         if (warnings.count > warnings.kept.size())
             err << "trv_conv: " << shownText(inputName) << ": " << warnings.count - warnings.kept.size()
                 << " more warnings not shown\n";
@@ -323,6 +362,17 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     files.listener = heard.any();
     if (fromStdin) files.textFd = STDIN_FILENO;
     files.textLimit = uint64_t(req.inputLimit) << 20;
+    struct descriptor {
+        int fd = -1;
+        ~descriptor() {
+            if (fd >= 0) close(fd);
+        }
+    } chartFd;
+    if (imported) {
+        chartFd.fd = chartDescriptor(imported->chart.text);
+        if (chartFd.fd < 0) return fail(inputName, std::string("cannot keep the imported chart: ") + strerror(errno));
+        files.textFd = chartFd.fd;
+    }
     strcpy(scr.textName, fromStdin ? "-" : input.c_str());
     if (midi.empty()) {
         const int result = walkByScript(&scr, files);
@@ -393,7 +443,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     }
     if (req.play) {
         fileReplace looped;
-        if (req.loop && loopedFile(req, scr, fromStdin, looped))
+        if (req.loop && loopedFile(req, scr, fromStdin, looped, chartFd.fd))
             return playForUser(req, inputName, looped.path(), kLoopPasses, err, progressBar);
         return playForUser(req, inputName, midi, req.practice.times, err, progressBar);
     }
@@ -402,6 +452,17 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
 
 } // namespace
 
+bool importable(const std::string& path) {
+    std::string why;
+    const int fd = openRegularFile(path.c_str(), why);
+    if (fd < 0) return trvimport::formatOf(path, "") != trvimport::format::chart;
+    std::string bytes;
+    char block[1 << 16];
+    for (ssize_t n; (n = read(fd, block, sizeof block)) > 0 && bytes.size() < (size_t(64) << 20);) bytes.append(block, static_cast<size_t>(n));
+    close(fd);
+    return trvimport::formatOf(path, bytes) != trvimport::format::chart;
+}
+
 std::string besideInput(const std::string& text, const std::string& ext) {
     const size_t slash = text.find_last_of('/');
     const size_t dot = text.find_last_of('.');
@@ -409,6 +470,102 @@ std::string besideInput(const std::string& text, const std::string& ext) {
     if (dot == std::string::npos || dot <= nameStart) return text + ext;
     return text.substr(0, dot) + ext;
 }
+
+namespace {
+
+// A file name from a tune's title: letters, digits, '-' and '_', blanks as '_'.
+std::string fileNameOf(const std::string& title) {
+    std::string out;
+    for (unsigned char c : title) {
+        if (std::isalnum(c) || c == '-' || c == '_') out += static_cast<char>(c);
+        else if ((c == ' ' || c == '.' || c == ',') && !out.empty() && out.back() != '_') out += '_';
+    }
+    while (!out.empty() && out.back() == '_') out.pop_back();
+    return out.empty() ? "tune" : out.substr(0, 80);
+}
+
+// A file of another format: its tunes read, the ones asked for turned into
+// charts and converted. 0, or 1 with the message.
+int runImport(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
+    auto fail = [&err](const std::string& what) {
+        err << "trv_conv: " << what << "\n";
+        return 1;
+    };
+    std::string why;
+    textSnapshot copy;
+    if (!copy.take(input.c_str())) return fail(input + ": " + convResultText(convNoText) + ": " + copy.why());
+    std::string bytes;
+    char block[1 << 16];
+    for (size_t n; (n = fread(block, 1, sizeof block, copy.stream())) > 0;) bytes.append(block, n);
+    trvimport::importResult read = trvimport::importText(input, bytes);
+    if (!read.error.empty())
+        return fail(input + ":" + std::to_string(read.errorAt.line) + ":" + std::to_string(read.errorAt.column) +
+                    ": cannot import the " + trvimport::formatName(trvimport::formatOf(input, bytes)) + " file: " +
+                    read.error);
+    std::vector<trvimport::tune>& tunes = read.tunes;
+    if (req.listTunes) {
+        for (size_t i = 0; i < tunes.size(); ++i) out << std::setw(4) << i + 1 << "  " << tunes[i].title << "\n";
+        return 0;
+    }
+    std::vector<size_t> chosen;
+    if (req.allTunes) {
+        for (size_t i = 0; i < tunes.size(); ++i) chosen.push_back(i);
+    } else if (req.tune.empty()) {
+        chosen.push_back(0);
+        if (tunes.size() > 1 && !req.quiet)
+            err << "trv_conv: " << input << ": " << tunes.size() << " tunes; converting the first, '" << tunes[0].title
+                << "' (--list-tunes lists them, --tune picks one, --all-tunes converts each)\n";
+    } else {
+        const bool number = std::all_of(req.tune.begin(), req.tune.end(), ::isdigit);
+        for (size_t i = 0; i < tunes.size() && chosen.empty(); ++i)
+            if (number ? std::to_string(i + 1) == req.tune : looseName(tunes[i].title) == looseName(req.tune))
+                chosen.push_back(i);
+        if (chosen.empty())
+            return fail(input + ": no tune " + (number ? "number " : "named ") + req.tune + " among its " +
+                        std::to_string(tunes.size()) + "; --list-tunes lists them");
+    }
+    int status = 0;
+    std::vector<std::string> names;
+    for (size_t i : chosen) {
+        trvimport::tune& t = tunes[i];
+        importedChart imported{trvimport::writeChart(t), besideInput(input, ".mid")};
+        if (req.allTunes) {
+            std::string name = fileNameOf(t.title);
+            for (int k = 2; std::find(names.begin(), names.end(), name) != names.end(); ++k)
+                name = fileNameOf(t.title) + "_" + std::to_string(k);
+            names.push_back(name);
+            const size_t slash = input.find_last_of('/');
+            imported.midi = (slash == std::string::npos ? "" : input.substr(0, slash + 1)) + name + ".mid";
+        }
+        if (!req.quiet)
+            for (const trvimport::warning& w : t.warnings)
+                err << input << ":" << w.at.line << ":" << w.at.column << ": warning: " << w.text << "\n";
+        if (req.strict && !t.warnings.empty()) {
+            status = fail(input + ": " + std::to_string(t.warnings.size()) +
+                          (t.warnings.size() == 1 ? " warning" : " warnings") + " and --strict: no file written");
+            continue;
+        }
+        if (!req.toChart.empty()) {
+            if (req.toChart == "-") {
+                out << imported.chart.text << std::flush;
+            } else {
+                fileReplace file;
+                if (!file.open(req.toChart, {req.force}) || !file.stream() ||
+                    fwrite(imported.chart.text.data(), 1, imported.chart.text.size(), file.stream()) !=
+                        imported.chart.text.size() ||
+                    !file.commit())
+                    return fail(req.toChart + ": cannot write the chart: " +
+                                (file.why().empty() ? std::string("a write failed") : file.why()));
+            }
+        }
+        const int one = runOne(req, input, out, err, progressBar, &imported);
+        if (one > 128) return one;
+        if (one != 0) status = 1;
+    }
+    return status;
+}
+
+} // namespace
 
 int runRequest(const request& req, std::ostream& out, std::ostream& err, bool progressBar) {
     if (req.listStyles || req.listTones >= 0) {
@@ -423,7 +580,14 @@ int runRequest(const request& req, std::ostream& out, std::ostream& err, bool pr
     }
     int status = 0;
     for (const std::string& input : req.inputs) {
-        const int one = runOne(req, input, out, err, progressBar);
+        const bool imported = input != "-" && importable(input);
+        if (!imported && (req.listTunes || req.allTunes || !req.tune.empty() || !req.toChart.empty())) {
+            err << "trv_conv: " << input << ": a chord chart holds one tune; --list-tunes, --tune, --all-tunes and "
+                   "--to-chart are for files of other formats\n";
+            status = 1;
+            continue;
+        }
+        const int one = imported ? runImport(req, input, out, err, progressBar) : runOne(req, input, out, err, progressBar);
         if (one > 128) return one; // stopped by a signal: the rest is not wanted
         if (one != 0) status = 1;
     }

@@ -34,9 +34,6 @@ std::string num(double v) {
     return s;
 }
 
-// The band's channels and the upright bass's.
-bool isBandChannel(int channel) { return (channel >= 2 && channel <= 5) || channel == uprightBass().channel; }
-
 // Windows-1252's characters for 0x80..0x9F; 0 where it has none.
 constexpr char32_t kWindows1252[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -126,15 +123,8 @@ private:
 } // namespace
 
 const char* instrumentColour(int channel) {
-    // Hues told apart also by readers with red-green colour blindness.
-    switch (channel) {
-    case 2: return "#d95f02"; // banjo, orange
-    case 3: return "#1b9e77"; // guitar, teal
-    case 4: return "#7570b3"; // mandolin, violet
-    case 5: return "#e7298a"; // fiddle, magenta
-    case 6: return "#666666"; // the upright bass, dark grey
-    default: return "#888888";
-    }
+    const bandMember* m = memberOnChannel(channel);
+    return m ? m->colour : "#888888";
 }
 
 std::string xmlText(std::string_view s) {
@@ -208,7 +198,7 @@ void pianoRollListener::event(const eventWritten& e) {
     const bool on = kind == 0x90 && b[2] > 0;
     int64_t& started = sounding_[channel - 1][key];
     if (started >= 0) {
-        if (isBandChannel(channel)) {
+        if (memberOnChannel(channel)) {
             notes_.push({started, now, static_cast<uint8_t>(channel), static_cast<uint8_t>(key)});
             low_ = std::min(low_, key);
             high_ = std::max(high_, key);
@@ -247,7 +237,11 @@ bool pianoRollListener::write(FILE* out, const std::string& title) {
         std::to_string(height) + "\" viewBox=\"0 0 " + num(width) + " " + std::to_string(height) +
         "\" font-family=\"sans-serif\">\n");
     put("<title>" + shownTitle + "</title>\n");
-    put(std::string("<desc>Piano roll of the banjo, guitar, mandolin") + (bass_ ? ", fiddle and bass" : " and fiddle") +
+    const std::span<const bandMember> drawn = parts().first(bass_ ? kParts : kStringBand);
+    std::string names;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        names += (i == 0 ? "" : i + 1 < drawn.size() ? ", " : " and ") + std::string(drawn[i].name);
+    put("<desc>Piano roll of the " + names +
         " parts: time runs to the right, pitch upwards; bar lines and chord names are marked.</desc>\n");
     put("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
 
@@ -255,13 +249,9 @@ bool pianoRollListener::write(FILE* out, const std::string& title) {
     put("<text x=\"" + std::to_string(kLeft) + "\" y=\"" + std::to_string(kTitleY) +
         "\" font-size=\"16\" font-weight=\"bold\">" + shownTitle + "</text>\n");
     double lx = kLeft + 10.0 * std::max<size_t>(title.size(), 8) + 24;
-    std::vector<const bandMember*> parts;
-    for (const bandMember& m : band()) parts.push_back(&m);
-    if (bass_) parts.push_back(&uprightBass());
-    for (const bandMember* p : parts) {
-        const bandMember& m = *p;
+    for (const bandMember& m : drawn) {
         put("<rect x=\"" + num(lx) + "\" y=\"" + std::to_string(kTitleY - 10) + "\" width=\"12\" height=\"12\" fill=\"" +
-            instrumentColour(m.channel) + "\"/>");
+            m.colour + "\"/>");
         put("<text x=\"" + num(lx + 16) + "\" y=\"" + std::to_string(kTitleY) + "\" font-size=\"13\">" + m.name +
             "</text>\n");
         lx += 24 + 8.0 * strlen(m.name) + 16;

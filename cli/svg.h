@@ -16,7 +16,8 @@ namespace cli {
 
 using notation::spill;
 
-// The fill colour of the instrument on MIDI channel (2 to 6), "#rrggbb".
+// The fill colour of the part playing on MIDI channel, "#rrggbb"; grey for
+// a channel no part plays on.
 const char* instrumentColour(int channel);
 
 // s as XML text, always well-formed UTF-8: valid UTF-8 sequences kept,

@@ -100,32 +100,69 @@ constexpr styleEntry kBass[] = {
      "the root on the first beat, the fifth later in the bar; waltzes in 3/4"},
 };
 
+// The window's help topic on each instrument, named by its key.
+// clang-format off
+constexpr char kBanjoHelp[] =
+    "Popular instrument of country or \r\n"
+    "Bluegrass music.\r\n"
+    "Used in Dixie Land Jazz too.\r\n"
+    "In this software, Bluegrass and Old time\r\n"
+    "style was emulated.\r\n"
+    "My favourite players:\r\n"
+    "Three-finger pickers with a driving roll,\r\n"
+    "and frailers with a steady thumb.\r\n"
+    "MIDI channel 2 is used for this track";
+constexpr char kGuitarHelp[] =
+    "In this software, Folk guitar's popular\r\n"
+    "picking styles are emulated.\r\n"
+    "Carter family picking, Tripplet,\r\n"
+    "Three finger, Arpeggio etc...\r\n"
+    "MIDI channel 3 is used for this track.";
+constexpr char kMandolinHelp[] =
+    "In this software the Flat mandlin's popular\r\n"
+    "picking styles are emulated.\r\n"
+    "My favourite players:\r\n"
+    "Choppers who lock the off-beat in place.\r\n"
+    "MIDI channel 4 is used for this track.";
+constexpr char kFiddleHelp[] =
+    "This is a same instrument as the Violin.\r\n"
+    "Cajun fiddle, back-up pattern are emulated.\r\n"
+    "My favourite players:\r\n"
+    "Long-bow players of the old dance tunes,\r\n"
+    "and Cajun fiddlers with ringing double stops.\r\n"
+    "MIDI channel 5 is used for this track.";
+// clang-format on
+
 using C = TrevantConvApp;
 
 // Constant-initialised, so the table is complete before any other
-// program-start code runs.
+// program-start code runs. The colours are hues told apart also by readers
+// with red-green colour blindness: orange, teal, violet, magenta, dark grey.
 constexpr bandMember kBand[] = {
     {BANJO5G, "banjo", "BANJO", 2, &banjoPicker, kBanjo, 2, brushing::unlessResting, &trvScript::Barr,
-     &C::getBarr, &C::setBarr, {105, 105, 16, 0, 0}, kMixerStart},
+     &C::getBarr, &C::setBarr, {105, 105, 16, 0, 0}, kMixerStart, "#d95f02", kBanjoHelp},
     {GUITAR6, "guitar", "GUITAR", 3, &guitarPicker, kGuitar, 6, brushing::strums, &trvScript::Garr,
-     &C::getGarr, &C::setGarr, {24, 24, 60, 0, 0}, kMixerStart},
+     &C::getGarr, &C::setGarr, {24, 24, 60, 0, 0}, kMixerStart, "#1b9e77", kGuitarHelp},
     {MANDLIN, "mandolin", "MANDLIN", 4, &mandolinPicker, kMandolin, 1, brushing::rests, &trvScript::Marr,
-     &C::getMarr, &C::setMarr, {25, 25, 58, 0, 0}, kMixerStart},
+     &C::getMarr, &C::setMarr, {25, 25, 58, 0, 0}, kMixerStart, "#7570b3", kMandolinHelp},
     {FIDDLE, "fiddle", "FIDDLE", 5, &fiddlePicker, kFiddle, 1, brushing::rests, &trvScript::Farr,
-     &C::getFarr, &C::setFarr, {110, 110, 53, 0, 0}, kMixerStart},
+     &C::getFarr, &C::setFarr, {110, 110, 53, 0, 0}, kMixerStart, "#e7298a", kFiddleHelp},
     // Not in the record: its style is a practice setting.
     {BASS, "bass", "BASS", 6, &bassPicker, kBass, 0, brushing::strums, nullptr, &C::getBassArr, &C::setBassArr,
-     {32, 32, 32, 32, 32}, kMixerStart},
+     {32, 32, 32, 32, 32}, kMixerStart, "#666666", nullptr},
 };
 
-// The string band: every row but the bass's.
-constexpr size_t kStringBand = std::size(kBand) - 1;
+static_assert(std::size(kBand) == kParts && kBand[kBassPart].inst == BASS, "the string band's rows, then the bass's");
 
 } // namespace
 
-std::span<const bandMember> band() { return std::span<const bandMember>(kBand).first(kStringBand); }
+std::span<const bandMember> parts() { return kBand; }
 
-const bandMember& uprightBass() { return kBand[kStringBand]; }
+const bandMember* memberOnChannel(int channel) {
+    for (const bandMember& m : kBand)
+        if (m.channel == channel) return &m;
+    return nullptr;
+}
 
 const bandMember* memberOf(int inst) {
     for (const bandMember& m : kBand)

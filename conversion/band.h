@@ -53,14 +53,33 @@ struct bandMember {
     void (TrevantConvApp::*setStyle)(int);
     std::array<uint8_t, kModules> tones;   // its program when module m is chosen
     mixerValues                 mixer;     // its mixer values at the start
+    const char*                 colour;    // its notes' fill in the piano roll, "#rrggbb"
+    const char*                 help;      // the window's help topic on it (lines end in CR LF); nullptr: none
 };
 
-// The band in the order of its tracks: banjo, guitar, mandolin, fiddle.
-std::span<const bandMember> band();
+// The table's rows: the string band in the order of its tracks (banjo,
+// guitar, mandolin, fiddle), then the upright bass. A part's number, as
+// listeners, practice settings and the front ends count parts, is its row.
+constexpr int kStringBand = 4;
+constexpr int kParts = kStringBand + 1;
+constexpr int kBassPart = kStringBand;
+
+// Every part, the bass last.
+std::span<const bandMember> parts();
+// The row of part number part, 0 to kParts - 1.
+inline const bandMember& partMember(int part) { return parts()[static_cast<size_t>(part)]; }
+// The part number of a row of the table.
+inline int partOf(const bandMember& member) { return static_cast<int>(&member - parts().data()); }
+
+// The string band: every part but the bass.
+inline std::span<const bandMember> band() { return parts().first(kStringBand); }
 
 // The upright bass: a row of the same table, apart from the string band,
 // since it plays only when a conversion asks for it (practiceSettings::bass).
-const bandMember& uprightBass();
+inline const bandMember& uprightBass() { return partMember(kBassPart); }
+
+// The part playing on MIDI channel (counted from 1), or nullptr.
+const bandMember* memberOnChannel(int channel);
 
 // The member the driver numbers inst (the bass too), or nullptr.
 const bandMember* memberOf(int inst);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/band.h"
 #include "conversion/chord_text.h"
 #include "conversion/listener.h"
 
@@ -29,7 +30,7 @@ enum channelValue : uint8_t {
 struct recordWins {
     bool module = false;
     bool tempo = false;
-    std::array<bool, 4> style{};        // by part: banjo, guitar, mandolin, fiddle
+    std::array<bool, kStringBand> style{}; // by part of the string band
     std::array<uint8_t, 16> channel{};  // by MIDI channel minus one: channelValue bits
 
     // Every value of the record wins: the window's choice, whose record holds
@@ -38,8 +39,6 @@ struct recordWins {
     bool any() const;
 };
 
-constexpr int kParts = 5;          // banjo, guitar, mandolin, fiddle as the listener numbers them, then the bass
-constexpr int kBassPart = 4;
 constexpr int kMaxTranspose = 11;  // semitones either way
 constexpr int kMaxCapo = 7;
 constexpr int kMaxTimes = 99;

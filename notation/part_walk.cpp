@@ -19,12 +19,9 @@ constexpr int kMostFretsUp = 12;            // a passing note's highest fret abo
 
 // The part playing on channel (from 1), or -1 for one of none (the clicks).
 int partOnChannel(int channel) {
-    for (size_t i = 0; i < band().size(); ++i)
-        if (band()[i].channel == channel) return static_cast<int>(i);
-    return uprightBass().channel == channel ? kBassPart : -1;
+    const bandMember* m = memberOnChannel(channel);
+    return m ? partOf(*m) : -1;
 }
-
-const bandMember& memberOfPart(int part) { return part == kBassPart ? uprightBass() : band()[static_cast<size_t>(part)]; }
 
 } // namespace
 
@@ -78,7 +75,7 @@ void partWalk::identify(int part) {
         ignored_ = true;
         return;
     }
-    const bandMember& m = memberOfPart(part);
+    const bandMember& m = partMember(part);
     info_.part = part;
     info_.member = &m;
     info_.channel = m.channel;

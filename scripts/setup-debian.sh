@@ -4,14 +4,14 @@
 set -euo pipefail
 
 packages=(
-  # build
-  g++ cmake make pkg-config
+  # build; the readers of other formats: MusicXML through pugixml, .mxl through libzip
+  g++ cmake make pkg-config libpugixml-dev libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev midicsv
   # fuzzing, peak memory figures
   clang libclang-rt-14-dev time
-  # benchmark peers
-  mma abcmidi
+  # benchmark peers; node runs the test peer ireal-musicxml
+  mma abcmidi nodejs
   # desktop program and its tests
   libfltk1.3-dev fluid xvfb xauth xdotool imagemagick x11-utils
   # command line: options, sound rendering and its formats; bc for bench/render.sh
@@ -35,8 +35,19 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# npm comes with some builds of node; Debian's own is a package of its own.
+command -v npm >/dev/null || dpkg-query -W -f='${Status}' npm 2>/dev/null | grep -q "install ok installed" || missing+=(npm)
+
 if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${as_root[@]}" apt-get update
   "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The iReal converter the import tests compare with, in the project's own
+# folder (a test dependency only). Offline, the test that needs it says so.
+peers=$(cd "$(dirname "$0")/.." && pwd)/.peers
+if [ ! -d "$peers/node_modules/ireal-musicxml" ]; then
+  npm install --prefix "$peers" --no-audit --no-fund --loglevel=error ireal-musicxml@1.10.0 >/dev/null ||
+    echo "setup-debian.sh: ireal-musicxml could not be installed into $peers (offline?)" >&2
 fi

@@ -2,6 +2,9 @@
 #include "ui/help_wind.h"
 
 #include <cstring>
+#include <vector>
+
+#include "conversion/band.h"
 
 TPoint dbUnit;
 
@@ -16,7 +19,9 @@ enum : int { ID_LISTBOX = 101, ID_BUTTON1 = 102, ID_BUTTON2 = 103, ID_EDIT = 104
 constexpr int kEditLimit = 49;
 
 // clang-format off
-constexpr HelpTopic kTopics[] = {
+// The topics on the window as a whole; each instrument's follow from the
+// band table.
+constexpr HelpTopic kWindowTopics[] = {
     {"Text File",
      "Name of <Chord name text file>.\r\n"
      "Please choose this file by\r\n"
@@ -78,38 +83,8 @@ constexpr HelpTopic kTopics[] = {
      "My settings win over the chart's:\r\n"
      "the window's settings are used even\r\n"
      "where the chart's head lines set them."},
-    {"BANJO",
-     "Popular instrument of country or \r\n"
-     "Bluegrass music.\r\n"
-     "Used in Dixie Land Jazz too.\r\n"
-     "In this software, Bluegrass and Old time\r\n"
-     "style was emulated.\r\n"
-     "My favourite players:\r\n"
-     "Three-finger pickers with a driving roll,\r\n"
-     "and frailers with a steady thumb.\r\n"
-     "MIDI channel 2 is used for this track"},
-    {"GUITAR",
-     "In this software, Folk guitar's popular\r\n"
-     "picking styles are emulated.\r\n"
-     "Carter family picking, Tripplet,\r\n"
-     "Three finger, Arpeggio etc...\r\n"
-     "MIDI channel 3 is used for this track."},
-    {"MANDLIN",
-     "In this software the Flat mandlin's popular\r\n"
-     "picking styles are emulated.\r\n"
-     "My favourite players:\r\n"
-     "Choppers who lock the off-beat in place.\r\n"
-     "MIDI channel 4 is used for this track."},
-    {"FIDDLE",
-     "This is a same instrument as the Violin.\r\n"
-     "Cajun fiddle, back-up pattern are emulated.\r\n"
-     "My favourite players:\r\n"
-     "Long-bow players of the old dance tunes,\r\n"
-     "and Cajun fiddlers with ringing double stops.\r\n"
-     "MIDI channel 5 is used for this track."},
 };
 // clang-format on
-static_assert(std::size(kTopics) == 16);
 
 constexpr TResponse<THelpWindow> kResponses[] = {
     {MsgKind::Child, ID_LISTBOX, &THelpWindow::HandleListBoxMsg},
@@ -119,7 +94,15 @@ constexpr TResponse<THelpWindow> kResponses[] = {
 
 } // namespace
 
-std::span<const HelpTopic> helpTopics() { return kTopics; }
+std::span<const HelpTopic> helpTopics() {
+    static const std::vector<HelpTopic> topics = [] {
+        std::vector<HelpTopic> all(std::begin(kWindowTopics), std::end(kWindowTopics));
+        for (const bandMember& m : band())
+            if (m.help) all.push_back({m.key, m.help});
+        return all;
+    }();
+    return topics;
+}
 
 THelpWindow::THelpWindow(TWindow* parent) : TWindow(parent, "HELP SYSTEM") {
     DisableAutoCreate();
@@ -147,12 +130,12 @@ bool THelpWindow::Dispatch(TMessage& msg) { return respond(*this, kResponses, ms
 
 void THelpWindow::SetupWindow() {
     TWindow::SetupWindow();
-    for (const HelpTopic& topic : kTopics) ListBox->AddString(topic.name);
+    for (const HelpTopic& topic : helpTopics()) ListBox->AddString(topic.name);
     ListBox->SetSelIndex(0);
 }
 
 void THelpWindow::FillEdit(const char* SelString) {
-    for (const HelpTopic& topic : kTopics)
+    for (const HelpTopic& topic : helpTopics())
         if (std::strcmp(SelString, topic.name) == 0) Edit->SetText(topic.HelpStr);
 }
 

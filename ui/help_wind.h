@@ -17,7 +17,8 @@ struct HelpTopic {
     const char* name;     // list entry and the key FillEdit looks up
     const char* HelpStr;  // lines separated by CR LF
 };
-// The fifteen topics, in the order the list receives them.
+// The topics, in the order the list receives them: the window's, then one
+// for each member of the band.
 std::span<const HelpTopic> helpTopics();
 
 class THelpWindow : public TWindow {

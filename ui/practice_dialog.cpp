@@ -40,9 +40,6 @@ bool readNumber(const std::string& text, int low, int high, int& out) {
     return true;
 }
 
-// The band's members, then the bass, as the mute and solo boxes follow them.
-const bandMember& memberAt(int part) { return part < kBassPart ? band()[static_cast<size_t>(part)] : uprightBass(); }
-
 } // namespace
 
 TPracticeDialog::TPracticeDialog(TWindow* parent, practiceSettings& settings)
@@ -52,7 +49,7 @@ void TPracticeDialog::SetupWindow() {
     TDialog::SetupWindow();
     for (const numberField& f : kNumbers)
         if (auto* e = item<TEdit>(f.id)) e->SetText(std::to_string(settings_.*f.value));
-    for (int p = 0; p < kBassPart; ++p)
+    for (int p = 0; p < kStringBand; ++p)
         if (auto* e = item<TEdit>(ID_P_CAPO + p)) e->SetText(std::to_string(settings_.capo[static_cast<size_t>(p)]));
     for (int p = 0; p < kParts; ++p) {
         if (auto* c = item<TCheckBox>(ID_P_MUTE + p)) c->SetCheck(settings_.mute[static_cast<size_t>(p)]);
@@ -78,10 +75,10 @@ void TPracticeDialog::Ok() {
     for (const numberField& f : kNumbers)
         if (auto* e = item<TEdit>(f.id); e && !readNumber(e->GetText(), f.low, f.high, next.*f.value))
             return refuse(f.name, f.low, f.high);
-    for (int p = 0; p < kBassPart; ++p)
+    for (int p = 0; p < kStringBand; ++p)
         if (auto* e = item<TEdit>(ID_P_CAPO + p);
             e && !readNumber(e->GetText(), 0, kMaxCapo, next.capo[static_cast<size_t>(p)]))
-            return refuse(std::string("The ") + memberAt(p).name + "'s capo", 0, kMaxCapo);
+            return refuse(std::string("The ") + partMember(p).name + "'s capo", 0, kMaxCapo);
     for (int p = 0; p < kParts; ++p) {
         if (auto* c = item<TCheckBox>(ID_P_MUTE + p)) next.mute[static_cast<size_t>(p)] = c->GetCheck();
         if (auto* c = item<TCheckBox>(ID_P_SOLO + p)) next.solo[static_cast<size_t>(p)] = c->GetCheck();

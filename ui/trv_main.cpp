@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -17,6 +18,8 @@
 
 #include "sound/play.h"
 #include "sound/render.h"
+#include "cli/options.h"
+#include "cli/settings_file.h"
 #include "conversion/band.h"
 #include "conversion/file_replace.h"
 #include "conversion/tones.h"
@@ -35,10 +38,13 @@ constexpr int kColumnStep = 120;
 constexpr int kRowY[7] = {PlaceY + 80, PlaceY + 102, PlaceY + 124, PlaceY + 146,
                           PlaceY + 168, PlaceY + 190, PlaceY + 212};
 
-// A column's controls are numbered from its member's channel: style list
-// 10 c + 101, tone list + 1, the five mixer bars + 2 to + 6, header c + 170.
-constexpr int columnFirstId(int channel) { return ID_STYLE2 + 10 * (channel - 2); }
+// Column k's controls are numbered from its place: style list 10 k + 121,
+// tone list + 1, the five mixer bars + 2 to + 6, header k + 172.
+constexpr int columnFirstId(size_t k) { return ID_STYLE2 + 10 * static_cast<int>(k); }
 constexpr int kColumnIds = 7;
+static_assert(columnFirstId(kStringBand - 1) + kColumnIds <= ID_CH2 &&
+                  ID_CH2 + kStringBand <= ID_Sty,
+              "every column's controls have ids of their own");
 
 // The record's mixer arrays, in the order of a column's scroll bars.
 constexpr uint8_t (trvScript::*kMixerFields[5])[16] = {&trvScript::Vol, &trvScript::Pan, &trvScript::Exp,
@@ -145,6 +151,35 @@ constexpr TResponse<TMyWindow> kResponses[] = {
 
 constexpr double kPlayingTick = 0.1; // seconds between two updates of the bar shown
 
+// The settings file's defaults, as the command line reads them when it is
+// given no option: the record, the practice settings, the SoundFont and the
+// audio driver, and the warnings about its lines.
+struct fileDefaults {
+    bool             read = false;
+    trvScript        scr{};
+    practiceSettings practice;
+    std::string      soundfont, driver, warnings;
+};
+
+fileDefaults settingsDefaults() {
+    fileDefaults d;
+    cli::request req;
+    std::ostringstream out, err;
+    d.read = cli::parseCommandLine({"-"}, req, out, err) == cli::kProceed;
+    std::istringstream said(err.str());
+    for (std::string line; std::getline(said, line);)
+        d.warnings += (d.warnings.empty() ? "" : "\n") + (line.rfind("trv_conv: ", 0) == 0 ? line.substr(10) : line);
+    if (!d.read) return d;
+    d.scr = req.scr;
+    d.practice = req.practice;
+    d.practice.wins = {};
+    for (const cli::settingsLine& l : cli::readSettings(cli::settingsPath()).lines) {
+        if (l.name == "soundfont") d.soundfont = l.value;
+        if (l.name == "audio-driver") d.driver = l.value;
+    }
+    return d;
+}
+
 const char* envOr(const char* name, const char* otherwise) {
     const char* v = getenv(name);
     return v && *v ? v : otherwise;
@@ -189,7 +224,7 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     for (size_t k = 0; k < band().size(); ++k) {
         const bandMember& m = band()[k];
         Columns.push_back({&m});
-        Columns.back().header = add<TStatic>(ID_CH2 + m.channel - 2, columnHeader(m.key).c_str(),
+        Columns.back().header = add<TStatic>(ID_CH2 + static_cast<int>(k), columnHeader(m.key).c_str(),
                                              PlaceX + kColumnStep * static_cast<int>(k), PlaceY + 60, 110, 20);
     }
 
@@ -205,7 +240,7 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     for (size_t k = 0; k < Columns.size(); ++k) {
         TColumn&  c = Columns[k];
         const int x = PlaceX + kColumnStep * static_cast<int>(k);
-        const int id = columnFirstId(c.member->channel);
+        const int id = columnFirstId(k);
         c.style = add<TListBox>(id, x, kRowY[0], 110, 20);
         c.pc = add<TListBox>(id + 1, x, kRowY[1], 110, 20);
         for (int i = 0; i < 5; ++i) {
@@ -240,12 +275,14 @@ bool TMyWindow::Dispatch(TMessage& msg) {
 
 void TMyWindow::SetupWindow() {
     TWindow::SetupWindow();
+    const fileDefaults defaults = settingsDefaults();
+    audioDriver_ = defaults.driver;
 
     // Loading the SoundFont is the slow part of playing: done once, now,
     // so that Play sounds at once.
-    sound_->loader = std::thread([s = sound_.get()] {
+    sound_->loader = std::thread([s = sound_.get(), given = defaults.soundfont] {
         std::string why;
-        const std::string font = sound::findSoundFont("", envOr("TRV_SOUNDFONT", ""), why);
+        const std::string font = sound::findSoundFont(given, envOr("TRV_SOUNDFONT", ""), why);
         if (font.empty() || !s->session.load(font, why)) s->loadError = why;
     });
 
@@ -256,8 +293,16 @@ void TMyWindow::SetupWindow() {
         for (const styleEntry& s : c.member->styles) c.style->AddString(s.label);
         for (TScrollBar* bar : c.mixer) bar->SetRange(0, kMixerMax);
     }
+    if (defaults.read) {
+        const trvScript names = testScr;
+        testScr = defaults.scr;
+        copyName(testScr.textName, names.textName);
+        copyName(testScr.smfName, names.smfName);
+        Practice = defaults.practice;
+    }
     own_ = testScr;
     showSettings();
+    if (!defaults.warnings.empty()) MessageBox(defaults.warnings.c_str(), "SETTINGS", MB_OK | MB_ICONINFORMATION);
 
     // A chord text named at the start is chosen as Choose Text chooses one;
     // a name too long for the record cannot be opened under that name.
@@ -331,7 +376,7 @@ bool TMyWindow::HandleColumnMsg(TMessage& msg) {
     if (msg.kind != MsgKind::Child) return false;
     for (size_t k = 0; k < Columns.size(); ++k) {
         const TColumn& c = Columns[k];
-        const int      part = msg.id - columnFirstId(c.member->channel);
+        const int      part = msg.id - columnFirstId(k);
         if (part < 0 || part >= kColumnIds) continue;
         const int ch = c.member->channel - 1;
         uint8_t&  wins = Practice.wins.channel[static_cast<size_t>(ch)];
@@ -533,7 +578,7 @@ void TMyWindow::Play() {
         MessageBox(failureText("CANNOT CONVERT THE TEXT FILE", about, result).c_str(), "FILE ERROR", kFileError);
         return;
     }
-    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", ""), false, why,
+    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", audioDriver_.c_str()), false, why,
                               {Practice.leadInBars(), Practice.times})) {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
         return;

@@ -23,8 +23,9 @@ constexpr const char* kAppName = "TRV_CONV";
 constexpr const char* kChordTexts = "*.rag;*.cho;*.chopro;*.crd;*.pro;*.abc;*.musicxml;*.xml;*.mxl;*.txt;*.html";
 
 // Child ids of the main window's controls; _L marks a control's label.
-// Per-instrument ids end in the MIDI channel: 2 banjo, 3 guitar,
-// 4 mandolin, 5 fiddle.
+// Per-instrument ids end in the column's place plus 2 (its MIDI channel,
+// for the first four): 2 banjo, 3 guitar, 4 mandolin, 5 fiddle; the ids
+// leave room for a fifth column.
 enum : int {
     ID_TEXT_L = 101, ID_TEXT = 102, ID_SMF_L = 103, ID_SMF = 104,
     ID_TEMPO_L = 105, ID_TEMPO = 106, ID_MODULE_L = 107, ID_MODULE = 108, ID_TEMPO_EDIT = 109,
@@ -136,6 +137,7 @@ private:
     void showWarnings(const warningList& warnings);
 
     std::string startText_;  // the chord text the program was started with
+    std::string audioDriver_; // the settings file's; $TRV_AUDIO_DRIVER wins
     std::string proposedSmf_; // what SMF Save proposes next: the chart's name as .mid, beside it
     // The synthesizer, its SoundFont loaded in the background when the
     // window is set up, and the file playing.

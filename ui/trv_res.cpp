@@ -13,6 +13,9 @@ namespace {
 constexpr unsigned kDialogFrame = WS_POPUP | WS_MODALFRAME | WS_CAPTION | WS_SYSMENU;
 constexpr unsigned kFileList = LBS_STANDARD | WS_TABSTOP;
 
+// The Practice dialog's columns, one a part.
+constexpr int kPracticeColumnX = 38, kPracticeColumnStep = 50;
+
 // The file dialogs share one layout; the code of the file dialog gives the
 // controls their roles by id.
 std::vector<DialogItemResource> fileDialogItems() {
@@ -53,19 +56,17 @@ std::vector<DialogItemResource> practiceItems() {
         {-1,               K::Static,  "Mute:",              6,  74, 30, 10, 0},
         {-1,               K::Static,  "Solo:",              6,  88, 30, 10, 0},
     };
-    // A column per instrument: the band's four, then the bass.
-    const char* names[kParts] = {};
-    for (int p = 0; p < kBassPart; ++p) names[p] = band()[static_cast<size_t>(p)].name;
-    names[kBassPart] = uprightBass().name;
+    // A column per part: the string band's, then the bass, which takes no capo.
     for (int p = 0; p < kParts; ++p) {
-        const int x = 38 + 50 * p;
-        if (p < kBassPart) {
-            items.push_back({-1, K::Static, names[p], x, 50, 38, 8, 0});
-            if (takesCapo(band()[static_cast<size_t>(p)]))
-                items.push_back({ID_P_CAPO + p, K::Edit, "", x, 58, 24, 12, kField});
+        const char* name = partMember(p).name;
+        const int x = kPracticeColumnX + kPracticeColumnStep * p;
+        if (p != kBassPart) {
+            items.push_back({-1, K::Static, name, x, 50, 38, 8, 0});
+            // The fiddle has no frets for a capo.
+            if (takesCapo(partMember(p))) items.push_back({ID_P_CAPO + p, K::Edit, "", x, 58, 24, 12, kField});
         }
-        items.push_back({ID_P_MUTE + p, K::CheckBox, names[p], x, 72, 48, 12, 0});
-        items.push_back({ID_P_SOLO + p, K::CheckBox, names[p], x, 86, 48, 12, 0});
+        items.push_back({ID_P_MUTE + p, K::CheckBox, name, x, 72, 48, 12, 0});
+        items.push_back({ID_P_SOLO + p, K::CheckBox, name, x, 86, 48, 12, 0});
     }
     // In Tab order after the columns.
     items.insert(items.end(), {
@@ -110,7 +111,8 @@ ResourceTable makeResources() {
               14, WS_TABSTOP},
          }},
     };
-    table.dialogs.push_back({SD_PRACTICE, "Practice", 20, 24, 294, 160, kDialogFrame, practiceItems()});
+    table.dialogs.push_back({SD_PRACTICE, "Practice", 20, 24, kPracticeColumnX + kPracticeColumnStep * kParts + 6, 160,
+                             kDialogFrame, practiceItems()});
     // OK first, so that it has the focus and Enter closes the box.
     table.dialogs.push_back({SD_WARNINGS, "CHART WARNINGS", 20, 24, 300, 154, kDialogFrame,
                              {

@@ -195,7 +195,7 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     EXPECT_EQ(p.req.scr.PChg[5], initialScript().PChg[5]);
     EXPECT_TRUE(got.wins.tempo);
     EXPECT_FALSE(got.wins.module);
-    EXPECT_EQ(got.wins.style, (std::array<bool, 4>{false, true, false, false}));
+    EXPECT_EQ(got.wins.style, (std::array<bool, kStringBand>{false, true, false, false}));
     std::array<uint8_t, 16> channels{};
     channels[1] = valueVolume;
     channels[4] = valueProgram;

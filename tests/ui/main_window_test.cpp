@@ -718,6 +718,45 @@ TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
     }
 }
 
+// The settings file, under a HOME of the test's own, gives the window's
+// first settings; a chart's line still wins over it, and a bad line is told
+// once, with its number, as the window opens.
+TEST(SettingsFileInTheWindow, GivesTheFirstSettingsUnderTheChartsLines) {
+    ScratchFolder home;
+    const char*   oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::create_directories(home.path() / ".config/trv-conv");
+    home.write(".config/trv-conv/settings", "tempo = 100\nguitar = carter\ncount-in = 2\nvolume = banjo=90\nbogus\n");
+    {
+        ScriptedDesktop desk;
+        TTestApp        app(kAppName, 1);
+        app.InitMainWindow();
+        auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
+        window->Create();
+        EXPECT_EQ(window->CtrlTempo->GetPosition(), 100);
+        EXPECT_EQ(window->EditTempo->GetText(), "100");
+        EXPECT_EQ(window->ListStyle3->GetString(window->ListStyle3->GetSelIndex()), "Carter");
+        EXPECT_EQ(window->CtrlVol2->GetPosition(), 90);
+        EXPECT_EQ(window->Practice.countIn, 2);
+        EXPECT_FALSE(window->Practice.wins.any());
+        ASSERT_EQ(desk.boxes.size(), 1u);
+        EXPECT_EQ(desk.boxes[0].caption, "SETTINGS");
+        EXPECT_EQ(desk.boxes[0].text, (home.path() / ".config/trv-conv/settings").string() +
+                                          ":5: warning: 'bogus' is no 'name = value' line; it is ignored");
+
+        desk.answerFileDialog(home.write("headed.rag", "$*TRV:Tempo=80\n|G |C |\n"));
+        window->SendCommand(CM_FILEOPEN);
+        EXPECT_EQ(window->CtrlTempo->GetPosition(), 80);
+        desk.answerFileDialog(home.write("plain.rag", "|G |C |\n"));
+        window->SendCommand(CM_FILEOPEN);
+        EXPECT_EQ(window->CtrlTempo->GetPosition(), 100) << "the file's tempo, not the last chart's";
+    }
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    else unsetenv("HOME");
+}
+
 // A cancelled Choose Text keeps the text chosen before: the one shown is the
 // one converted.
 TEST_F(MainWindowTest, CancelledChooseTextKeepsTheTextShownAndConvertsIt) {

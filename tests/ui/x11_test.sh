@@ -133,7 +133,10 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # FluidSynth's file driver stands in for a sound card: it writes what it
 # plays to fluidsynth.wav in the program's folder, in real time.
-(cd "$work" && TRV_WINDOW_TRACE="$trace" TRV_AUDIO_DRIVER=file exec "$prog") >"$work/program.log" 2>&1 &
+# A HOME of its own: no settings file but the test's.
+mkdir -p "$work/home"
+(cd "$work" && HOME="$work/home" XDG_CONFIG_HOME= XDG_STATE_HOME= TRV_WINDOW_TRACE="$trace" TRV_AUDIO_DRIVER=file \
+    exec "$prog") >"$work/program.log" 2>&1 &
 prog_pid=$!
 
 # The caption is the program's name, after the chart's once one is chosen.

@@ -1,0 +1,381 @@
+// chart_writer.cpp -- playing order, repeat lines and the chart's bars.
+
+#include "import/chart_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string_view>
+
+namespace trvimport {
+
+namespace {
+
+// Ending blocks: from the bar where one starts to the bar that closes it
+// (a repeat's end, a double bar, an explicit stop) or the bar before the
+// next ending, repeat start or double bar.
+size_t endingEnd(const std::vector<writtenBar>& bars, size_t from) {
+    for (size_t k = from; k < bars.size(); ++k) {
+        const writtenBar& b = bars[k];
+        if (k > from && (b.endings || b.repeatStart || b.doubleBefore)) return k - 1;
+        if (b.repeatEnd || b.endingStop || b.doubleAfter) return k;
+    }
+    return bars.size() - 1;
+}
+
+// One jump back: from the bar ending a section to its first, times in all.
+struct repeatTaken {
+    size_t from = 0, to = 0;
+    int    times = 2;
+};
+
+// No tune plays longer than this many bars: a loop of marks ends here.
+constexpr size_t kMaxPlayed = 20000;
+
+std::vector<size_t> unroll(const tune& t, std::vector<repeatTaken>* repeats, bool* jumped) {
+    const std::vector<writtenBar>& bars = t.bars;
+    std::vector<size_t> order;
+    size_t pos = 0, repStart = 0;
+    int pass = 1;
+    bool back = false, afterJump = false, explicitOpen = false;
+    size_t segno = 0, coda = bars.size();
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (bars[i].segno) segno = i;
+        if (bars[i].coda && coda == bars.size()) coda = i;
+    }
+    while (pos < bars.size() && order.size() < kMaxPlayed) {
+        const writtenBar& b = bars[pos];
+        if (!back) {
+            if (b.repeatStart) {
+                repStart = pos;
+                pass = 1;
+                explicitOpen = true;
+            } else if (b.doubleBefore && !b.endings && !explicitOpen) {
+                repStart = pos;
+                pass = 1;
+            }
+        }
+        back = false;
+        if (afterJump && b.toCodaBefore && coda > pos && coda < bars.size()) {
+            pos = coda;
+            continue;
+        }
+        if (b.endings) {
+            const size_t end = endingEnd(bars, pos);
+            const bool play = afterJump ? !(end + 1 < bars.size() && bars[end + 1].endings)
+                                        : (b.endings >> std::min(pass, 31)) & 1u;
+            if (!play) {
+                pos = end + 1;
+                continue;
+            }
+        }
+        order.push_back(pos);
+        if (afterJump && b.fine) break;
+        if (afterJump && b.toCodaAfter && coda > pos && coda < bars.size()) {
+            pos = coda;
+            continue;
+        }
+        if (b.repeatEnd && !afterJump) {
+            if (pass < b.times) {
+                if (repeats) repeats->push_back({pos, repStart, b.times});
+                ++pass;
+                pos = repStart;
+                back = true;
+                continue;
+            }
+            explicitOpen = false;
+            repStart = pos + 1;
+        }
+        if (b.jump != jumpKind::none && !afterJump) {
+            afterJump = true;
+            if (jumped) *jumped = true;
+            pos = b.jump == jumpKind::daCapo ? 0 : segno;
+            back = true;
+            continue;
+        }
+        ++pos;
+    }
+    return order;
+}
+
+// A line of the chart's own repeat marks, or a bar.
+struct item {
+    std::string line; // empty: the bar
+    size_t      bar = 0;
+};
+
+// What the chart's reader plays for items: sections from a Repeat line to
+// its RepeatEnd, each time through the bars outside endings and those of
+// that time's ending.
+std::vector<size_t> chartOrder(const std::vector<item>& items) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].line.empty()) {
+            order.push_back(items[i].bar);
+            continue;
+        }
+        if (items[i].line != "$*TRV:Repeat") continue;
+        size_t end = i + 1;
+        while (end < items.size() && items[end].line.rfind("$*TRV:RepeatEnd", 0) != 0) ++end;
+        if (end == items.size()) return {};
+        const std::string& close = items[end].line;
+        const int times = close.size() > 16 ? std::stoi(close.substr(16)) : 2;
+        for (int pass = 1; pass <= times; ++pass) {
+            int ending = 0;
+            for (size_t k = i + 1; k < end; ++k) {
+                if (!items[k].line.empty()) {
+                    if (items[k].line.rfind("$*TRV:Ending=", 0) == 0) ending = std::stoi(items[k].line.substr(13));
+                    continue;
+                }
+                if (ending == 0 || ending == pass) order.push_back(items[k].bar);
+            }
+        }
+        i = end;
+    }
+    return order;
+}
+
+// The written bars with the chart's repeat lines, when those play exactly
+// what the marks do; empty when they cannot (jumps, nested or overlapping
+// repeats, an ending for several times through).
+std::vector<item> withRepeatLines(const tune& t, const std::vector<size_t>& played,
+                                  const std::vector<repeatTaken>& repeats, bool jumped) {
+    if (jumped) return {};
+    for (const writtenBar& b : t.bars)
+        if (b.coda || b.toCodaBefore || b.toCodaAfter || (b.endings & (b.endings - 1))) return {};
+    // Each section once, by its first bar.
+    std::vector<repeatTaken> sections;
+    for (const repeatTaken& r : repeats)
+        if (sections.empty() || sections.back().to != r.to || sections.back().from != r.from) sections.push_back(r);
+    std::vector<std::string> before(t.bars.size() + 1), after(t.bars.size());
+    size_t reach = 0;
+    for (const repeatTaken& r : sections) {
+        if (r.to < reach) return {};
+        before[r.to] += "$*TRV:Repeat\n";
+        size_t last = r.from;
+        size_t k = r.from + 1;
+        while (k < t.bars.size() && t.bars[k].endings) {
+            last = endingEnd(t.bars, k);
+            k = last + 1;
+        }
+        after[last] += r.times == 2 ? "$*TRV:RepeatEnd\n" : "$*TRV:RepeatEnd=" + std::to_string(r.times) + "\n";
+        reach = last + 1;
+    }
+    std::vector<item> items;
+    for (size_t i = 0; i < t.bars.size(); ++i) {
+        auto lines = [&items](const std::string& text) {
+            size_t start = 0;
+            while (start < text.size()) {
+                const size_t nl = text.find('\n', start);
+                items.push_back({text.substr(start, nl - start), 0});
+                start = nl + 1;
+            }
+        };
+        lines(before[i]);
+        if (t.bars[i].endings) {
+            int n = 0;
+            while (!((t.bars[i].endings >> n) & 1u)) ++n;
+            items.push_back({"$*TRV:Ending=" + std::to_string(n), 0});
+        }
+        items.push_back({"", i});
+        lines(after[i]);
+    }
+    if (chartOrder(items) != played) return {};
+    return items;
+}
+
+// The chart's metre for a written one: beats of a quarter a bar; compound
+// metres count their dotted quarters.
+int chartBeats(int num, int den, bool& exact, bool& compound) {
+    exact = true;
+    compound = den == 8 && num % 3 == 0 && num >= 6 && num <= 12;
+    if (compound) return num / 3;
+    if (den > 0) {
+        const int eighths = num * 8 / den;
+        if (num * 8 % den == 0 && eighths % 2 == 0 && eighths >= 4 && eighths <= 8) return eighths / 2;
+        exact = false;
+        return eighths < 5 ? 2 : eighths < 7 ? 3 : 4;
+    }
+    exact = false;
+    return 4;
+}
+
+std::string metreText(int num, int den) { return std::to_string(num) + "/" + std::to_string(den); }
+
+// One bar's chord names and marks: each chord but the last closed by the
+// mark that ends it where it does ('/' two beats before the bar's end, ','
+// one, '.' after one beat).
+std::string barText(const std::vector<std::pair<std::string, int>>& chords, int beats) {
+    std::string out = "|";
+    int rest = beats;
+    for (size_t i = 0; i < chords.size(); ++i) {
+        out += chords[i].first;
+        if (i + 1 == chords.size()) break;
+        const int left = rest - chords[i].second;
+        out += left == 2 ? " / " : left == 1 ? " , " : " . ";
+        rest = left;
+    }
+    return out + " ";
+}
+
+struct styleRow {
+    std::string_view word;
+    std::string_view banjo, guitar, mandolin, fiddle;
+};
+
+// Style names, by a word they hold, to the band's styles; the first row
+// whose word the name holds wins.
+constexpr styleRow kStyles[] = {
+    {"bluegrass", "Trv Role", "Carter", "Beat", "Beat"},
+    {"waltz", "Slow Back", "SoftArpeggio", "Cross", "Long Tone"},
+    {"cajun", "Old Time", "Carter", "Beat", "Cajun"},
+    {"jig", "Jig", "Jig", "Beat", "Beat"},
+    {"reel", "Trv Role 4", "Carter 4", "Beat", "Beat 4"},
+    {"hornpipe", "Trv Role", "Carter 4", "Beat", "Beat"},
+    {"breakdown", "Trv Role 4", "Carter 4", "Beat", "Beat 4"},
+    {"old time", "Old Time", "Carter", "Beat", "Beat"},
+    {"old-time", "Old Time", "Carter", "Beat", "Beat"},
+    {"bossa", "Back Up", "Bossa Nova", "Beat", "Long Tone"},
+    {"latin", "Back Up", "Bossa Nova", "Beat", "Long Tone"},
+    {"samba", "Back Up", "Bossa Nova", "Beat", "Long Tone"},
+    {"gospel", "Slow Back", "Tripple", "Cross", "Long Tone"},
+    {"hymn", "Slow Back", "SoftArpeggio", "Cross", "Long Tone"},
+    {"ballad", "Slow Back", "Ballade", "Cross", "Long Tone"},
+    {"slow", "Slow Back", "Ballade", "Cross", "Long Tone"},
+    {"swing", "Back Up", "Beat Stroke", "Beat", "Beat"},
+    {"shuffle", "Back Up", "Beat Stroke", "Beat", "Beat"},
+    {"folk", "Back Up", "3 Finger", "Beat", "Beat"},
+    {"rock", "Back Up", "Stroke", "Beat", "Beat"},
+    {"pop", "Back Up", "Stroke", "Beat", "Beat"},
+    {"country", "Back Up", "Carter", "Beat", "Beat"},
+};
+
+} // namespace
+
+std::vector<size_t> playingOrder(const tune& t) { return unroll(t, nullptr, nullptr); }
+
+std::vector<std::string> stylesFor(const std::string& style) {
+    std::string lower;
+    for (unsigned char c : style) lower += static_cast<char>(std::tolower(c));
+    for (const styleRow& row : kStyles)
+        if (lower.find(row.word) != std::string::npos)
+            return {std::string(row.banjo), std::string(row.guitar), std::string(row.mandolin), std::string(row.fiddle)};
+    return {};
+}
+
+chartText writeChart(tune& t) {
+    chartText out;
+    auto line = [&out](const std::string& text, place from) {
+        out.text += text;
+        out.text += '\n';
+        out.lineSource.push_back(from);
+    };
+    std::vector<repeatTaken> repeats;
+    bool jumped = false;
+    const std::vector<size_t> played = unroll(t, &repeats, &jumped);
+    if (played.size() >= kMaxPlayed) t.warn(t.at, "the repeats and jumps play more than 20000 bars; the rest is left out");
+    std::vector<item> items = withRepeatLines(t, played, repeats, jumped);
+    if (items.empty())
+        for (size_t i : played) items.push_back({"", i});
+
+    // The metre of each bar in the chart, warned once for each one changed.
+    std::set<std::string> warnedMetres;
+    bool offBeat = false;
+    auto beatsOf = [&](const writtenBar& b, bool& compound) {
+        bool exact = true;
+        const int beats = chartBeats(b.num, b.den, exact, compound);
+        const std::string metre = metreText(b.num, b.den);
+        if (!exact && warnedMetres.insert(metre).second)
+            t.warn(b.at, "metre " + metre + " played as " + std::to_string(beats) + "/4");
+        return beats;
+    };
+    bool firstCompound = false;
+    int firstBeats = 4;
+    for (const item& it : items)
+        if (it.line.empty()) {
+            firstBeats = beatsOf(t.bars[it.bar], firstCompound);
+            break;
+        }
+
+    line("$" + std::to_string(firstBeats) + "/4", t.at);
+    if (!t.title.empty()) line("$ " + t.title, t.at);
+    if (t.tempo > 0) {
+        int tempo = firstCompound ? (t.tempo * 2 + 1) / 3 : t.tempo;
+        if (tempo < 20 || tempo > 240) {
+            const int kept = std::clamp(tempo, 20, 240);
+            t.warn(t.at, "tempo " + std::to_string(tempo) + " played as " + std::to_string(kept));
+            tempo = kept;
+        }
+        line("$*TRV:Tempo=" + std::to_string(tempo), t.at);
+    }
+    if (t.hasKey) line("$*TRV:Key=" + std::to_string(std::clamp(t.sharps, -7, 7)) + ":" + (t.minor ? "1" : "0"), t.at);
+    const std::vector<std::string> styles = stylesFor(t.style);
+    if (!styles.empty()) {
+        static constexpr const char* kParts[] = {"BANJO", "GUITAR", "MANDLIN", "FIDDLE"};
+        for (size_t p = 0; p < 4; ++p) line(std::string("$*") + kParts[p] + ":" + styles[p], t.at);
+    }
+
+    // The bars, four a line; a repeat line, a metre change or a section
+    // starts a new one.
+    std::string pending;
+    place pendingAt;
+    int barsOnLine = 0;
+    int beats = firstBeats;
+    std::string lastChord = "R";
+    auto flush = [&] {
+        if (barsOnLine == 0) return;
+        line(pending + "|", pendingAt);
+        pending.clear();
+        barsOnLine = 0;
+    };
+    for (const item& it : items) {
+        if (!it.line.empty()) {
+            flush();
+            line(it.line, t.bars.empty() ? t.at : t.bars[std::min(it.bar, t.bars.size() - 1)].at);
+            continue;
+        }
+        const writtenBar& b = t.bars[it.bar];
+        bool compound = false;
+        const int barBeats = beatsOf(b, compound);
+        if (barBeats != beats) {
+            flush();
+            line("$*TRV:Beat=" + std::to_string(barBeats), b.at);
+            beats = barBeats;
+        }
+        if (barsOnLine == 4 || (b.doubleBefore && barsOnLine > 0)) flush();
+        // Chord starts in the bar's units, moved to the nearest beat.
+        int total = 0;
+        for (const chordIn& c : b.chords) total += std::max(c.units, 0);
+        std::vector<std::pair<std::string, int>> chords;
+        if (b.chords.empty() || total == 0) {
+            chords.push_back({lastChord, barBeats});
+        } else {
+            int start = 0;
+            std::vector<std::pair<std::string, int>> starts;
+            for (const chordIn& c : b.chords) {
+                const long scaled = static_cast<long>(start) * barBeats;
+                if (scaled % total) offBeat = true;
+                const int at = static_cast<int>((scaled * 2 + total) / (2L * total));
+                if (!starts.empty() && starts.back().second == at) starts.back().first = c.name;
+                else starts.push_back({c.name, at});
+                start += std::max(c.units, 0);
+            }
+            for (size_t i = 0; i < starts.size(); ++i) {
+                const int end = i + 1 < starts.size() ? starts[i + 1].second : barBeats;
+                if (end <= starts[i].second) continue;
+                if (!chords.empty() && chords.back().first == starts[i].first) chords.back().second += end - starts[i].second;
+                else chords.push_back({starts[i].first, end - starts[i].second});
+            }
+            if (chords.empty()) chords.push_back({lastChord, barBeats});
+        }
+        lastChord = chords.back().first;
+        if (barsOnLine == 0) pendingAt = b.at;
+        pending += barText(chords, barBeats);
+        ++barsOnLine;
+    }
+    flush();
+    if (offBeat) t.warn(t.at, "chords between the beats were moved to the nearest beat");
+    return out;
+}
+
+} // namespace trvimport

@@ -1,0 +1,308 @@
+// chordpro.cpp -- ChordPro directives, grids and inline chords.
+
+#include "import/chordpro.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "import/chord_names.h"
+#include "import/source_text.h"
+
+namespace trvimport {
+
+namespace {
+
+constexpr const char* kSharpNames[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+
+int pitchOf(std::string_view root) {
+    static constexpr int kLetter[] = {9, 11, 0, 2, 4, 5, 7}; // A..G
+    int p = kLetter[root[0] - 'A'];
+    if (root.size() > 1) p += root[1] == '#' ? 1 : -1;
+    return (p + 12) % 12;
+}
+
+// A chart name moved up by semitones, its root spelt as the table above.
+std::string transposed(const std::string& name, int semitones) {
+    if (semitones == 0 || name.empty() || name[0] < 'A' || name[0] > 'G') return name;
+    const size_t rootLength = name.size() > 1 && (name[1] == '#' || name[1] == 'b') ? 2 : 1;
+    return kSharpNames[(pitchOf(name.substr(0, rootLength)) + semitones) % 12] + name.substr(rootLength);
+}
+
+class songReader {
+public:
+    songReader(const sourceLines& lines, importResult& result) : lines_(lines), result_(result) {}
+
+    void line(std::string_view text, size_t offset) {
+        const std::string l = trimmed(text);
+        const place at = lines_.at(offset);
+        if (skipping_) {
+            if (l.rfind("{end_of_", 0) == 0 || l.rfind("{eo", 0) == 0) skipping_ = false;
+            return;
+        }
+        if (l.empty() || l[0] == '#') return;
+        if (l[0] == '{') {
+            directive(l, at);
+            return;
+        }
+        if (inGrid_) gridLine(text, offset);
+        else lyricLine(text, offset);
+    }
+
+    void finish() {
+        if (!started_) return;
+        tune& t = current();
+        if (std::none_of(t.bars.begin(), t.bars.end(), [](const writtenBar& b) { return !b.chords.empty(); })) {
+            if (result_.error.empty()) {
+                result_.error = "the song" + (t.title.empty() ? std::string() : " '" + t.title + "'") + " has no chords";
+                result_.errorAt = t.at;
+            }
+            return;
+        }
+        if (capo_ > 0) {
+            for (writtenBar& b : t.bars)
+                for (chordIn& c : b.chords) c.name = transposed(c.name, capo_);
+            t.warn(capoAt_, "capo " + std::to_string(capo_) + ": the chords are played " + std::to_string(capo_) +
+                                " semitones higher, as they sound; --capo guitar=" + std::to_string(capo_) +
+                                " plays the written shapes");
+        }
+        if (guessed_) t.warn(guessedAt_, "chords over lyrics are played a bar each: the bar lengths are guessed");
+        if (!slashBass_.empty())
+            t.warn(slashAt_, "slash chords are played without their bass note (first '" + slashBass_ + "')");
+        t.bars.front().doubleBefore = true;
+        result_.tunes.push_back(std::move(t));
+        tune_ = tune{};
+        started_ = false;
+        resetSong();
+    }
+
+private:
+    tune& current() { return tune_; }
+
+    void start(place at) {
+        if (started_) return;
+        started_ = true;
+        tune_.at = at;
+    }
+
+    void resetSong() {
+        capo_ = 0;
+        guessed_ = false;
+        slashBass_.clear();
+        chorus_.clear();
+        num_ = 4, den_ = 4;
+    }
+
+    void directive(const std::string& l, place at) {
+        const size_t close = l.find('}');
+        std::string body = l.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        const size_t colon = body.find_first_of(": ");
+        std::string name = lowerCase(trimmed(body.substr(0, colon)));
+        std::string value = colon == std::string::npos ? "" : trimmed(body.substr(colon + 1));
+        if (name == "new_song" || name == "ns") {
+            finish();
+            return;
+        }
+        start(at);
+        tune& t = current();
+        if (name == "title" || name == "t") t.title = value;
+        else if (name == "key") t.hasKey = keyOfName(value, t.sharps, t.minor);
+        else if (name == "tempo") {
+            if (!value.empty() && value.size() <= 3 && std::all_of(value.begin(), value.end(), ::isdigit))
+                t.tempo = std::stoi(value);
+        } else if (name == "time") {
+            const size_t slash = value.find('/');
+            if (slash != std::string::npos && slash > 0 && slash <= 2 && value.size() - slash - 1 <= 2 &&
+                std::all_of(value.begin(), value.begin() + static_cast<long>(slash), ::isdigit) &&
+                value.size() > slash + 1 && std::all_of(value.begin() + static_cast<long>(slash) + 1, value.end(), ::isdigit)) {
+                num_ = std::max(1, std::stoi(value.substr(0, slash)));
+                den_ = std::max(1, std::stoi(value.substr(slash + 1)));
+            } else {
+                t.warn(at, "time '" + value + "' is no metre; the song stays in " + std::to_string(num_) + "/" +
+                               std::to_string(den_));
+            }
+        } else if (name == "capo") {
+            if (!value.empty() && value.size() <= 2 && std::all_of(value.begin(), value.end(), ::isdigit)) {
+                capo_ = std::stoi(value) % 12;
+                capoAt_ = at;
+            }
+        } else if (name == "start_of_grid" || name == "sog") {
+            inGrid_ = true;
+            sectionStart_ = true;
+        } else if (name == "end_of_grid" || name == "eog") {
+            inGrid_ = false;
+        } else if (name == "start_of_chorus" || name == "soc") {
+            inChorus_ = true;
+            chorus_.clear();
+            sectionStart_ = true;
+        } else if (name == "end_of_chorus" || name == "eoc") {
+            inChorus_ = false;
+        } else if (name == "chorus") {
+            // The last chorus again.
+            for (size_t k = 0; k < chorus_.size(); ++k) {
+                writtenBar b = chorus_[k];
+                b.doubleBefore = k == 0;
+                b.at = at;
+                t.bars.push_back(std::move(b));
+            }
+        } else if (name == "start_of_verse" || name == "sov" || name == "start_of_bridge" || name == "sob") {
+            sectionStart_ = true;
+        } else if (name.rfind("start_of_", 0) == 0) {
+            // Tablature, ABC, LilyPond, SVG, text blocks: none holds the song's chords.
+            skipping_ = true;
+        }
+    }
+
+    void addBar(writtenBar b) {
+        b.num = num_;
+        b.den = den_;
+        if (sectionStart_) b.doubleBefore = true;
+        sectionStart_ = false;
+        if (inChorus_) chorus_.push_back(b);
+        current().bars.push_back(std::move(b));
+    }
+
+    chordIn chordOf(const std::string& symbol, place at) {
+        const chartChord c = chordFromSymbol(symbol);
+        if (!c.ok) {
+            current().warn(at, "'" + symbol + "' is no chord; played as the chord before");
+            return {lastChord_, 1, at};
+        }
+        if (!c.note.empty()) current().warn(at, c.note);
+        if (!c.bass.empty() && slashBass_.empty()) {
+            slashBass_ = symbol;
+            slashAt_ = at;
+        }
+        lastChord_ = c.name;
+        return {c.name, 1, at};
+    }
+
+    // A grid line: cells between bar lines, each a beat; '.' and '/' go on
+    // with the chord before, a bar of them alone repeats it, '%' repeats the
+    // bar before, '%%' the two before over two bars. Text before the first bar line and
+    // after the last is a margin.
+    void gridLine(std::string_view text, size_t offset) {
+        std::vector<std::pair<std::string, size_t>> tokens;
+        for (size_t i = 0; i < text.size();) {
+            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+            const size_t b = i;
+            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+            if (i > b) tokens.push_back({std::string(text.substr(b, i - b)), offset + b});
+        }
+        auto isBarLine = [](const std::string& t) { return t[0] == '|' || t[0] == ':'; };
+        size_t first = 0, last = tokens.size();
+        while (first < tokens.size() && !isBarLine(tokens[first].first)) ++first;
+        while (last > first && !isBarLine(tokens[last - 1].first)) --last;
+        if (first >= last) return;
+        start(lines_.at(offset));
+        writtenBar bar;
+        bool open = false;
+        unsigned pendingEnding = 0;
+        bool pendingStart = false;
+        for (size_t k = first; k < last; ++k) {
+            const std::string& tok = tokens[k].first;
+            const place at = lines_.at(tokens[k].second);
+            if (isBarLine(tok)) {
+                if (open) {
+                    if (bar.chords.empty() && twoBarsNext_ && current().bars.size() >= 2)
+                        bar.chords = current().bars[current().bars.size() - 2].chords;
+                    twoBarsNext_ = false;
+                    if (!bar.chords.empty()) lastChord_ = bar.chords.back().name;
+                    if (tok.find(":|") != std::string::npos || tok.rfind(":", 0) == 0) bar.repeatEnd = true;
+                    if (tok == "||" || tok == "|." || tok == ":||") bar.doubleAfter = true;
+                    addBar(std::move(bar));
+                    bar = writtenBar{};
+                }
+                open = true;
+                bar.at = at;
+                bar.repeatStart = pendingStart || tok.find("|:") != std::string::npos;
+                pendingStart = false;
+                const char digit = tok.size() > 1 && std::isdigit(static_cast<unsigned char>(tok[1])) ? tok[1] : 0;
+                bar.endings = digit && digit != '0' ? 1u << (digit - '0') : pendingEnding;
+                pendingEnding = 0;
+                continue;
+            }
+            if (!open) continue;
+            if (tok == "." || tok == "/") {
+                if (!bar.chords.empty()) ++bar.chords.back().units;
+                else bar.chords.push_back({lastChord_, 1, at});
+                continue;
+            }
+            if (tok == "%" || tok == "%%") {
+                const size_t back = tok == "%" ? 1 : 2;
+                const std::vector<writtenBar>& bars = current().bars;
+                if (bars.size() >= back) {
+                    bar.chords = bars[bars.size() - back].chords;
+                    twoBarsNext_ = back == 2;
+                }
+                continue;
+            }
+            if (tok == "-" || tok == "x") continue;
+            // "C~G": two chords in one cell; the first is played.
+            const std::string symbol = tok.substr(0, tok.find('~'));
+            if (symbol.size() < tok.size()) current().warn(at, "two chords in one cell ('" + tok + "'); the first is played");
+            bar.chords.push_back(chordOf(symbol, at));
+        }
+    }
+
+    // Chords over lyrics: [D] before the syllable it falls on; each chord a bar.
+    void lyricLine(std::string_view text, size_t offset) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '[') continue;
+            const size_t close = text.find(']', i);
+            if (close == std::string_view::npos) break;
+            const std::string symbol = trimmed(text.substr(i + 1, close - i - 1));
+            const place at = lines_.at(offset + i);
+            i = close;
+            if (symbol.empty() || symbol[0] == '*') continue; // [*text] is an annotation
+            start(at);
+            if (!guessed_) {
+                guessed_ = true;
+                guessedAt_ = at;
+            }
+            writtenBar b;
+            b.at = at;
+            if (symbol == "N.C." || symbol == "NC" || symbol == "N.C") b.chords.push_back({"R", 1, at});
+            else b.chords.push_back(chordOf(symbol, at));
+            b.chords.back().units = num_;
+            addBar(std::move(b));
+        }
+    }
+
+    const sourceLines& lines_;
+    importResult&      result_;
+    tune               tune_;
+    bool               started_ = false;
+    bool               skipping_ = false, inGrid_ = false, inChorus_ = false, sectionStart_ = false;
+    int                num_ = 4, den_ = 4;
+    int                capo_ = 0;
+    place              capoAt_, guessedAt_, slashAt_;
+    bool               guessed_ = false;
+    bool               twoBarsNext_ = false;
+    std::string        slashBass_;
+    std::string        lastChord_ = "R";
+    std::vector<writtenBar> chorus_;
+};
+
+} // namespace
+
+importResult readChordPro(std::string_view text) {
+    importResult result;
+    const sourceLines lines(text);
+    songReader reader(lines, result);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        reader.line(text.substr(start, end - start), start);
+        start = end + (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    reader.finish();
+    if (result.error.empty() && result.tunes.empty()) {
+        result.error = "no chords in the file";
+        result.errorAt = {1, 1};
+    }
+    if (!result.error.empty()) result.tunes.clear();
+    return result;
+}
+
+} // namespace trvimport

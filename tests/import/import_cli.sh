@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The command line on a file of another format: the chart it writes
+# converts to the same MIDI file as the import; several tunes listed,
+# picked and converted each; a warning under --strict and a malformed file
+# give exit 1 and no file.
+#   import_cli.sh TRV_CONV
+set -uo pipefail
+conv=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failed=0
+check() { # what, then the command that must succeed
+  local what=$1; shift
+  if ! "$@"; then echo "FAILED: $what"; failed=1; fi
+}
+# Two tunes in one link; the second has a slash chord (warned) and a repeat.
+printf '%s\n' '<a href="irealbook://First=A%20B=Country=G=n=[T44G%20%20%20|C%20%20%20|D7%20%20%20|G%20%20%20Z===Second=C%20D=Bluegrass=D=n={T34D%20%20|A7/E%20%20|N1D%20%20}N2G%20%20|D%20%20Z===List">x</a>' > tunes.html
+
+check "the tunes are listed" test "$("$conv" --list-tunes tunes.html)" = "$(printf '   1  First\n   2  Second')"
+check "a tune is picked by title, its chart written" "$conv" -q --tune second --to-chart second.rag -o import.mid tunes.html
+check "the chart converts to the same file" "$conv" -q second.rag -o chart.mid
+check "the same bytes" cmp -s import.mid chart.mid
+check "the chart has the repeat lines" grep -qx '\$\*TRV:Ending=2' second.rag
+"$conv" --tune 2 -o warned.mid tunes.html 2> warned.txt
+check "the slash chord is warned where it stands" grep -q '^tunes.html:1:[0-9]*: warning: slash chords' warned.txt
+"$conv" --strict --tune 2 -o strict.mid tunes.html 2> /dev/null
+check "--strict refuses a warned import" test $? -eq 1 -a ! -e strict.mid
+check "every tune to its own file" "$conv" -q --all-tunes tunes.html
+check "named from the titles" test -s First.mid -a -s Second.mid
+"$conv" --tune 3 tunes.html 2> /dev/null
+check "a tune that is not there" test $? -eq 1
+for bad in 'irealb://Title=Composer' 'irealbook://A=B=C=D=n='; do
+  printf '%s\n' "$bad" > bad.txt
+  "$conv" bad.txt -o bad.mid 2> bad.err
+  check "malformed: exit 1 ($bad)" test $? -eq 1 -a ! -e bad.mid
+  check "malformed: the place and why ($bad)" grep -q '^trv_conv: bad.txt:1:[0-9]*: cannot import the iReal file' bad.err
+done
+printf '{title: Words only}\nNo chords here\n' > words.cho
+"$conv" words.cho 2> words.err
+check "a song with no chords: exit 1, no file" test $? -eq 1 -a ! -e words.mid
+check "a song with no chords: why" grep -q '^trv_conv: words.cho:1:1: cannot import the ChordPro file' words.err
+exit $failed

@@ -1,0 +1,258 @@
+// import_test.cpp -- the readers of other formats: chord spellings, iReal
+// links, and the chart a tune is written as.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import/chart_writer.h"
+#include "import/chord_names.h"
+#include "import/chordpro.h"
+#include "import/importer.h"
+#include "import/ireal.h"
+
+using namespace trvimport;
+
+namespace {
+
+std::string bars(const tune& t) {
+    std::string out;
+    for (const writtenBar& b : t.bars) {
+        out += "|";
+        for (const chordIn& c : b.chords) out += c.name + ":" + std::to_string(c.units) + " ";
+    }
+    return out;
+}
+
+// An irealbook link's body is not scrambled; '=' separates the fields.
+importResult book(const std::string& music, const std::string& style = "Medium Swing", const std::string& key = "C") {
+    std::string link = "irealbook://Test Tune=Some One=" + style + "=" + key + "=n=" + music;
+    // Links are percent-encoded: a blank, < or > would end one.
+    std::string encoded;
+    for (char c : link) encoded += c == ' ' ? "%20" : c == '<' ? "%3C" : c == '>' ? "%3E" : std::string(1, c);
+    return readIreal(encoded);
+}
+
+std::string playedChart(const std::string& music) {
+    importResult r = book(music);
+    EXPECT_EQ(r.error, "");
+    if (r.tunes.empty()) return "";
+    std::string text = writeChart(r.tunes[0]).text;
+    // Only the bars and repeat lines.
+    std::string body;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line[0] == '|' || line.rfind("$*TRV:R", 0) == 0 || line.rfind("$*TRV:E", 0) == 0 || line.rfind("$*TRV:B", 0) == 0)
+            body += line + "\n";
+    return body;
+}
+
+} // namespace
+
+TEST(ChordSpellings, NearestTypeOfTheTable) {
+    const struct {
+        const char* symbol;
+        const char* name;
+        bool        noted; // played as something else, or its root guessed
+    } cases[] = {
+        {"C", "C", false},          {"Cmi7", "Cm7", false},      {"F#ø7", "F#m7-5", false},
+        {"CΔ7", "Cmaj7", false},    {"Bb^7", "Bbmaj7", false},   {"D-7", "Dm7", false},
+        {"Eh7", "Em7-5", false},    {"Co7", "Cdim7", false},     {"C69", "C6", true},
+        {"C6/9", "C6", true},       {"A7alt", "A7#9", true},     {"C7(b9)", "C7b9", false},
+        {"Dm(maj7)", "Dmmaj7", false}, {"C7(#11)", "C7", true},  {"G7sus", "G7sus4", false},
+        {"Bbadd9", "Bbadd9", false}, {"E-11", "Em9", true},      {"F^7#11", "Fmaj7", true},
+        {"G13b9", "G13", true},     {"C+", "Caug", false},       {"C7#5", "Caug7", false},
+        {"am", "Am", true},         {"D/F#", "D", false},        {"Ebm7b5", "Ebm7-5", false},
+    };
+    for (const auto& c : cases) {
+        const chartChord got = chordFromSymbol(c.symbol);
+        EXPECT_TRUE(got.ok) << c.symbol;
+        EXPECT_EQ(got.name, c.name) << c.symbol;
+        EXPECT_EQ(!got.note.empty(), c.noted) << c.symbol << ": " << got.note;
+    }
+    EXPECT_EQ(chordFromSymbol("D/F#").bass, "F#");
+    for (const char* notChord : {"Fine", "", "H7", "x", "D.C. al fine"}) EXPECT_FALSE(chordFromSymbol(notChord).ok) << notChord;
+}
+
+TEST(IrealLinks, CellsAreBeats) {
+    const struct {
+        const char* music;
+        const char* bars;
+    } cases[] = {
+        {"[T44C   |G7 C7 |D-7 G7,C,|", "|C:4 |G7:2 C7:2 |Dm7:2 G7:1 C:1 "},
+        {"[T44D-7 G7 C |", "|Dm7:1 G7:1 C:2 "},                        // too many cells: from the first
+        {"[T34C  |x  |G7  |r|  |", "|C:3 |C:3 |G7:3 |C:3 |G7:3 "},            // x one bar, r two
+        {"[T44C   |n   |G7 p p p|", "|C:4 |R:4 |G7:4 "},                  // N.C., slashes
+        {"[T44C   |W/B   |C/E   |", "|C:4 |C:4 |C:4 "},                   // bass notes dropped
+        {"[T44C   |T24x |T44 x  |", "|C:4 |C:2 |C:4 "},                   // a repeated bar takes its metre
+        {"[T44C(A-7)   |", "|C:4 "},                                     // alternative chord dropped
+    };
+    for (const auto& c : cases) {
+        importResult r = book(c.music);
+        ASSERT_EQ(r.error, "") << c.music;
+        EXPECT_EQ(bars(r.tunes[0]), c.bars) << c.music;
+    }
+    importResult r = book("[T44C   |W/B   |C(A-7)   |");
+    ASSERT_EQ(r.tunes[0].warnings.size(), 2u); // one for slash chords, one for alternatives, each once
+}
+
+TEST(IrealLinks, PlayedAsTheMarksSay) {
+    const struct {
+        const char* music;
+        const char* chart;
+    } cases[] = {
+        // A repeat with two endings keeps the chart's repeat lines.
+        {"{*AT44C   |F   |N1G7   }N2C   ]",
+         "$*TRV:Repeat\n|C |F |\n$*TRV:Ending=1\n|G7 |\n$*TRV:Ending=2\n|C |\n$*TRV:RepeatEnd\n"},
+        // Three times through, as a remark asks.
+        {"{T44C   |G7  <3x> }", "$*TRV:Repeat\n|C |G7 |\n$*TRV:RepeatEnd=3\n"},
+        // D.C. al Coda: through, back to the top, to the coda from the sign.
+        {"[T44C   |F  Q |G7 <D.C. al Coda>]QA-   Z", "|C |F |G7 |\n|C |F |Am |\n"},
+        // D.S. al Fine: back to the segno, end at Fine.
+        {"[T44C   |SF   |G7 <Fine>|D7 <D.S. al Fine>Z", "|C |F |G7 |D7 |\n|F |G7 |\n"},
+        // A change of metre.
+        {"[T44C   |T34G7   |", "|C |\n$*TRV:Beat=3\n|G7 |\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(playedChart(c.music), c.chart) << c.music;
+}
+
+TEST(IrealLinks, HeadOfTheChart) {
+    importResult r = book("[T34C  |", "Country Waltz", "Eb-");
+    ASSERT_EQ(r.error, "");
+    const std::string chart = writeChart(r.tunes[0]).text;
+    EXPECT_EQ(chart, "$3/4\n$ Test Tune\n$*TRV:Key=-6:1\n$*BANJO:Slow Back\n$*GUITAR:SoftArpeggio\n"
+                     "$*MANDLIN:Cross\n$*FIDDLE:Long Tone\n|C |\n");
+}
+
+TEST(IrealLinks, MalformedFilesAreRefused) {
+    for (const char* text : {"irealb://Title=Composer", "irealb://A=B==Style=C==no music here=x=120=1",
+                             "irealbook://A=B=Style=C=n=", "no link at all"}) {
+        const importResult r = readIreal(text);
+        EXPECT_NE(r.error, "") << text;
+        EXPECT_GT(r.errorAt.line, 0) << text;
+    }
+}
+
+TEST(IrealLinks, EveryTuneOfThePlaylistImports) {
+    std::ifstream in(TRV_CHARTS "/ireal/country.txt");
+    if (!in) GTEST_SKIP() << "the shared charts are not beside the project";
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    importResult r = importText("country.txt", bytes.str());
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.tunes.size(), 50u);
+    EXPECT_EQ(r.tunes[2].title, "A Boy Named Sue");
+    for (tune& t : r.tunes) EXPECT_FALSE(writeChart(t).text.empty()) << t.title;
+}
+
+TEST(ChartWriter, MarksSplitTheBarWhereTheChordsChange) {
+    const struct {
+        int                num;
+        std::vector<int>   units;
+        const char*        bar;
+    } cases[] = {
+        {4, {2, 2}, "|A / B |"},     {4, {3, 1}, "|A , B |"},     {4, {1, 3}, "|A . B |"},
+        {4, {1, 1, 2}, "|A . B / C |"}, {4, {2, 1, 1}, "|A / B , C |"}, {4, {1, 2, 1}, "|A . B , C |"},
+        {3, {2, 1}, "|A , B |"},     {3, {1, 2}, "|A / B |"},     {2, {1, 1}, "|A , B |"},
+        {6, {3, 3}, "|A , B |"},     // 6/8 in two beats
+        {4, {1, 1, 1, 1}, "|A . B / C , D |"},
+    };
+    for (const auto& c : cases) {
+        tune t;
+        writtenBar b;
+        b.num = c.num;
+        b.den = c.num == 6 ? 8 : 4;
+        const char* names[] = {"A", "B", "C", "D"};
+        for (size_t i = 0; i < c.units.size(); ++i) b.chords.push_back({names[i], c.units[i], {}});
+        t.bars.push_back(b);
+        const std::string chart = writeChart(t).text;
+        EXPECT_NE(chart.find(std::string("\n") + c.bar + "\n"), std::string::npos) << c.bar << " in\n" << chart;
+    }
+}
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A bar as the chord on each of its cells, the chord before for an empty one.
+std::vector<std::string> cellsOf(const writtenBar& b, std::string& last) {
+    std::vector<std::string> cells;
+    for (const chordIn& c : b.chords) cells.insert(cells.end(), static_cast<size_t>(c.units), c.name);
+    if (cells.empty()) cells.assign(static_cast<size_t>(b.num), last);
+    last = cells.back();
+    return cells;
+}
+
+} // namespace
+
+// The grids against the bars the reference ChordPro program's MMA output
+// gives for them: one numbered line a bar, '/' the chord before again, the
+// last chord going on to the bar's end.
+TEST(ChordProGrids, EqualTheReferenceReading) {
+    for (const char* name : {"a34", "a44", "a68"}) {
+        const std::string base = std::string(TRV_CHARTS) + "/chordpro/" + name;
+        const std::string mma = fileText(base + ".mma");
+        if (mma.empty()) GTEST_SKIP() << "the shared charts are not beside the project";
+        importResult r = importText(base + ".cho", fileText(base + ".cho"));
+        ASSERT_EQ(r.error, "") << name;
+        ASSERT_EQ(r.tunes.size(), 1u);
+        const tune& t = r.tunes[0];
+        std::istringstream lines(mma);
+        size_t bar = 0;
+        std::string last;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string number;
+            if (!(words >> number) || !std::isdigit(static_cast<unsigned char>(number[0]))) continue;
+            ASSERT_LT(bar, t.bars.size()) << name;
+            const std::vector<std::string> ours = cellsOf(t.bars[bar], last);
+            std::vector<std::string> theirs;
+            for (std::string w; words >> w;) theirs.push_back(w == "/" ? theirs.back() : chordFromSymbol(w).name);
+            theirs.resize(ours.size(), theirs.back());
+            EXPECT_EQ(ours, theirs) << name << " bar " << number;
+            ++bar;
+        }
+        EXPECT_EQ(bar, t.bars.size()) << name;
+    }
+}
+
+TEST(ChordPro, GridsAndLyrics) {
+    const struct {
+        const char* song;
+        const char* bars;
+        size_t      warnings;
+    } cases[] = {
+        {"{time: 3/4}\n{start_of_grid}\n| G . . | % | D7 . G | . . . |\n{end_of_grid}\n",
+         "|G:3 |G:3 |D7:2 G:1 |G:3 ", 0},
+        {"{start_of_grid}\nA  |: C . G . | F . . . :| coda\n{end_of_grid}\n", "|C:2 G:2 |F:4 ", 0},
+        {"{start_of_grid}\n| C . . . |1 G . . . :|2 F . . . |.\n{end_of_grid}\n", "|C:4 |G:4 |F:4 ", 0},
+        {"Swing [D]low, sweet [G]chari[D/F#]ot\n", "|D:4 |G:4 |D:4 ", 2},  // guessed lengths, slash bass
+        {"{capo: 2}\n[G]Oh [Cadd9]my\n", "|A:4 |Dadd9:4 ", 2},            // as it sounds
+        {"{start_of_chorus}\n[C]La [G]la\n{end_of_chorus}\n[F]Verse\n{chorus}\n", "|C:4 |G:4 |F:4 |C:4 |G:4 ", 1},
+        {"{start_of_tab}\n[Am] e|---\n{end_of_tab}\n[E]Yes\n", "|E:4 ", 1},
+    };
+    for (const auto& c : cases) {
+        importResult r = readChordPro(c.song);
+        ASSERT_EQ(r.error, "") << c.song;
+        ASSERT_EQ(r.tunes.size(), 1u) << c.song;
+        EXPECT_EQ(bars(r.tunes[0]), c.bars) << c.song;
+        EXPECT_EQ(r.tunes[0].warnings.size(), c.warnings) << c.song;
+    }
+    const importResult repeated = readChordPro("{start_of_grid}\n|: C . G . :|\n{end_of_grid}\n");
+    EXPECT_TRUE(repeated.tunes[0].bars[0].repeatStart && repeated.tunes[0].bars[0].repeatEnd);
+    const importResult two = readChordPro("{title: One}\n[C]a\n{new_song}\n{title: Two}\n[G]b\n");
+    ASSERT_EQ(two.tunes.size(), 2u);
+    EXPECT_EQ(two.tunes[1].title, "Two");
+    for (const char* bad : {"{title: Words only}\nNo chords here\n", "", "{start_of_grid}\n| |\n{end_of_grid}\n"})
+        EXPECT_NE(readChordPro(bad).error, "") << bad;
+}
