@@ -67,6 +67,7 @@ void freshState() {
         r.rNote = 0;
         r.nType = 0;
         r.bass1st = r.bass2nd = r.bass3rd = 0;
+        r.bassTurn = 0;
     };
     fresh(Dummy);
     for (const bandMember& m : band()) fresh(*m.role);

@@ -193,6 +193,7 @@ public:
     line       mString[12];    // the strings; 0 is the first (highest course)
     voicingReading reading = voicingReading::classic;
     uint8_t    muted = 0;      // bit i: string i is left out of every strum
+    int16_t    bassTurn = 0;   // the upright bass's Waltz: its last bar began on the root (1), the fifth (2), or none yet (0)
     // Chords voiced since the walk last looked: how it learns whether a
     // pattern fretted the chord it was handed, without a rule of its own.
     uint32_t   voicings = 0;
