@@ -80,10 +80,20 @@ int pitchClass(int n) { return ((n % 12) + 12) % 12; }
 
 } // namespace
 
-char* transposedName(const char* name, int semitones, char* out, size_t outSize) {
+char* transposedName(const char* name, int semitones, char* out, size_t outSize, int keySharps) {
+    static constexpr const char* kFlatNames[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
     const nameRoot root = readRoot(name);
-    if (root.pitch < 0) snprintf(out, outSize, "%s", name);
-    else snprintf(out, outSize, "%s%s", rootNoteName[pitchClass(root.pitch + semitones)], root.type);
+    if (root.pitch < 0) {
+        snprintf(out, outSize, "%s", name);
+        return out;
+    }
+    const int moved = pitchClass(root.pitch + semitones);
+    bool flats = keySharps < 0;
+    if (keySharps == 0) {
+        const char accidental = root.type - name == 2 ? name[1] : 0;
+        flats = accidental == 'b' || (accidental == 0 && moved != 6);
+    }
+    snprintf(out, outSize, "%s%s", flats ? kFlatNames[moved] : rootNoteName[moved], root.type);
     return out;
 }
 

@@ -87,9 +87,13 @@ struct practiceSettings {
 // The index of the part the driver numbers inst (0 banjo .. 3 fiddle), or -1.
 int partIndex(int inst);
 
-// name with its root moved semitones (sharps spelt), into out of outSize
-// bytes; a name without a root comes back as it is. Returns out.
-char* transposedName(const char* name, int semitones, char* out, size_t outSize);
+// name with its root moved semitones, into out of outSize bytes; a name
+// without a root comes back as it is. Returns out. The root is spelt with
+// flats in a flat key (keySharps below 0) and sharps in a sharp one; in C or
+// without a key line as the name spells its own root (a flat stays a flat, a
+// sharp a sharp), a natural root moving onto Bb, Eb, Ab or Db taking the
+// flat and onto F# the sharp.
+char* transposedName(const char* name, int semitones, char* out, size_t outSize, int keySharps = 0);
 
 // A key signature (sharps, flats below 0) moved semitones, spelt with at most
 // six sharps or flats.

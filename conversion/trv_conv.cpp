@@ -174,7 +174,7 @@ chartPlace placeRead(const partHeard& h) {
 // nothing more.
 [[gnu::noinline]] void tellChord(partHeard& h, int kind, int ticks) {
     char sounding[16];
-    const char* name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding)
+    const char* name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding, keySig0)
                                         : h.cRead->chordStr;
     tellPlayed(h, kind, ticks, name, placeRead(h));
 }
@@ -387,7 +387,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         };
         auto bassChord = [&](int kind, char* name, int ticks) {
             char moved[16];
-            if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved);
+            if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved, keySig0);
             const int played = playHeld(kind == kindRest ? -1 : readRoot(name).pitch);
             held.kind = kind;
             held.ticks = ticks;
