@@ -29,6 +29,7 @@
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
+#include "notation/musicxml.h"
 #include "notation/tab.h"
 #include "import/chart_writer.h"
 #include "import/importer.h"
@@ -99,6 +100,36 @@ bool writePicture(const std::string& path, pianoRollListener& picture, const std
     }
     return true;
 }
+
+// The score, written as the walk goes on into its file, or for a .mxl into
+// a scratch file compressed into it after.
+struct scoreOutput {
+    fileReplace file;
+    FILE*       xml = nullptr;
+    std::optional<notation::musicXmlListener> score;
+    ~scoreOutput() {
+        if (xml && xml != file.stream()) fclose(xml);
+    }
+    bool open(const std::string& path, bool force, std::string& why) {
+        if (!file.open(path, {force}) || !file.stream()) {
+            why = file.why().empty() ? "cannot write the file" : file.why();
+            return false;
+        }
+        xml = notation::isCompressedName(path) ? notation::scratchFile() : file.stream();
+        if (!xml) return why = "cannot open a scratch file", false;
+        score.emplace(xml);
+        return true;
+    }
+    // Titled by the chart's name.
+    bool commit(std::string title, std::string& why) {
+        if (title.size() > 4 && title.compare(title.size() - 4, 4, ".rag") == 0) title.resize(title.size() - 4);
+        if (!score->finishScore(title)) return why = score->why(), false;
+        if (xml != file.stream() && !notation::writeCompressed(xml, file.stream()))
+            return why = "cannot compress the score", false;
+        if (!file.commit()) return why = file.why().empty() ? "cannot write the file" : file.why(), false;
+        return true;
+    }
+};
 
 // The sink a stream output is copied into at commit: the program's out, and
 // for the program's own standard output its descriptor, whose every write
@@ -180,18 +211,19 @@ volatile sig_atomic_t interrupted = 0;
 
 void noteInterrupt(int signal) { interrupted = signal; }
 
-// Plays midi until it ends or Ctrl-C; on a terminal the bar and the time
-// are shown in place. 0, 1 with a message, or 128 + the signal that
-// stopped it (SIGINT, SIGTERM), once the sound is off and the driver closed.
-// passes is how often midi plays the tune after its lead-in.
+// Plays midi until it ends or a signal to stop; on a terminal the bar and
+// the time are shown in place. 0, 1 with a message, or 128 + the signal
+// that stopped it (SIGINT, SIGTERM, SIGHUP, SIGPIPE), once the sound is off,
+// the driver closed and its file, if it writes one, in place. passes is how
+// often midi plays the tune after its lead-in.
 int playForUser(const request& req, const std::string& input, const std::string& midi, int passes, std::ostream& err,
                 bool onTerminal) {
-    struct sigaction catcher = {}, oldInt = {}, oldTerm = {};
+    constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    struct sigaction catcher = {}, old[std::size(kStops)] = {};
     catcher.sa_handler = noteInterrupt;
     sigemptyset(&catcher.sa_mask);
     interrupted = 0;
-    sigaction(SIGINT, &catcher, &oldInt);
-    sigaction(SIGTERM, &catcher, &oldTerm);
+    for (size_t i = 0; i < std::size(kStops); ++i) sigaction(kStops[i], &catcher, &old[i]);
     int status = 0;
     {
         sound::playSession session;
@@ -199,7 +231,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
         sound::roll music;
         const sound::passLayout layout{req.practice.leadInBars(), passes};
         if (!sound::readRoll(midi, music, why) || !session.load(req.soundfont, why, sound::programsSounding(music)) ||
-            !session.play(midi, req.audioDriver, req.loop, why, layout)) {
+            !session.play(midi, req.audioDriver, req.loop, why, layout, {req.audioFile, req.force})) {
             err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
         }
@@ -215,12 +247,14 @@ int playForUser(const request& req, const std::string& input, const std::string&
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        session.stop();
+        if (!session.stop(&why)) {
+            err << "trv_conv: " << shownText(req.audioFile) << ": " << why << "\n";
+            status = 1;
+        }
         if (!shown.empty()) err << "\n";
     }
     const int signal = interrupted;
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
+    for (size_t i = 0; i < std::size(kStops); ++i) sigaction(kStops[i], &old[i], nullptr);
     return status == 0 && signal ? 128 + signal : status;
 }
 
@@ -312,8 +346,10 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (!midi.empty() && midi != "-") outputs.push_back({"the output file", midi});
     if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
     if (!req.tabFile.empty()) outputs.push_back({"the tablature file", req.tabFile});
+    if (!req.musicxml.empty()) outputs.push_back({"the MusicXML file", req.musicxml});
     if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
     if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
+    if (req.play && req.audioDriver == "file") outputs.push_back({"the audio file", req.audioFile});
     if (!fromStdin) inputs.push_back({"the chord text", input});
     if (!req.soundfont.empty()) inputs.push_back({"the SoundFont", req.soundfont});
     const auto [problemFile, problem] = outputProblem(req, outputs, inputs, stdinIsFile ? &stdinFile : nullptr);
@@ -328,7 +364,12 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     std::optional<fingeringListener> fingerings;
     std::optional<pianoRollListener> picture;
     std::optional<notation::tabListener> tab;
+    scoreOutput score;
     listenerSet heard;
+    if (!req.musicxml.empty()) {
+        if (!score.open(req.musicxml, req.force, why)) return fail(req.musicxml, why);
+        heard.add(&*score.score);
+    }
     if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
@@ -425,6 +466,8 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             return fail(name, "cannot write the tablature: " +
                                   (!tab->why().empty() ? tab->why() : file.why().empty() ? "write failed" : file.why()));
     }
+    if (score.score && !score.commit(fromStdin ? inputName : baseName(input), why))
+        return fail(req.musicxml, "cannot write the score: " + why);
     if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
         return fail(req.svg, "cannot write the picture: " + why);
     for (const auto& [to, format] : {std::pair{req.wav, sound::soundFormat::wav},

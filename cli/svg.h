@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "notation/spill.h"
+#include "notation/xml_text.h"
 #include "conversion/listener.h"
 
 namespace cli {
@@ -20,10 +21,7 @@ using notation::spill;
 // a channel no part plays on.
 const char* instrumentColour(int channel);
 
-// s as XML text, always well-formed UTF-8: valid UTF-8 sequences kept,
-// other bytes read as Windows-1252 (where such charts come from), control
-// characters left out, and & < > " ' escaped.
-std::string xmlText(std::string_view s);
+using notation::xmlText;
 
 // Listens to one walk, keeping its notes, metres and chords on disk; then
 // writes the picture, a piece at a time, so memory stays flat at any length.

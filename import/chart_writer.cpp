@@ -277,6 +277,17 @@ chartText writeChart(tune& t) {
     std::vector<item> items = withRepeatLines(t, played, repeats, jumped);
     if (items.empty())
         for (size_t i : played) items.push_back({"", i});
+    // A first bar shorter than the metre with no chord is a lead-in the band sits out.
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (!items[k].line.empty()) continue;
+        const writtenBar& first = t.bars[items[k].bar];
+        int units = 0;
+        for (const chordIn& c : first.chords) units += c.units;
+        const bool rests = std::all_of(first.chords.begin(), first.chords.end(),
+                                       [](const chordIn& c) { return c.name == "R" || c.name.empty(); });
+        if (first.fullUnits > units && rests && items[k].bar == 0) items.erase(items.begin() + static_cast<long>(k));
+        break;
+    }
 
     // The metre of each bar in the chart, warned once for each one changed.
     std::set<std::string> warnedMetres;
@@ -346,6 +357,8 @@ chartText writeChart(tune& t) {
         // Chord starts in the bar's units, moved to the nearest beat.
         int total = 0;
         for (const chordIn& c : b.chords) total += std::max(c.units, 0);
+        // A short bar (a repeat's last, before a lead-in) is played whole, its last chord going on.
+        if (b.fullUnits > total) total = b.fullUnits;
         std::vector<std::pair<std::string, int>> chords;
         if (b.chords.empty() || total == 0) {
             chords.push_back({lastChord, barBeats});
@@ -356,8 +369,9 @@ chartText writeChart(tune& t) {
                 const long scaled = static_cast<long>(start) * barBeats;
                 if (scaled % total) offBeat = true;
                 const int at = static_cast<int>((scaled * 2 + total) / (2L * total));
-                if (!starts.empty() && starts.back().second == at) starts.back().first = c.name;
-                else starts.push_back({c.name, at});
+                const std::string name = c.name.empty() ? (starts.empty() ? lastChord : starts.back().first) : c.name;
+                if (!starts.empty() && starts.back().second == at) starts.back().first = name;
+                else starts.push_back({name, at});
                 start += std::max(c.units, 0);
             }
             for (size_t i = 0; i < starts.size(); ++i) {

@@ -164,9 +164,10 @@ chartChord chordFromSymbol(std::string_view symbol) {
     // A slash followed by a note is the bass; "6/9" is a type.
     std::string_view quality = symbol;
     const size_t slash = symbol.rfind('/');
-    if (slash != std::string_view::npos && slash + 1 < symbol.size() && isNoteLetter(symbol[slash + 1])) {
+    if (slash != std::string_view::npos && slash + 1 < symbol.size() &&
+        (isNoteLetter(symbol[slash + 1]) || (symbol[slash + 1] >= 'a' && symbol[slash + 1] <= 'g'))) {
         std::string_view bass = symbol.substr(slash + 1);
-        c.bass = std::string(1, bass[0]);
+        c.bass = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(bass[0]))));
         if (accidental(bass.substr(1), which)) c.bass += which;
         quality = symbol.substr(0, slash);
     }

@@ -165,7 +165,7 @@ private:
         const chartChord c = chordFromSymbol(symbol);
         if (!c.ok) {
             current().warn(at, "'" + symbol + "' is no chord; played as the chord before");
-            return {lastChord_, 1, at};
+            return {lastChord_, 1, at, ""};
         }
         if (!c.note.empty()) current().warn(at, c.note);
         if (!c.bass.empty() && slashBass_.empty()) {
@@ -173,7 +173,7 @@ private:
             slashAt_ = at;
         }
         lastChord_ = c.name;
-        return {c.name, 1, at};
+        return {c.name, 1, at, c.bass};
     }
 
     // A grid line: cells between bar lines, each a beat; '.' and '/' go on
@@ -224,7 +224,7 @@ private:
             if (!open) continue;
             if (tok == "." || tok == "/") {
                 if (!bar.chords.empty()) ++bar.chords.back().units;
-                else bar.chords.push_back({lastChord_, 1, at});
+                else bar.chords.push_back({lastChord_, 1, at, ""});
                 continue;
             }
             if (tok == "%" || tok == "%%") {
@@ -261,7 +261,7 @@ private:
             }
             writtenBar b;
             b.at = at;
-            if (symbol == "N.C." || symbol == "NC" || symbol == "N.C") b.chords.push_back({"R", 1, at});
+            if (symbol == "N.C." || symbol == "NC" || symbol == "N.C") b.chords.push_back({"R", 1, at, ""});
             else b.chords.push_back(chordOf(symbol, at));
             b.chords.back().units = num_;
             addBar(std::move(b));

@@ -2,6 +2,7 @@
 
 #include "import/importer.h"
 
+#include "import/abc.h"
 #include "import/chordpro.h"
 #include "import/ireal.h"
 #include "import/source_text.h"
@@ -51,6 +52,7 @@ importResult importText(std::string_view path, std::string_view bytes) {
     switch (formatOf(path, bytes)) {
     case format::ireal: return readIreal(bytes);
     case format::chordpro: return readChordPro(bytes);
+    case format::abc: return readAbc(bytes);
     default: break;
     }
     importResult r;

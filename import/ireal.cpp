@@ -349,15 +349,15 @@ private:
                 const chartChord chord = chordFromSymbol(c.symbol);
                 if (!chord.ok) {
                     t_.warn(c.at, "'" + c.symbol + "' is no chord; played as the chord before");
-                    chords.push_back({previousChord(chords), 1, c.at});
+                    chords.push_back({previousChord(chords), 1, c.at, ""});
                 } else {
                     if (!chord.note.empty()) t_.warn(c.at, chord.note);
-                    chords.push_back({chord.name, 1, c.at});
+                    chords.push_back({chord.name, 1, c.at, chord.bass});
                 }
                 break;
             }
-            case cell::noChord: chords.push_back({"R", 1, c.at}); break;
-            case cell::sameChord: chords.push_back({previousChord(chords), 1, c.at}); break;
+            case cell::noChord: chords.push_back({"R", 1, c.at, ""}); break;
+            case cell::sameChord: chords.push_back({previousChord(chords), 1, c.at, ""}); break;
             case cell::repeatBar:
             case cell::repeatTwo: {
                 const size_t back = c.what == cell::repeatBar ? 1 : 2;

@@ -22,12 +22,13 @@ struct warning {
 };
 
 // One chord of a bar: its name as the chart spells it ("G7", "F#m7", "R" for
-// a rest), its length in the bar's own beat units (a quarter in 4/4, an
+// a rest, empty for the chord played before going on), its length in the bar's own beat units (a quarter in 4/4, an
 // eighth in 6/8).
 struct chordIn {
     std::string name;
     int         units = 1;
     place       at;
+    std::string bass; // the bass note a slash chord asks for, which the chart does not play
 };
 
 // What a jump mark at a bar's end asks for, on the first time past it.
@@ -36,6 +37,7 @@ enum class jumpKind { none, daCapo, dalSegno };
 struct writtenBar {
     std::vector<chordIn> chords; // empty: the chord before goes on
     int   num = 4, den = 4;      // the metre the bar is in
+    int   fullUnits = 0;         // the units of a whole bar, when the chords may fill less; 0: they fill it
     place at;
     bool     repeatStart = false;  // |: before the bar
     bool     repeatEnd = false;    // :| after it

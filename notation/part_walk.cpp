@@ -16,6 +16,9 @@ namespace {
 
 constexpr uint32_t kSounding = UINT32_MAX; // the end of a note not yet ended
 constexpr int kMostFretsUp = 12;            // a passing note's highest fret above the capo
+// The most ticks between two strings of one strum (a slow stroke's), or two
+// notes of a chord humanised; two notes apart on the grid are 20 or more.
+constexpr uint32_t kStrumTicks = 8;
 
 // The part playing on channel (from 1), or -1 for one of none (the clicks).
 int partOnChannel(int channel) {
@@ -25,7 +28,7 @@ int partOnChannel(int channel) {
 
 } // namespace
 
-uint32_t onGrid(uint32_t tick, uint32_t barStart) {
+uint32_t onGrid(uint32_t tick, uint32_t barStart, int grid) {
     const int64_t o = int64_t(tick) - barStart;
     const int64_t beat = o >= 0 ? o / kDivision * kDivision : -kDivision;
     const int64_t in = o - beat;
@@ -34,7 +37,7 @@ uint32_t onGrid(uint32_t tick, uint32_t barStart) {
     static constexpr int kPlaces[] = {0, 30, 40, 60, 80, 90, 120};
     int best = 0;
     for (int p : kPlaces)
-        if (std::abs(in - p) < std::abs(in - best)) best = p;
+        if ((grid == 0 || p % grid == 0) && std::abs(in - p) < std::abs(in - best)) best = p;
     const int64_t at = int64_t(barStart) + beat + best;
     return at < 0 ? 0 : static_cast<uint32_t>(at);
 }
@@ -59,15 +62,20 @@ void partWalk::startTrack(int track) {
     heardUntil_ = 0;
     std::fill(std::begin(lastStruck_), std::end(lastStruck_), 0);
     barOpen_ = false;
+    struck_ = false;
     barAt_ = 0;
     barNumber_ = 0;
     beats_ = beatType_ = 4;
     lastBeats_ = lastType_ = 0;
-    key_ = 0;
+    key_ = minor_ = 0;
     keyNew_ = true;
     tempos_.clear();
+    tempo_ = 0;
     haveChange_ = false;
     if (changes_.rewind()) haveChange_ = changes_.next(next_);
+    // The band's tracks come in its order; the bass's and the clicks' after
+    // them are told apart by their channels or chords.
+    if (track <= static_cast<int>(band().size())) identify(track - 1);
 }
 
 void partWalk::identify(int part) {
@@ -79,6 +87,7 @@ void partWalk::identify(int part) {
     info_.part = part;
     info_.member = &m;
     info_.channel = m.channel;
+    info_.program = programs_[(m.channel - 1) & 0x0F];
     for (const openTuning& t : kOpenTunings)
         if (t.kind == m.inst) {
             info_.strings = t.strings;
@@ -94,6 +103,7 @@ void partWalk::event(const eventWritten& e) {
     if (e.size == 0) return;
     const uint8_t* b = e.bytes;
     if (track_ == 0) {
+        if ((b[0] & 0xF0) == 0xC0 && e.size >= 2) programs_[b[0] & 0x0F] = b[1] & 0x7F;
         if (b[0] != 0xFF || e.size < 3) return;
         if (b[1] == 0x58 && e.size >= 5) changes_.push({e.tick, 0, b[3], 1 << std::min<int>(b[4], 6)});
         if (b[1] == 0x51 && e.size >= 6) {
@@ -191,6 +201,13 @@ void partWalk::chord(const chordPlayed& c) {
     emitBars(false);
 }
 
+// A tempo is told where it changes, not again where a line sets it again.
+void partWalk::addTempo(int32_t offset, int bpm) {
+    if (bpm == tempo_) return;
+    tempo_ = bpm;
+    tempos_.push_back({offset, bpm});
+}
+
 bool partWalk::nextChange(change& c) {
     if (!haveChange_) return false;
     c = next_;
@@ -208,8 +225,8 @@ void partWalk::emitBars(bool all) {
             while (haveChange_ && next_.tick <= barAt_) {
                 nextChange(c);
                 if (c.what == 0) beats_ = c.a, beatType_ = c.b;
-                else if (c.what == 1) tempos_.push_back({0, c.a});
-                else if (c.a != key_ || barNumber_ == 0) key_ = c.a, keyNew_ = true;
+                else if (c.what == 1) addTempo(0, c.a);
+                else if (c.a != key_ || c.b != minor_ || barNumber_ == 0) key_ = c.a, minor_ = c.b, keyNew_ = true;
             }
             bar_ = partBar{};
             bar_.number = barNumber_;
@@ -219,13 +236,15 @@ void partWalk::emitBars(bool all) {
             bar_.newMetre = beats_ != lastBeats_ || beatType_ != lastType_;
             bar_.fifths = key_;
             bar_.newKey = keyNew_;
+            bar_.minor = minor_ != 0;
             uint32_t end = barAt_ + static_cast<uint32_t>(beats_ * kDivision * 4 / beatType_);
             if (haveChange_ && next_.what == 0 && next_.tick > barAt_ && next_.tick < end) end = next_.tick;
             while (haveChange_ && next_.what == 1 && next_.tick < end) {
                 nextChange(c);
-                tempos_.push_back({static_cast<int32_t>(c.tick - barAt_), c.a});
+                addTempo(static_cast<int32_t>(c.tick - barAt_), c.a);
             }
             bar_.ticks = static_cast<int32_t>(end - barAt_);
+            bar_.last = end >= conductorEnd_;
             bar_.tempos.swap(tempos_);
             tempos_.clear();
             barOpen_ = true;
@@ -244,10 +263,28 @@ void partWalk::emitBars(bool all) {
             ++pendingBase_;
             if (unassigned_ > 0) --unassigned_;
             if (n.end == kSounding) n.end = end;
-            n.at = std::max(onGrid(n.start, bar_.start), bar_.start);
-            n.until = onGrid(n.end, bar_.start);
-            if (n.until <= n.at) n.until = n.at + ((n.at - bar_.start) % 30 == 0 ? 30 : 40);
+            // The strings of a strum, struck a few ticks apart, start together.
+            const bool strummed = struck_ && n.start - lastStart_ <= kStrumTicks;
+            n.at = std::max(strummed ? lastAt_ : onGrid(n.start, bar_.start), bar_.start);
+            struck_ = true;
+            lastStart_ = n.start;
+            lastAt_ = n.at;
             bar_.notes.push_back(n);
+        }
+        // A note ends on the grid its beat's notes start on: sixteenths,
+        // triplets, or where they tell neither, the nearest of both.
+        std::vector<int> grid(static_cast<size_t>(bar_.ticks / kDivision + 1), 0);
+        for (const partNote& n : bar_.notes) {
+            const uint32_t in = (n.at - bar_.start) % kDivision;
+            int& g = grid[std::min<size_t>((n.at - bar_.start) / kDivision, grid.size() - 1)];
+            const int kind = in == 0 ? 0 : in % 40 == 0 ? 40 : 30;
+            if (kind) g = g == 0 || g == kind ? kind : -1; // -1: both
+        }
+        for (partNote& n : bar_.notes) {
+            const size_t beat = n.end >= bar_.start ? (n.end - bar_.start) / kDivision : 0;
+            const int g = beat < grid.size() ? std::max(grid[beat], 0) : 0;
+            n.until = onGrid(n.end, bar_.start, g);
+            if (n.until <= n.at) n.until = n.at + ((n.at - bar_.start) % 30 == 0 ? 30 : 40);
         }
         while (!chords_.empty() && chords_.front().start < end) {
             bar_.chords.push_back(chords_.front());

@@ -21,7 +21,8 @@ constexpr int kDivision = 120; // ticks per quarter note, in the file and here
 // A note as a part played it.
 struct partNote {
     uint32_t start = 0, end = 0; // ticks in the file, as written
-    uint32_t at = 0, until = 0;  // the same on the grid of sixteenths and triplet eighths (see onGrid)
+    uint32_t at = 0, until = 0;  // the same on the grid of sixteenths and triplet eighths (see onGrid), the end
+                                 // on its beat's grid
     uint8_t  key = 0;
     int8_t   string = -1; // 0 the first (highest course); -1 when no string of the part reaches it
     int8_t   fret = 0;    // counted from the capo, as the player reads it
@@ -56,15 +57,17 @@ struct partBar {
     bool                   newMetre = false; // the metre differs from the bar before's (always in bar 0)
     int                    fifths = 0;
     bool                   newKey = false;
+    bool                   minor = false;
+    bool                   last = false; // the piece ends with it
     std::vector<std::pair<int32_t, int>> tempos; // offset in the bar, quarter notes a minute
     std::vector<partNote>  notes;  // by start, those whose grid start is in the bar
     std::vector<chordMark> chords; // those starting in the bar
 };
 
-// start placed on the grid the notation writes: the nearest sixteenth or
+// tick placed on the grid the notation writes: the nearest sixteenth or
 // triplet eighth of its beat (ticks counted from a bar's start, beats of a
-// quarter note).
-uint32_t onGrid(uint32_t tick, uint32_t barStart);
+// quarter note); grid 30 or 40 for sixteenths or triplets alone.
+uint32_t onGrid(uint32_t tick, uint32_t barStart, int grid = 0);
 
 // The notes of the conductor's pass kept on disk (metres, tempos, keys), then
 // each part's notes gathered and handed on bar by bar as its pass goes on;
@@ -97,6 +100,7 @@ private:
     void assignStrings(const chordPlayed& c);
     void emitBars(bool all);
     bool nextChange(change& c);
+    void addTempo(int32_t offset, int bpm);
 
     spill<change> changes_;
     bool          conductorRead_ = false;
@@ -114,6 +118,8 @@ private:
     std::deque<chordMark> chords_;
     uint32_t      heardUntil_ = 0; // the end of the last chord told
     uint32_t      lastStruck_[12] = {};
+    bool          struck_ = false;           // a note was placed in the part
+    uint32_t      lastStart_ = 0, lastAt_ = 0; // the last one's start, as played and on the grid
     // The bar being gathered.
     partBar       bar_;
     bool          barOpen_ = false;
@@ -122,9 +128,11 @@ private:
     bool          haveChange_ = false;
     change        next_{};
     int           beats_ = 4, beatType_ = 4, lastBeats_ = 0, lastType_ = 0;
-    int           key_ = 0;
+    int           key_ = 0, minor_ = 0;
+    uint8_t       programs_[16] = {}; // per channel, as the conductor's set-up gives them
     bool          keyNew_ = true;
     std::vector<std::pair<int32_t, int>> tempos_; // at the next bar's start or in it
+    int           tempo_ = 0; // the last told
 };
 
 } // namespace notation

@@ -8,6 +8,10 @@ packages=(
   g++ cmake make pkg-config libpugixml-dev libzip-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev midicsv
+  # the scores checked: against the MusicXML schema, unpacked
+  libxml2-utils unzip
+  # the scores engraved and opened by the notation programs, the page looked at
+  lilypond musescore3 poppler-utils
   # fuzzing, peak memory figures
   clang libclang-rt-14-dev time
   # benchmark peers; node runs the test peer ireal-musicxml

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -30,6 +31,8 @@
 #include "cli/svg.h"
 #include "conversion/band.h"
 #include "conversion/trv_conv.h"
+#include "notation/musicxml.h"
+#include "notation/tab.h"
 #include "support/smf_reader.h"
 #include "support/xml_check.h"
 
@@ -254,7 +257,35 @@ std::string checkFingerings(const std::string& text, const lastingChords& chords
 
 } // namespace
 
-std::string convertAndCheck(const uint8_t* data, size_t size, const std::string& dir, std::vector<uint8_t>* file) {
+// What a listener writes into a FILE, as text; false when it failed.
+template <typename Write>
+bool writtenText(std::string& text, Write write) {
+    char* buf = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buf, &size);
+    if (!out) return false;
+    const bool ok = write(out);
+    fclose(out);
+    text.assign(buf, size);
+    free(buf);
+    return ok;
+}
+
+// The tablature: systems of whole lines no wider than asked, each a string's
+// line between the chord names and the beat grid.
+std::string checkTab(const std::string& text, size_t width) {
+    size_t at = 0;
+    for (size_t line = 1; at < text.size(); ++line) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos) return "tab: an unfinished line";
+        if (end - at > width) return "tab: line " + std::to_string(line) + " wider than " + std::to_string(width);
+        at = end + 1;
+    }
+    return "";
+}
+
+std::string convertAndCheck(const uint8_t* data, size_t size, const std::string& dir, std::vector<uint8_t>* file,
+                            std::string* score) {
     trvScript scr = initialScript();
     conversionExtras extras;
     Bytes in{data, size};
@@ -277,8 +308,14 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     cli::fingeringListener fingerings;
     cli::pianoRollListener picture;
     lastingChords lasting;
+    const std::unique_ptr<FILE, int (*)(FILE*)> scoreFile(notation::scratchFile(), fclose);
+    if (!scoreFile) return "cannot open a scratch file for the score";
+    notation::musicXmlListener musicxml(scoreFile.get());
+    constexpr int kTabWidth = 80;
+    notation::tabListener tab({}, kTabWidth);
     cli::listenerSet heard;
-    for (conversionListener* l : std::initializer_list<conversionListener*>{&fingerings, &picture, &lasting})
+    for (conversionListener* l :
+         std::initializer_list<conversionListener*>{&fingerings, &picture, &lasting, &musicxml, &tab})
         heard.add(l);
     extras.listener = heard.any();
     const int result = convertByScript(&scr, extras);
@@ -304,6 +341,16 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     free(svg);
     if (!pictured) return "picture: " + picture.why();
     if (std::string e = xmltest::fault(xml); !e.empty()) return "picture not well-formed: " + e;
+    std::string xmlScore, tabText;
+    const bool scored = musicxml.finishScore("tune");
+    xmlScore.resize(static_cast<size_t>(ftello(scoreFile.get())));
+    rewind(scoreFile.get());
+    xmlScore.resize(fread(xmlScore.data(), 1, xmlScore.size(), scoreFile.get()));
+    if (!scored) return "score: " + musicxml.why();
+    if (std::string e = xmltest::fault(xmlScore); !e.empty()) return "score not well-formed: " + e;
+    if (score) *score = xmlScore;
+    if (!writtenText(tabText, [&](FILE* f) { return tab.write(f); })) return "tab: " + tab.why();
+    if (std::string e = checkTab(tabText, kTabWidth); !e.empty()) return e;
     if (entries(dir) != 2) return "a temporary file was left behind";
     const std::vector<uint8_t> bytes = contents(out);
     std::string fault = checkFile(scr, extras.practice, bytes);

@@ -14,6 +14,6 @@ namespace fuzzcheck {
 // SMF reader. Returns an empty string, or what is wrong; file, when given,
 // receives the file's bytes.
 std::string convertAndCheck(const uint8_t* data, size_t size, const std::string& dir,
-                            std::vector<uint8_t>* file = nullptr);
+                            std::vector<uint8_t>* file = nullptr, std::string* score = nullptr);
 
 } // namespace fuzzcheck

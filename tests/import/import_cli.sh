@@ -40,4 +40,7 @@ printf '{title: Words only}\nNo chords here\n' > words.cho
 "$conv" words.cho 2> words.err
 check "a song with no chords: exit 1, no file" test $? -eq 1 -a ! -e words.mid
 check "a song with no chords: why" grep -q '^trv_conv: words.cho:1:1: cannot import the ChordPro file' words.err
+printf 'X:1\nT:Melody only\nK:G\nGABc|\n' > tune.abc
+"$conv" tune.abc 2> abc.err
+check "ABC with no chords: exit 1, no file" test $? -eq 1 -a ! -e tune.mid
 exit $failed

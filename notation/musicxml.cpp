@@ -1,0 +1,438 @@
+// musicxml.cpp -- each part's measures written to a scratch file as its pass
+// goes on, then the score put together: header, part list, the parts.
+
+#include "notation/musicxml.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "conversion/band.h"
+#include "conversion/practice.h"
+#include "notation/xml_text.h"
+
+namespace notation {
+
+namespace {
+
+constexpr int kStaffVoices = 4; // voices a staff has; the TAB staff's are 5 to 8
+constexpr int kBeat = kDivision;
+// The head's room at the start: the declaration, the title and five parts
+// fit with a margin.
+constexpr size_t kHeadRoom = 4096;
+constexpr size_t kMaxTitle = 200;
+
+// A note value: its length in ticks, its type, its dots.
+struct noteValue {
+    int         ticks;
+    const char* type;
+    int         dots;
+};
+constexpr noteValue kPlain[] = {
+    {480, "whole", 0}, {360, "half", 1}, {240, "half", 0}, {180, "quarter", 1}, {120, "quarter", 0},
+    {90, "eighth", 1}, {60, "eighth", 0}, {45, "16th", 1},  {30, "16th", 0},    {15, "32nd", 0},
+};
+// In a beat of triplets: three in the time of two.
+constexpr noteValue kTriplet[] = {{80, "quarter", 0}, {40, "eighth", 0}, {20, "16th", 0}};
+
+// One written piece of a note or rest.
+struct piece {
+    int         at, ticks; // in the bar
+    const char* type;      // nullptr: no value fits (an odd length); written without a type
+    int         dots;
+    bool        triplet, tupletStart, tupletStop;
+};
+
+// The pieces a length starting at `at` is written as: in a beat of
+// triplets, values of three in two within the beat; elsewhere the longest
+// value that fits, up to the next beat of triplets.
+std::vector<piece> piecesOf(int at, int ticks, const std::vector<bool>& tripletBeat) {
+    std::vector<piece> out;
+    auto triplets = [&](int beat) { return beat >= 0 && static_cast<size_t>(beat) < tripletBeat.size() && tripletBeat[beat]; };
+    while (ticks > 0) {
+        const int beat = at / kBeat, beatStart = beat * kBeat;
+        piece p{at, 0, nullptr, 0, false, false, false};
+        if (triplets(beat)) {
+            const int room = std::min(ticks, beatStart + kBeat - at);
+            if (at == beatStart && room == kBeat) {
+                p.ticks = kBeat;
+                p.type = "quarter";
+            } else {
+                p.triplet = true;
+                for (const noteValue& v : kTriplet)
+                    if (v.ticks <= room) {
+                        p.ticks = v.ticks;
+                        p.type = v.type;
+                        break;
+                    }
+                if (p.ticks == 0) p.ticks = room;
+                p.tupletStart = at == beatStart;
+                p.tupletStop = at + p.ticks == beatStart + kBeat;
+            }
+        } else {
+            int room = ticks;
+            for (int b = beat + 1; b * kBeat < at + ticks; ++b)
+                if (triplets(b)) {
+                    room = b * kBeat - at;
+                    break;
+                }
+            for (const noteValue& v : kPlain)
+                if (v.ticks <= room) {
+                    p.ticks = v.ticks;
+                    p.type = v.type;
+                    p.dots = v.dots;
+                    break;
+                }
+            if (p.ticks == 0) p.ticks = room;
+        }
+        out.push_back(p);
+        at += p.ticks;
+        ticks -= p.ticks;
+    }
+    return out;
+}
+
+// A key's spelling: with sharps, or with flats in a flat key.
+struct spelt {
+    char step;
+    int  alter;
+    int  octave;
+};
+spelt spell(int key, int fifths) {
+    static constexpr char kSharps[] = "CCDDEFFGGAAB";
+    static constexpr int kSharpAlter[] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
+    static constexpr char kFlats[] = "CDDEEFGGAABB";
+    static constexpr int kFlatAlter[] = {0, -1, 0, -1, 0, 0, -1, 0, -1, 0, -1, 0};
+    const int pc = key % 12;
+    if (fifths < 0) return {kFlats[pc], kFlatAlter[pc], key / 12 - 1};
+    return {kSharps[pc], kSharpAlter[pc], key / 12 - 1};
+}
+
+// MusicXML's kind of each row of the chord table.
+const char* kindOf(int type) {
+    static constexpr const char* kKinds[] = {
+        "major",          "minor",              "dominant",         "major-sixth",     "minor-sixth",
+        "major-seventh",  "minor-seventh",      "major-minor",      "augmented-seventh", "diminished-seventh",
+        "dominant-ninth", "half-diminished",    "suspended-fourth", "suspended-fourth", "major",
+        "augmented",      "suspended-second",   "major",            "power",           "minor-ninth",
+        "major-ninth",    "dominant-11th",      "dominant-13th",    "dominant",        "dominant",
+    };
+    return type >= 0 && type < static_cast<int>(std::size(kKinds)) ? kKinds[type] : "major";
+}
+
+std::string capitalised(const char* name) {
+    std::string s = name;
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
+// The clef of a part's standard staff: the fretted instruments but the
+// mandolin sound an octave below where they are written, the bass two.
+std::string clefOf(const partInfo& p) {
+    if (p.part == kBassPart)
+        return "<clef number=\"1\"><sign>F</sign><line>4</line><clef-octave-change>-1</clef-octave-change></clef>";
+    if (p.member->inst == MANDLIN || p.member->inst == FIDDLE)
+        return "<clef number=\"1\"><sign>G</sign><line>2</line></clef>";
+    return "<clef number=\"1\"><sign>G</sign><line>2</line><clef-octave-change>-1</clef-octave-change></clef>";
+}
+
+std::string tabStaffOf(const partInfo& p) {
+    std::string s = "<clef number=\"2\"><sign>TAB</sign><line>5</line></clef><staff-details number=\"2\"><staff-lines>" +
+                    std::to_string(p.strings) + "</staff-lines>";
+    // Line 1 is the bottom one, the last string's: the banjo's short fifth.
+    for (int line = 1; line <= p.strings; ++line) {
+        const spelt t = spell(p.open[p.strings - line], 0);
+        s += "<staff-tuning line=\"" + std::to_string(line) + "\"><tuning-step>" + t.step + "</tuning-step>";
+        if (t.alter) s += "<tuning-alter>" + std::to_string(t.alter) + "</tuning-alter>";
+        s += "<tuning-octave>" + std::to_string(t.octave) + "</tuning-octave></staff-tuning>";
+    }
+    if (p.capo > 0) s += "<capo>" + std::to_string(p.capo) + "</capo>";
+    return s + "</staff-details>";
+}
+
+void put(FILE* f, const std::string& s) { fwrite(s.data(), 1, s.size(), f); }
+
+void appendNumber(std::string& s, int v) {
+    char b[16];
+    s.append(b, static_cast<size_t>(snprintf(b, sizeof b, "%d", v)));
+}
+
+void appendValue(std::string& s, const piece& p) {
+    if (p.type) {
+        s += "<type>";
+        s += p.type;
+        s += "</type>";
+    }
+    for (int d = 0; d < p.dots; ++d) s += "<dot/>";
+    if (p.triplet) s += "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
+}
+
+std::string tupletText(const piece& p) {
+    std::string s;
+    if (p.tupletStart) s += "<tuplet type=\"start\" bracket=\"yes\"/>";
+    if (p.tupletStop) s += "<tuplet type=\"stop\"/>";
+    return s;
+}
+
+} // namespace
+
+musicXmlListener::musicXmlListener(FILE* out) : out_(out) {}
+
+void musicXmlListener::beginPart(const partInfo& part) {
+    if (!begun_) {
+        // Room for the head, which names the parts that played once all have.
+        begun_ = true;
+        buf_.assign(kHeadRoom, ' ');
+        buf_ += '\n';
+        put(out_, buf_);
+        buf_.clear();
+    }
+    // A part that played nothing before it is written over.
+    if (dropAt_ >= 0 && fseeko(out_, dropAt_, SEEK_SET) != 0) why_ = "cannot write the score";
+    dropAt_ = -1;
+    partAt_ = ftello(out_);
+    notes_ = false;
+    carried_.clear();
+    shown_.clear();
+    fprintf(out_, "<part id=\"%s\">\n", part.member->name);
+}
+
+void musicXmlListener::writeStaff(const partBar& b, const std::vector<held>& notes, int staff,
+                                  int voices) {
+    const int ticks = b.ticks;
+    const int fifths = b.fifths;
+    for (int v = 1; v <= voices; ++v) {
+        std::vector<const held*> mine;
+        for (const held& h : notes)
+            if (h.voice == v) mine.push_back(&h);
+        if (mine.empty() && v > 1) continue;
+        if (v > 1 || staff > 1) buf_ += ("<backup><duration>" + std::to_string(ticks) + "</duration></backup>\n");
+        const std::string voice = "<voice>" + std::to_string(v + (staff - 1) * kStaffVoices) + "</voice>";
+        const std::string staffText = "<staff>" + std::to_string(staff) + "</staff>";
+        // The chord symbols and tempos, on the first voice of the first staff.
+        const bool marks = v == 1 && staff == 1;
+        const bool harmony = marks && !anyNotes_;
+        size_t chordNext = 0, tempoNext = 0;
+        auto marksUpTo = [&](int at, int until) {
+            if (!marks) return;
+            for (; tempoNext < b.tempos.size() && b.tempos[tempoNext].first < until; ++tempoNext) {
+                const auto& [offset, bpm] = b.tempos[tempoNext];
+                buf_ += ("<direction placement=\"above\"><direction-type><metronome><beat-unit>quarter</beat-unit>"
+                           "<per-minute>" + std::to_string(bpm) + "</per-minute></metronome></direction-type>" +
+                               (offset > at ? "<offset>" + std::to_string(offset - at) + "</offset>" : "") +
+                               "<staff>1</staff><sound tempo=\"" + std::to_string(bpm) + "\"/></direction>\n");
+            }
+            for (; harmony && chordNext < b.chords.size() && int(b.chords[chordNext].start - b.start) < until;
+                 ++chordNext) {
+                const chordMark& c = b.chords[chordNext];
+                const int offset = static_cast<int>(c.start - b.start);
+                if (c.kind == kindRest || c.ticks == 0 || c.root < 0 || c.name[0] < 'A' || c.name[0] > 'G') continue;
+                if (shown_ == c.name) continue;
+                shown_ = c.name;
+                const int alter = c.name[1] == '#' ? 1 : c.name[1] == 'b' ? -1 : 0;
+                const char* typeText = c.name + 1 + (alter != 0);
+                buf_ += (std::string("<harmony><root><root-step>") + c.name[0] + "</root-step>" +
+                               (alter ? "<root-alter>" + std::to_string(alter) + "</root-alter>" : "") +
+                               "</root><kind text=\"" + xmlText(typeText) + "\">" + kindOf(c.type) + "</kind>" +
+                               (offset > at ? "<offset>" + std::to_string(offset - at) + "</offset>" : "") +
+                               "<staff>1</staff></harmony>\n");
+            }
+        };
+        if (mine.empty()) {
+            marksUpTo(0, ticks);
+            buf_ += ("<note><rest measure=\"yes\"/><duration>" + std::to_string(ticks) + "</duration>" + voice +
+                           staffText + "</note>\n");
+            continue;
+        }
+        // Where this voice's notes leave a beat on the triplet grid.
+        std::vector<bool> tripletBeat(static_cast<size_t>(ticks / kBeat + 1), false);
+        for (const held* h : mine)
+            for (uint32_t t : {h->from, h->to})
+                if (t % kBeat == 40 || t % kBeat == 80) tripletBeat[std::min<size_t>(t / kBeat, tripletBeat.size() - 1)] = true;
+        auto rest = [&](int at, int length) {
+            for (const piece& p : piecesOf(at, length, tripletBeat)) {
+                marksUpTo(p.at, p.at + p.ticks);
+                const std::string tuplet = tupletText(p);
+                buf_ += "<note><rest/><duration>";
+                appendNumber(buf_, p.ticks);
+                buf_ += "</duration>";
+                buf_ += voice;
+                appendValue(buf_, p);
+                buf_ += staffText;
+                if (!tuplet.empty()) buf_ += "<notations>" + tuplet + "</notations>";
+                buf_ += "</note>\n";
+            }
+        };
+        int at = 0;
+        for (size_t i = 0; i < mine.size();) {
+            // A chord: the notes of the voice that start and end together.
+            size_t j = i;
+            while (j < mine.size() && mine[j]->from == mine[i]->from && mine[j]->to == mine[i]->to) ++j;
+            const int from = static_cast<int>(mine[i]->from), to = static_cast<int>(mine[i]->to);
+            if (from > at) rest(at, from - at);
+            const std::vector<piece> pieces = piecesOf(from, to - from, tripletBeat);
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                const piece& p = pieces[k];
+                marksUpTo(p.at, p.at + p.ticks);
+                for (size_t n = i; n < j; ++n) {
+                    const held& h = *mine[n];
+                    const spelt s = spell(h.note.key, fifths);
+                    const bool tieStop = k > 0 || h.tiedIn;
+                    const bool tieStart = k + 1 < pieces.size() || b.start + h.to < h.note.until;
+                    std::string& x = buf_;
+                    x += "<note>";
+                    if (n > i) x += "<chord/>";
+                    x += "<pitch><step>";
+                    x += s.step;
+                    x += "</step>";
+                    if (s.alter) x += s.alter > 0 ? "<alter>1</alter>" : "<alter>-1</alter>";
+                    x += "<octave>";
+                    appendNumber(x, s.octave);
+                    x += "</octave></pitch><duration>";
+                    appendNumber(x, p.ticks);
+                    x += "</duration>";
+                    if (tieStop) x += "<tie type=\"stop\"/>";
+                    if (tieStart) x += "<tie type=\"start\"/>";
+                    x += voice;
+                    appendValue(x, p);
+                    if (staff == 2) x += "<stem>none</stem>";
+                    x += staffText;
+                    const bool tuplet = n == i && (p.tupletStart || p.tupletStop);
+                    if (tieStop || tieStart || tuplet || h.note.string >= 0) {
+                        x += "<notations>";
+                        if (tieStop) x += "<tied type=\"stop\"/>";
+                        if (tieStart) x += "<tied type=\"start\"/>";
+                        if (tuplet) x += tupletText(p);
+                        if (h.note.string >= 0) {
+                            x += "<technical><string>";
+                            appendNumber(x, h.note.string + 1);
+                            x += "</string><fret>";
+                            appendNumber(x, h.note.fret);
+                            x += "</fret></technical>";
+                        }
+                        x += "</notations>";
+                    }
+                    x += "</note>\n";
+                }
+            }
+            at = to;
+            i = j;
+        }
+        if (at < ticks) rest(at, ticks - at);
+    }
+}
+
+void musicXmlListener::bar(const partInfo& part, const partBar& b) {
+    const uint32_t end = b.start + static_cast<uint32_t>(b.ticks);
+    // This bar's share of every note sounding in it, by start.
+    std::vector<held> notes;
+    for (held h : carried_) {
+        h.from = 0;
+        h.to = std::min(h.note.until, end) - b.start;
+        h.tiedIn = true;
+        notes.push_back(h);
+    }
+    carried_.clear();
+    for (const partNote& n : b.notes) {
+        notes_ = true;
+        notes.push_back({n, n.at - b.start, std::min(n.until, end) - b.start, false, 0});
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const held& x, const held& y) {
+        return x.from != y.from ? x.from < y.from : x.to > y.to;
+    });
+    // Voices: a chord joins the voice of one starting and ending with it,
+    // a tied note keeps its voice, otherwise the first voice free. With every
+    // voice busy, the voice ending soonest is cut short where it starts.
+    std::array<uint32_t, kStaffVoices + 1> busyUntil{};
+    std::array<int, kStaffVoices + 1> lastOf{};
+    lastOf.fill(-1);
+    int voices = 1;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        held& h = notes[i];
+        int v = 0;
+        for (int u = 1; u <= kStaffVoices && !v; ++u)
+            if (lastOf[u] >= 0 && notes[lastOf[u]].from == h.from && notes[lastOf[u]].to == h.to) v = u;
+        if (!v && h.tiedIn && h.voice >= 1 && h.voice <= kStaffVoices && busyUntil[h.voice] <= h.from) v = h.voice;
+        for (int u = 1; u <= kStaffVoices && !v; ++u)
+            if (busyUntil[u] <= h.from) v = u;
+        if (!v) {
+            v = 1;
+            for (int u = 2; u <= kStaffVoices; ++u)
+                if (busyUntil[u] < busyUntil[v]) v = u;
+            for (held& o : notes)
+                if (o.voice == v && o.to > h.from) {
+                    o.to = std::max(o.from + 1, h.from);
+                    o.note.until = b.start + o.to;
+                }
+        }
+        h.voice = v;
+        busyUntil[v] = std::max(busyUntil[v], h.to);
+        lastOf[v] = static_cast<int>(i);
+        voices = std::max(voices, v);
+        if (h.note.until > end) carried_.push_back(h);
+    }
+    // Within a voice, by start.
+    std::stable_sort(notes.begin(), notes.end(), [](const held& x, const held& y) { return x.from < y.from; });
+
+    buf_ += ("<measure number=\"" + std::to_string(b.number + 1) + "\">\n");
+    if (b.number == 0 || b.newKey || b.newMetre) {
+        std::string a = "<attributes>";
+        if (b.number == 0) a += "<divisions>" + std::to_string(kDivision) + "</divisions>";
+        if (b.number == 0 || b.newKey)
+            a += "<key><fifths>" + std::to_string(b.fifths) + "</fifths><mode>" + (b.minor ? "minor" : "major") +
+                 "</mode></key>";
+        if (b.number == 0 || b.newMetre)
+            a += "<time><beats>" + std::to_string(b.beats) + "</beats><beat-type>" + std::to_string(b.beatType) +
+                 "</beat-type></time>";
+        if (b.number == 0) a += "<staves>2</staves>" + clefOf(part) + tabStaffOf(part);
+        buf_ += (a + "</attributes>\n");
+    }
+    writeStaff(b, notes, 1, voices);
+    writeStaff(b, notes, 2, voices);
+    if (b.last) buf_ += ("<barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n");
+    buf_ += "</measure>\n";
+    fwrite(buf_.data(), 1, buf_.size(), out_);
+    buf_.clear();
+}
+
+void musicXmlListener::endPart(const partInfo& part) {
+    put(out_, "</part>\n");
+    if (notes_) {
+        kept_.push_back(part);
+        anyNotes_ = true;
+    } else {
+        dropAt_ = partAt_;
+        silent_ = part;
+    }
+}
+
+bool musicXmlListener::finishScore(const std::string& title) {
+    if (!finish()) return false;
+    // A score of nothing but rests keeps its last part.
+    if (dropAt_ >= 0 && !anyNotes_) kept_.push_back(silent_);
+    else if (dropAt_ >= 0 && fseeko(out_, dropAt_, SEEK_SET) != 0) return why_ = "cannot write the score", false;
+    put(out_, "</score-partwise>\n");
+    const off_t end = ftello(out_);
+    std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\">\n<work><work-title>" +
+                       xmlText(title.substr(0, kMaxTitle)) +
+                       "</work-title></work>\n<identification><encoding><software>trv_conv</software>"
+                       "</encoding></identification>\n<part-list>\n";
+    for (const partInfo& p : kept_) {
+        const std::string id = p.member->name;
+        const std::string name = capitalised(p.member->name);
+        head += "<score-part id=\"" + id + "\"><part-name>" + name + "</part-name><score-instrument id=\"" + id +
+                "-i\"><instrument-name>" + name + "</instrument-name></score-instrument><midi-instrument id=\"" + id +
+                "-i\"><midi-channel>" + std::to_string(p.channel) + "</midi-channel><midi-program>" +
+                std::to_string(p.program + 1) + "</midi-program></midi-instrument></score-part>\n";
+    }
+    head += "</part-list>";
+    if (fflush(out_) != 0 || ftruncate(fileno(out_), end) != 0 || fseeko(out_, 0, SEEK_SET) != 0)
+        return why_ = "cannot write the score", false;
+    put(out_, head);
+    if (fseeko(out_, 0, SEEK_END) != 0) return why_ = "cannot write the score", false;
+    return true;
+}
+
+} // namespace notation
