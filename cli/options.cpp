@@ -565,6 +565,12 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
                              ->type_name("FILE")
                              ->group(outputs),
                          "");
+    app.add_option("-j,--jobs", req.jobs,
+                   "Chord texts converted at once, 1 to 1024 (default: one a core the program may use); each "
+                   "text's files and messages are those it gives alone, told in the order given")
+        ->check(decimalIn(1, 1024))
+        ->type_name("N")
+        ->group(outputs);
     app.add_option("--render-threads", req.renderThreads,
                    "Threads rendering --wav and --audio, 1 to 256 (default: one a core); the sound is the same for any number")
         ->check(decimalIn(1, 256))

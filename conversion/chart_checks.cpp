@@ -232,7 +232,7 @@ void chartChecks::anyMarkRead(char c, int at, int ticks, int rest, const char* n
     if (handed && !barOverfilled && (noLength || rest < 0)) {
         barOverfilled = true;
         const std::string lead = "the bar is over-filled: its marks ask for more than the " +
-                                 std::to_string(fullMeasureTicks / kTicksPerQuarter) + " beats it holds";
+                                 std::to_string(measureTicks() / kTicksPerQuarter) + " beats it holds";
         hold(markColumn, lead + (noLength ? ", so " + quotedText(name) + " here is played with no length"
                                           : ", so it lasts longer than its metre"));
     }

@@ -46,38 +46,26 @@ int partIndex(int inst) {
     return m ? static_cast<int>(m - band().data()) : -1;
 }
 
-int memoUnderstandMuted(int inst, int code, int ticks) {
-    if (code == kindChord && !patternOf(inst)) return 0; // no time passes: see memoUnderstand
-    return memoUnderstandRest(inst, ticks);
-}
-
-void putCapos(const practiceSettings& practice) {
-    for (size_t p = 0; p < band().size() && p < practice.capo.size(); ++p) {
-        const int fret = practice.capo[p];
-        if (fret == 0) continue;
-        for (line& s : band()[p].role->mString) s.CapoSet(static_cast<uchar>(fret));
-    }
-}
-
-void countInSave(int bars, int measureTicks) {
+void TrevantConvApp::countInSave(int bars, int measureTicks) {
     // General MIDI's wood blocks: high on the bar's first beat, low on the others.
     constexpr uint8_t kAccent = 76, kClick = 77;
     constexpr int kClickTicks = 30;
     constexpr uint8_t status = 0x90 | (kCountInChannel - 1);
-    MTrkBeginSave();
+    trackWriter& w = *writer;
+    w.beginTrack();
     const int beats = std::max(measureTicks / kTicksPerQuarter, 1);
     for (int bar = 0; bar < bars; ++bar)
         for (int beat = 0; beat < beats; ++beat) {
             const uint8_t key = beat == 0 ? kAccent : kClick;
             eventRecord e;
             noteRecord(e, status, key, beat == 0 ? 110 : 80);
-            tapeEventRec(e);
-            tapeTickUp(kClickTicks);
+            w.event(e);
+            w.tickUp(kClickTicks);
             noteRecord(e, status, key, 0);
-            tapeEventRec(e);
-            tapeTickUp(kTicksPerQuarter - kClickTicks);
+            w.event(e);
+            w.tickUp(kTicksPerQuarter - kClickTicks);
         }
-    MTrkEOTSave();
+    w.endTrack(w);
 }
 
 namespace {

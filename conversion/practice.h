@@ -13,6 +13,7 @@
 #include "conversion/band.h"
 #include "conversion/chord_text.h"
 #include "conversion/listener.h"
+#include "smf/smf_conv.h"
 
 // The channel values a head line "$*CH<n>:<name>=" may set, as bits.
 enum channelValue : uint8_t {
@@ -107,44 +108,37 @@ char* transposedName(const char* name, int semitones, char* out, size_t outSize,
 // six sharps or flats.
 int transposedKey(int sharps, int semitones);
 
-// A chord of a muted part: a rest as long as the time the part's style would
-// let pass, so the track keeps its timing and plays no note.
-int memoUnderstandMuted(int inst, int code, int ticks);
-
-// Each part's capo, on every one of its strings (the banjo's fifth too).
-void putCapos(const practiceSettings& practice);
-
-// The count-in's track: a click on every beat of bars measures of
-// measureTicks from tick 0, on the percussion channel, the first beat of
-// each bar accented.
-void countInSave(int bars, int measureTicks);
-
 // The tick t of a track played with swing percent: within every quarter
 // note, piecewise linear, so that the off-beat eighth (tick 60) moves to
 // 120 * percent / 100, each rounded to the nearest tick.
 uint32_t swungTick(uint32_t t, int percent);
 
-// What a track's feel needs while the walk writes it: installed as the hooks
-// once its lead-in is written and taken away after its end, it hands every
-// event on to the hooks underneath at its swung and humanised time.
-struct feelState {
-    void (*eventRec)(uint8_t*) = nullptr; // the hooks underneath
-    void (*tickUp)(int16_t) = nullptr;
+// A track's feel: a filter in front of the writer, put there once the
+// track's lead-in is written and taken away after its end, that hands every
+// event on at its swung and humanised time. end is the latest tick it may
+// write at (the conductor's end).
+class feelFilter final : public eventSink {
+public:
+    feelFilter(eventSink& under, const practiceSettings& practice, int track, uint32_t leadIn, uint32_t end);
+    void event(const uint8_t* data) override;
+    void tickUp(int16_t step) override;
+    // The track's time as the patterns count it.
+    uint32_t now() const { return now_; }
+
+private:
+    void moveUnderneath(int64_t ticks);
+    uint32_t placed() const;
+
+    eventSink& under;
     int swing = 50;
     bool humanize = false;
     uint64_t random = 0;     // the humanising's generator
-    uint32_t now = 0;        // the patterns' time
+    uint32_t now_ = 0;       // the patterns' time
     uint32_t lastEvent = 0;  // ... of the last event
     uint32_t written = 0;    // the time underneath
     uint32_t lastWritten = 0;
     uint32_t end = UINT32_MAX; // no event is written later
 };
-
-// Puts the feel over the hooks for the track about to be written, at tick
-// leadIn; end is the latest tick it may write at (the conductor's end).
-// feelEnd takes it away and returns the track's end in the patterns' time.
-void feelBegin(const practiceSettings& practice, int track, uint32_t leadIn, uint32_t end);
-uint32_t feelEnd();
 
 class chartChecks;
 

@@ -13,9 +13,6 @@ const char rootNoteName[12][3] = {"C", "C#", "D", "D#", "E", "F",
                                   "F#", "G", "G#", "A", "A#", "B"};
 const uint8_t rootNoteNumber[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
-int tapeDoc() { return 0; }
-int clrDoc() { return 0; }
-
 namespace {
 
 constexpr int kStrings = 12; // size of mString
@@ -172,20 +169,6 @@ int16_t trevantRole::makeUpChord()
 
 namespace {
 
-// What setChord and makeUpChord make of a name whose root and type are in
-// the tables, on an instrument with fixed fingerings: nothing in the role
-// changes it, so it is kept by name and kind.
-struct rememberedVoicing {
-    uint64_t name = 0; // the name's bytes, zero-filled; 0: the slot is empty
-    instrument kind = UNKNOWN_INSTRUMENT;
-    int16_t root = 0;
-    int16_t type = 0;
-    int fretted = 0;
-    uchar frets[6] = {};
-    int bass[3] = {};
-};
-std::array<rememberedVoicing, 256> rememberedVoicings;
-
 // The name as one number: names of up to seven characters, the most a chord
 // reader hands over; 0 for any other.
 uint64_t nameKey(const char* name)
@@ -198,10 +181,10 @@ uint64_t nameKey(const char* name)
     return 0;
 }
 
-rememberedVoicing& voicingSlot(uint64_t key, instrument kind)
+size_t voicingSlot(uint64_t key, instrument kind)
 {
     const uint64_t h = (key ^ static_cast<uint64_t>(kind)) * 0x9E3779B97F4A7C15ULL;
-    return rememberedVoicings[h >> 56];
+    return static_cast<size_t>(h >> 56);
 }
 
 } // namespace
@@ -215,7 +198,7 @@ int16_t trevantRole::voiceChord(char* chordPtr)
         return makeUpChord();
     }
     const uint64_t key = chordPtr != nullptr ? nameKey(chordPtr) : 0;
-    rememberedVoicing* slot = key != 0 ? &voicingSlot(key, instrumentName) : nullptr;
+    rememberedVoicing* slot = key != 0 ? &rememberedVoicings[voicingSlot(key, instrumentName)] : nullptr;
     if (slot && slot->name == key && slot->kind == instrumentName) {
         rNote = slot->root;
         nType = slot->type;
@@ -256,5 +239,3 @@ int16_t trevantRole::voiceChord(char* chordPtr)
 }
 
 int16_t trevantRole::strNumber() { return stringNumber; }
-
-int16_t trevantRole::crlfEnqueue() { return 0; }

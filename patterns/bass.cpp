@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "conversion/trv_conv.h"
 #include "patterns/fs_form.h"
 #include "smf/smf_conv.h"
 
@@ -53,7 +52,7 @@ void voiceBass(trevantRole& bass, char* chordName) {
     bass.setChord(chordName);
     const int type = hasChordRow(bass.nType) ? bass.nType : 0; // an unknown type is played as major
     const int root = lowNote(bass.rNote);
-    const int next = TrevantConv.bassLeadsTo;
+    const int next = bass.leadsTo;
     const int target = next >= 0 ? lowNote(next) : root;
     int fifth = root + toneAbove(bass.rNote, type, {7, 6, 8}, 12);
     if (fifth - 12 >= kLowE && std::abs(fifth - 12 - target) < std::abs(fifth - target)) fifth -= 12;
@@ -118,14 +117,14 @@ int16_t playBass(trevantRole& bass, char* chordName, int steps, const Style& sty
     for (size_t i = 0; i < kCases.size(); ++i)
         if (kCases[i] == steps) f = style.cases[i];
     if (f) playFigure(bass, *f);
-    else tapeTickUp(static_cast<int16_t>(steps));
-    return commonEnding();
+    else bass.out->tickUp(static_cast<int16_t>(steps));
+    return 0;
 }
 
 } // namespace
 
 int16_t trevantRole::easyBassTwoBeat(char* chrdName, int steps) {
-    return playBass(*this, chrdName, steps, fullMeasureTicks == 480 ? kTwoBeatHalfBar : kTwoBeat);
+    return playBass(*this, chrdName, steps, barTicks != nullptr && *barTicks == 480 ? kTwoBeatHalfBar : kTwoBeat);
 }
 int16_t trevantRole::easyBassWalking(char* chrdName, int steps) { return playBass(*this, chrdName, steps, kWalking); }
 int16_t trevantRole::easyBassWaltz(char* chrdName, int steps) {
@@ -144,5 +143,5 @@ int16_t trevantRole::easyBassBrush(char* chrdName, int steps) {
     const int16_t length = static_cast<int16_t>(steps);
     const Row note[] = {{0, On, {kRoot}, kVelocity}, {length, Off, {kRoot}, 0}, {length, End, {}, 0}};
     playRows(*this, std::begin(note), std::end(note));
-    return commonEnding();
+    return 0;
 }

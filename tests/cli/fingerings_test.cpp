@@ -46,7 +46,6 @@ TEST(Fingerings, FretsAreTheNotesTheFileHolds) {
     smftest::File f;
     std::string error;
     ASSERT_TRUE(smftest::parse(t.file, f, error)) << error;
-    SoftWareInitializer();
     std::istringstream lines(t.text);
     std::vector<std::map<std::string, std::string>> chords; // per line: part -> frets
     for (std::string line; std::getline(lines, line);) {
@@ -59,6 +58,8 @@ TEST(Fingerings, FretsAreTheNotesTheFileHolds) {
     ASSERT_EQ(chords.size(), 7u);
     for (int part = 0; part < 2; ++part) {
         const bandMember& m = band()[part];
+        trevantRole open{};
+        open.tuning(m.inst);
         std::vector<std::multiset<int>> struck; // per chord, in order
         uint32_t last = UINT32_MAX;
         for (const smftest::Event& e : f.tracks[part + 1].events)
@@ -74,7 +75,7 @@ TEST(Fingerings, FretsAreTheNotesTheFileHolds) {
             std::istringstream frets(chords[c].at(m.name));
             int s = 0;
             for (std::string fret; std::getline(frets, fret, '-'); ++s)
-                fretted.insert(m.role->mString[s].TuningNote + std::stoi(fret));
+                fretted.insert(open.mString[s].TuningNote + std::stoi(fret));
             EXPECT_EQ(struck[c], fretted);
         }
     }

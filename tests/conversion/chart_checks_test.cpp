@@ -28,8 +28,8 @@ converted convertWatched(const std::string& text, bool refuseOnWarning = false, 
     const std::string in = dir + "/tune.rag", out = dir + "/tune.mid";
     convtest::writeText(in, text);
     trvScript scr = initialScript();
-    strcpy(scr.textName, in.c_str());
-    strcpy(scr.smfName, out.c_str());
+    scr.textName = in;
+    scr.smfName = out;
     warningList list;
     list.refuseOnWarning = refuseOnWarning;
     converted c;
@@ -251,8 +251,8 @@ TEST(ChartWarnings, AfterFiftyOnlyTheCountGrows) {
     const std::string dir = convtest::tempDir();
     convtest::writeText(dir + "/t.rag", chart);
     trvScript scr = initialScript();
-    strcpy(scr.textName, (dir + "/t.rag").c_str());
-    strcpy(scr.smfName, (dir + "/t.mid").c_str());
+    scr.textName = (dir + "/t.rag");
+    scr.smfName = (dir + "/t.mid");
     warningList list;
     ASSERT_EQ(convertByScript(&scr, conversionExtras{&list}), convOk);
     EXPECT_EQ(list.count, 120u);

@@ -5,7 +5,7 @@
 // chord text; or a 1 byte, a settings record, the practice settings and then
 // the chord text. Record bytes, in order: banjo, guitar, mandolin and fiddle
 // style (signed bytes, so values below and above every table come up), tempo,
-// module and beat (16-bit little-endian), then the eight channel arrays of 16
+// module and a beat the record ignores (16-bit little-endian), then the eight channel arrays of 16
 // bytes. Practice bytes, in order: which record values win over the head
 // lines (bit 0 all of them, bit 1 the tempo, bit 2 the guitar's style, bit 3
 // the banjo's volume), the transposition, the four capos, the muted and the
@@ -64,7 +64,8 @@ void readRecord(Bytes& in, trvScript& scr) {
         if (!in.take(b)) return;
         *style = static_cast<int8_t>(b);
     }
-    for (int16_t* field : {&scr.tempo, &scr.module, &scr.beat})
+    int16_t beats; // a field the record no longer has: the chord text sets the metre
+    for (int16_t* field : {&scr.tempo, &scr.module, &beats})
         if (!in.take(*field)) return;
     for (uint8_t* array : {scr.Bank_M, scr.Bank_L, scr.PChg, scr.Vol, scr.Pan, scr.Exp, scr.Rev, scr.Chr})
         for (int i = 0; i < 16; ++i)
@@ -296,13 +297,12 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
         if (data[0] == 1) readPractice(in, extras.practice);
     }
     const std::string text = dir + "/tune.rag", out = dir + "/tune.mid";
-    if (text.size() >= sizeof scr.textName) return "working folder's path too long";
     FILE* f = fopen(text.c_str(), "wb");
     if (!f) return "cannot write the chord text";
     const bool written = in.left == 0 || fwrite(in.p, 1, in.left, f) == in.left;
     if (fclose(f) != 0 || !written) return "cannot write the chord text";
-    strcpy(scr.textName, text.c_str());
-    strcpy(scr.smfName, out.c_str());
+    scr.textName = text;
+    scr.smfName = out;
 
     // The fingerings and the picture listen to the conversion.
     cli::fingeringListener fingerings;

@@ -189,7 +189,7 @@ TEST(GuitarStylesI, SilentLengthDelaysTheNextChord) {
         SCOPED_TRACE(style.label);
         trevantRole role = tuned(GUITAR6);
         char g[] = "G";
-        tapetest::Recorder rec;
+        tapetest::Recorder rec(role);
         (role.*style.play)(g, 100);
         (role.*style.play)(g, 480);
         ASSERT_FALSE(rec.notes().empty());

@@ -27,8 +27,8 @@ protected:
     std::vector<uint8_t> reference(const std::string& text, const practiceSettings& p,
                                    trvScript scr = initialScript()) {
         const std::string out = scratch / "reference.mid";
-        std::snprintf(scr.textName, sizeof scr.textName, "%s", text.c_str());
-        std::snprintf(scr.smfName, sizeof scr.smfName, "%s", out.c_str());
+        scr.textName = text;
+        scr.smfName = out;
         conversionExtras e;
         e.practice = p;
         EXPECT_EQ(convertByScript(&scr, e), convOk);
@@ -103,8 +103,8 @@ TEST_F(PracticeDialogTest, AllOffTheWindowWritesTheRecordsFile) {
     saveAs(scratch / "out.mid");
     trvScript scr = initialScript();
     const std::string out = scratch / "plain.mid";
-    std::snprintf(scr.textName, sizeof scr.textName, "%s", text.c_str());
-    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", out.c_str());
+    scr.textName = text;
+    scr.smfName = out;
     ASSERT_EQ(convertByScript(&scr), convOk);
     EXPECT_EQ(smftest::readFile(scratch / "out.mid"), smftest::readFile(out));
 }
