@@ -97,7 +97,7 @@ constexpr styleEntry kBass[] = {
     {"Walking", &R::easyBassWalking,
      "a note on every beat leading into the next chord's root; swing, blues and walking country songs"},
     {"Waltz", &R::easyBassWaltz,
-     "the root on the first beat, the fifth later in the bar; waltzes in 3/4"},
+     "the root on the first beat, the fifth there in the next bar of the same chord; waltzes in 3/4"},
 };
 
 // The window's help topic on each instrument, named by its key.

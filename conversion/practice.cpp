@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "conversion/band.h"
@@ -73,10 +74,20 @@ int pitchClass(int n) { return ((n % 12) + 12) % 12; }
 
 } // namespace
 
-char* transposedName(const char* name, int semitones, char* out, size_t outSize) {
+char* transposedName(const char* name, int semitones, char* out, size_t outSize, int keySharps) {
+    static constexpr const char* kFlatNames[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
     const nameRoot root = readRoot(name);
-    if (root.pitch < 0) snprintf(out, outSize, "%s", name);
-    else snprintf(out, outSize, "%s%s", rootNoteName[pitchClass(root.pitch + semitones)], root.type);
+    if (root.pitch < 0) {
+        snprintf(out, outSize, "%s", name);
+        return out;
+    }
+    const int moved = pitchClass(root.pitch + semitones);
+    bool flats = keySharps < 0;
+    if (keySharps == 0) {
+        const char accidental = root.type - name == 2 ? name[1] : 0;
+        flats = accidental == 'b' || (accidental == 0 && moved != 6);
+    }
+    snprintf(out, outSize, "%s%s", flats ? kFlatNames[moved] : rootNoteName[moved], root.type);
     return out;
 }
 
@@ -307,4 +318,15 @@ bool passLines::nextAny(char* cStr) {
     }
     settle();
     return got;
+}
+
+int voicingLine(const char* line) {
+    constexpr char kKey[] = "$*TRV:Voicing=";
+    if (strncmp(line, kKey, sizeof kKey - 1) != 0) return -1;
+    std::string value(line + sizeof kKey - 1);
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) value.pop_back();
+    for (char& c : value) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (value == "classic") return kVoicingClassic;
+    if (value == "player") return kVoicingPlayer;
+    return -2;
 }

@@ -46,6 +46,12 @@ constexpr int kMaxTimes = 99;
 constexpr int kMaxCountIn = 4;
 constexpr int kCountInChannel = 10; // General MIDI's percussion
 constexpr int kMinSwing = 50, kMaxSwing = 75;
+constexpr int kVoicingClassic = 0, kVoicingPlayer = 1;
+
+// What a "$*TRV:Voicing=" line says: kVoicingClassic or kVoicingPlayer for
+// "Classic" or "Player" (any case, the line's end aside), -2 for another
+// value, -1 for a line of another key.
+int voicingLine(const char* line);
 
 struct practiceSettings {
     recordWins wins;
@@ -61,6 +67,7 @@ struct practiceSettings {
     int countInVolume = 100;            // the clicks' channel volume
     int swing = 50;                     // where the off-beat eighth falls, in percent of the quarter: 50..75
     bool humanize = false;              // small random changes of note times and velocities
+    int voicing = -1;                   // the shapes: kVoicingClassic, kVoicingPlayer, or -1 as the chart's head says
     uint32_t seed = 0;                  // of the humanising: the same seed, the same file
 
     // The band's times or velocities change from what the patterns play.
@@ -89,9 +96,13 @@ struct practiceSettings {
 // The index of the part the driver numbers inst (0 banjo .. 3 fiddle), or -1.
 int partIndex(int inst);
 
-// name with its root moved semitones (sharps spelt), into out of outSize
-// bytes; a name without a root comes back as it is. Returns out.
-char* transposedName(const char* name, int semitones, char* out, size_t outSize);
+// name with its root moved semitones, into out of outSize bytes; a name
+// without a root comes back as it is. Returns out. The root is spelt with
+// flats in a flat key (keySharps below 0) and sharps in a sharp one; in C or
+// without a key line as the name spells its own root (a flat stays a flat, a
+// sharp a sharp), a natural root moving onto Bb, Eb, Ab or Db taking the
+// flat and onto F# the sharp.
+char* transposedName(const char* name, int semitones, char* out, size_t outSize, int keySharps = 0);
 
 // A key signature (sharps, flats below 0) moved semitones, spelt with at most
 // six sharps or flats.

@@ -16,6 +16,7 @@
 #include "conversion/chord_text.h"
 #include "conversion/shown_text.h"
 #include "conversion/band.h"
+#include "conversion/practice.h"
 #include "conversion/trv_conv.h"
 #include "smf/sm_init.h"
 #include "smf/smf_conv.h"
@@ -285,6 +286,16 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                            quotedText(lineText()) + " is ignored");
         return true;
     };
+    if (const int voicing = trvKey == 'V' ? voicingLine(str) : -1; voicing != -1) {
+        if (!checks.inHead())
+            checks.warn(1, "a voicing line counts only at the head of the chart, before the first bar line; " +
+                               quotedText(lineText()) + " is ignored");
+        else if (voicing < 0)
+            checks.warn(static_cast<int>(strlen("$*TRV:Voicing=")) + 1,
+                        "a voicing line reads '$*TRV:Voicing=Classic' or '$*TRV:Voicing=Player'; " +
+                            quotedText(lineText()) + " is ignored");
+        return;
+    }
     int mi = 0;
     if (const char* rest = matchNumber(str, "$*TRV:Key=", v)) {
         if (headOnly()) return;

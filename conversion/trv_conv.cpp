@@ -129,6 +129,7 @@ void tellPlayed(partHeard& h, int kind, int ticks, const char* name, chartPlace 
         c.root = role.rNote;
         c.type = role.nType;
         c.strings = std::clamp<int>(role.stringNumber, 0, 12);
+        c.silent = role.muted;
         c.capo = role.mString[0].Capo;
         for (int s = 0; s < c.strings; ++s) {
             c.fret[s] = static_cast<int8_t>(role.mString[s].PlayFret);
@@ -152,7 +153,7 @@ chartPlace placeRead(const partHeard& h) {
 // nothing more.
 [[gnu::noinline]] void tellChord(partHeard& h, int kind, int ticks) {
     char sounding[16];
-    const char* name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding)
+    const char* name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding, h.conv->keySig0)
                                         : h.cRead->chordStr;
     tellPlayed(h, kind, ticks, name, placeRead(h));
 }
@@ -187,14 +188,21 @@ void TrevantConvApp::useSink(eventSink* s) {
     Dummy.out = s;
     for (const bandMember& m : band()) roleOf(m).out = s;
     roleOf(uprightBass()).out = s;
+    roleOf(uprightBass()).barTicks = &fullMeasureTicks;
 }
 
-void TrevantConvApp::readHead(chordLines& text, char* cStr) {
+// The head lines, up to the first bar line, into the conversion's settings
+// and the set-up table; the lines for settings the record wins are passed over.
+// Returns the shapes the head's voicing line asks for (classic without one).
+int TrevantConvApp::readHead(chordLines& text, char* cStr) {
     passLines head(text, practice.wins, nullptr);
+    int voicing = kVoicingClassic;
     while (head.next(cStr) && cStr[0] != '|') {
         scrRead(cStr);
         setUpRead(cStr);
+        if (const int v = voicingLine(cStr); v >= 0) voicing = v;
     }
+    return voicing;
 }
 
 int TrevantConvApp::smfSave() {
@@ -219,7 +227,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // with a transposition.
     constexpr int8_t kNoKeyLine = INT8_MIN;
     keySig0 = kNoKeyLine;
-    readHead(text, cStr);
+    const int chartVoicing = readHead(text, cStr);
+    const bool player = (practice.voicing >= 0 ? practice.voicing : chartVoicing) == kVoicingPlayer;
+    for (const bandMember& m : band()) roleOf(m).reading = player ? voicingReading::player : voicingReading::classic;
     if (keySig0 == kNoKeyLine) keySig0 = 0;
     else if (practice.transpose != 0) keySig0 = static_cast<int8_t>(transposedKey(keySig0, practice.transpose));
     const passStart start = passStart::now(*this);
@@ -376,7 +386,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         };
         auto bassChord = [&](int kind, char* name, int ticks) {
             char moved[16];
-            if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved);
+            if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved, keySig0);
             playHeld(kind == kindRest ? -1 : readRoot(name).pitch);
             held.kind = kind;
             held.ticks = ticks;

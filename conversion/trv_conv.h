@@ -157,7 +157,7 @@ public:
     void setUpRead(char* str);
     // The head lines, up to the first bar line, into the settings and the
     // set-up table; the lines for settings the record wins are passed over.
-    void readHead(chordLines& text, char* cStr);
+    int readHead(chordLines& text, char* cStr);
 
     // Dispatch of one chord to the pattern of a part.
     // The pattern the current style of part inst plays; nullptr for none.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fretboard/chrd_frm.h"
+#include "fretboard/player_book.h"
 
 const char rootNoteName[12][3] = {"C", "C#", "D", "D#", "E", "F",
                                   "F#", "G", "G#", "A", "A#", "B"};
@@ -103,6 +104,18 @@ int16_t trevantRole::dumpChord()
 
 int16_t trevantRole::makeUpChord()
 {
+    muted = 0;
+    playerFingering shape;
+    if (reading == voicingReading::player && playerShape(instrumentName, rNote, nType, shape)) {
+        for (int i = 0; i < stringNumber && i < 6; ++i) mString[i].FingerdFret(shape.frets[i]);
+        muted = shape.muted;
+        if (instrumentName == GUITAR6) {
+            bass1st = static_cast<int16_t>(shape.bass[0]);
+            bass2nd = static_cast<int16_t>(shape.bass[1]);
+            bass3rd = static_cast<int16_t>(shape.bass[2]);
+        }
+        return 0;
+    }
     uchar frets[6] = {};
     int fretted = 0; // strings the chord form fretted; 0 = fret search
     switch (instrumentName) {
@@ -179,6 +192,11 @@ size_t voicingSlot(uint64_t key, instrument kind)
 int16_t trevantRole::voiceChord(char* chordPtr)
 {
     ++voicings;
+    // The player's shapes are one look-up already.
+    if (reading == voicingReading::player) {
+        setChord(chordPtr);
+        return makeUpChord();
+    }
     const uint64_t key = chordPtr != nullptr ? nameKey(chordPtr) : 0;
     rememberedVoicing* slot = key != 0 ? &rememberedVoicings[voicingSlot(key, instrumentName)] : nullptr;
     if (slot && slot->name == key && slot->kind == instrumentName) {
@@ -190,6 +208,7 @@ int16_t trevantRole::voiceChord(char* chordPtr)
             bass3rd = static_cast<int16_t>(slot->bass[2]);
         }
         for (int i = 0; i < slot->fretted; ++i) mString[i].FingerdFret(slot->frets[i]);
+        muted = 0;
         return 0;
     }
     setChord(chordPtr);

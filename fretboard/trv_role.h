@@ -139,6 +139,10 @@ struct rememberedVoicing {
     int bass[3] = {};
 };
 
+// Which shapes the band frets: the fixed fingerings of the chord forms, or
+// the shapes players use (fretboard/player_book.h).
+enum class voicingReading : uint8_t { classic, player };
+
 class trevantRole {
 public:
     int16_t tuning(instrument instName); // set the kind and tune its strings
@@ -197,6 +201,9 @@ public:
     int16_t    bass2nd;        // alternate bass string
     int16_t    bass3rd;        // third bass string; no pattern reads it
     line       mString[12];    // the strings; 0 is the first (highest course)
+    voicingReading reading = voicingReading::classic;
+    uint8_t    muted = 0;      // bit i: string i is left out of every strum
+    int16_t    bassTurn = 0;   // the upright bass's Waltz: its last bar began on the root (1), the fifth (2), or none yet (0)
     // Chords voiced since the walk last looked: how it learns whether a
     // pattern fretted the chord it was handed, without a rule of its own.
     uint32_t   voicings = 0;
@@ -205,6 +212,9 @@ public:
     // The root of the chord after the one being played, for a part that
     // leads into it (the bass); -1 for none.
     int        leadsTo = -1;
+    // The bar's length where the walk stands, owned by the conversion; a
+    // pattern whose figure depends on the metre reads it.
+    const int16_t* barTicks = nullptr;
 
 private:
     std::array<rememberedVoicing, 256> rememberedVoicings{};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "conversion/band.h"
 #include "smf/note_run.h"
@@ -93,14 +94,33 @@ struct runSink {
     }
 };
 
+// The rows without the strings the shape leaves silent: a strum skips them,
+// while the bass voices still play the strings they name.
+std::vector<Row> withoutMuted(const trevantRole& role, const Row* begin, const Row* end) {
+    std::vector<Row> kept;
+    for (const Row* r = begin; r != end; ++r) {
+        Row k = *r;
+        k.what = {};
+        for (int i = 0; i < r->what.count; ++i) {
+            const Str s = r->what.list[i];
+            if (s > S5 || !(role.muted >> s & 1)) k.what.add(s);
+        }
+        kept.push_back(k);
+    }
+    return kept;
+}
+
+void playKept(trevantRole& role, const Row* begin, const Row* end);
+
 // Figure f, laid out as l: its bytes copied into the writer's block with the
 // chord's notes put in, or its rows played where that cannot be.
 static_assert(noteRun::kStepBytes + LaidOut::kMaxBytes <= trackWriter::kBlockBytes, "a laid-out figure fits a block");
 
 void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
-    // The laid-out bytes strike every string; a unison is played row by row.
-    if (holdsUnison(role, notes)) {
+    // The laid-out bytes strike every string: a shape's muted strings or a
+    // unison are played row by row.
+    if (role.muted != 0 || holdsUnison(role, notes)) {
         playRows(role, f.begin(), f.end());
         return;
     }
@@ -136,6 +156,17 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
 } // namespace
 
 void playRows(trevantRole& role, const Row* begin, const Row* end) {
+    if (role.muted != 0) {
+        const std::vector<Row> kept = withoutMuted(role, begin, end);
+        playKept(role, kept.data(), kept.data() + kept.size());
+        return;
+    }
+    playKept(role, begin, end);
+}
+
+namespace {
+
+void playKept(trevantRole& role, const Row* begin, const Row* end) {
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
     Figure once;
     if (holdsUnison(role, notes) && static_cast<size_t>(end - begin) <= kMaxRows) {
@@ -155,6 +186,8 @@ void playRows(trevantRole& role, const Row* begin, const Row* end) {
     eventsSink events{*role.out};
     playTo(events, begin, end, notes, status);
 }
+
+} // namespace
 
 void playFigure(trevantRole& role, const Figure& f) {
     playLaidOut(role, f, layOut(f));

@@ -110,8 +110,9 @@ TEST(Fingerings, ShowTheSoundingNamesAndFretsAboveTheCapo) {
 }
 
 // The bass, asked for, adds a column and changes none of the band's; its
-// frets are its root's, fifth's, third's and leading note's, each on the
-// string that reaches it lowest, so a line told a chord late shows.
+// frets are its root's, fifth's (above or below, nearer the next root),
+// third's and leading note's, each on the string that reaches it lowest, so
+// a line told a chord late shows.
 TEST(Fingerings, TheBassHasAColumnOfItsOwnWhenItPlays) {
     practiceSettings p;
     p.bass = 0; // Two Beat
@@ -119,10 +120,10 @@ TEST(Fingerings, TheBassHasAColumnOfItsOwnWhenItPlays) {
     const tablature t = tabulate(text, true, p);
     EXPECT_EQ(t.result, convOk);
     EXPECT_EQ(t.text,
-              "G  banjo 5-3-4-5-4  guitar 3-0-0-0-2-3  mandolin 3-2-5-7  fiddle 3-2-5-7  bass 3-0-2-2\n"
-              "C  banjo 5-5-5-5-5  guitar 0-1-0-2-3-3  mandolin 3-3-2-5  fiddle 3-3-2-5  bass 3-0-2-3\n"
+              "G  banjo 5-3-4-5-4  guitar 3-0-0-0-2-3  mandolin 3-2-5-7  fiddle 3-2-5-7  bass 3-0-2-4\n"
+              "C  banjo 5-5-5-5-5  guitar 0-1-0-2-3-3  mandolin 3-3-2-5  fiddle 3-3-2-5  bass 3-3-2-3\n"
               "R  rest\n"
-              "D  banjo 4-3-2-4-2  guitar 2-3-2-0-0-2  mandolin rest     fiddle rest     bass 0-2-4-1\n"
+              "D  banjo 4-3-2-4-2  guitar 2-3-2-0-0-2  mandolin rest     fiddle rest     bass 0-0-4-1\n"
               "E  banjo 6-5-4-6-4  guitar 0-0-1-2-2-0  mandolin 7-7-6-9  fiddle 7-7-6-9  bass 0-2-4-0\n");
     std::string band;
     std::istringstream lines(t.text);

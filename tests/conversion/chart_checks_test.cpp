@@ -62,7 +62,7 @@ TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
           "the chord before"}},
         {"|Cxq |Bbx7 |\n",
          {"1:2: unknown chord type 'xq' in 'Cxq'; played as C major",
-          "1:7: unknown chord type 'x7' in 'Bbx7'; played as A# major"}},
+          "1:7: unknown chord type 'x7' in 'Bbx7'; played as Bb major"}},
         // Well-formed UTF-8 is shown as it is; a cut sequence, C1 controls
         // and other controls as bytes.
         {"|C\u03947 |C\xCE |G\xC2\x9B\x1B |\n",

@@ -100,6 +100,26 @@ TEST(Practice, TransposingIsConvertingTheChartWithItsNamesRewritten) {
     }
 }
 
+// A transposed root is spelt as the key spells it; in C or without a key
+// line as the name spells its own root. The MIDI is the same either way.
+TEST(Practice, TransposedNamesAreSpeltAsTheKeyAndTheChartSpellThem) {
+    const struct {
+        const char* name;
+        int semitones, keySharps;
+        const char* spelt;
+    } cases[] = {
+        {"G", -4, -3, "Eb"},  {"C", -4, -3, "Ab"},   {"D7", -4, -3, "Bb7"}, {"E", 2, 6, "F#"},
+        {"B", 2, 6, "C#"},    {"Bb", 3, 5, "C#"},    {"G", 1, 0, "Ab"},     {"C", 6, 0, "F#"},
+        {"F#m", 2, 0, "G#m"}, {"C#", 2, 0, "D#"},    {"Ab7", 2, 0, "Bb7"},  {"Bb", 1, 0, "B"},
+        {"Eb", -1, 0, "D"},   {"Dbmaj7", 2, 0, "Ebmaj7"}, {"x7", 3, 0, "x7"},
+    };
+    for (const auto& c : cases) {
+        char out[16];
+        EXPECT_STREQ(transposedName(c.name, c.semitones, out, sizeof out, c.keySharps), c.spelt)
+            << c.name << " " << c.semitones << " in " << c.keySharps;
+    }
+}
+
 TEST(Practice, AKeyLineMovesWithTheTransposition) {
     struct tcase {
         int sharps, semitones, moved;
