@@ -3,15 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // One conversion's settings. The per-channel arrays are indexed by MIDI
 // channel minus one (index 0 is channel 1); their values are data bytes.
 struct trvScript {
     int16_t module;        // sound-module type (index into the module labels)
-    int16_t beat;          // beats per measure; unused (the chord text decides)
     int16_t tempo;         // quarter notes per minute, 20..240
-    char    textName[128]; // chord text path, zero-terminated
-    char    smfName[128];  // output path, zero-terminated
+    std::string textName;  // chord text path
+    std::string smfName;   // output path
     int16_t Barr;          // banjo style number
     int16_t Garr;          // guitar style number
     int16_t Marr;          // mandolin style number

@@ -433,7 +433,8 @@ constexpr GuitarFingering guitarPlace(const GuitarShape& shape, int rootFret, in
 }
 
 // Precondition: knownType(type).
-constexpr GuitarFingering guitarFingering(int root, int type)
+// The shape as drawn, placed for root, before any string is moved.
+constexpr GuitarFingering guitarDrawn(int root, int type)
 {
     root = rootIndex(root);
     for (const GuitarOpenChord& open : kGuitarOpen)
@@ -441,8 +442,13 @@ constexpr GuitarFingering guitarFingering(int root, int type)
     Placement p = kGuitarByRoot[root];
     for (const AddedPlacement& a : kGuitarAddedByRoot)
         if (a.type == type && a.root == root) p = {root, a.shape, a.rootFret};
-    GuitarFingering f = guitarPlace(guitarShape(p.shape), p.rootFret, type);
-    f.frets = onlyChordTones(f.frets, GUITAR6, root, type);
+    return guitarPlace(guitarShape(p.shape), p.rootFret, type);
+}
+
+constexpr GuitarFingering guitarFingering(int root, int type)
+{
+    GuitarFingering f = guitarDrawn(root, type);
+    f.frets = onlyChordTones(f.frets, GUITAR6, rootIndex(root), type);
     return f;
 }
 
@@ -451,10 +457,15 @@ constexpr const BanjoRow (&banjoShape(Shape s))[kShapeRows]
     return s == Shape::A ? kBanjoA : s == Shape::D ? kBanjoD : kBanjoE;
 }
 
-constexpr std::array<uint8_t, kBanjoStrings> banjoFingering(int root, int type)
+constexpr std::array<uint8_t, kBanjoStrings> banjoDrawn(int root, int type)
 {
     const Placement& p = kBanjoByRoot[rootIndex(root)];
-    return onlyChordTones(place(banjoShape(p.shape), p.rootFret, type), BANJO5G, rootIndex(root), type);
+    return place(banjoShape(p.shape), p.rootFret, type);
+}
+
+constexpr std::array<uint8_t, kBanjoStrings> banjoFingering(int root, int type)
+{
+    return onlyChordTones(banjoDrawn(root, type), BANJO5G, rootIndex(root), type);
 }
 
 constexpr const FMRow (&fmShape(Shape s))[kShapeRows]
@@ -462,10 +473,15 @@ constexpr const FMRow (&fmShape(Shape s))[kShapeRows]
     return s == Shape::G ? kMandlinG : kMandlinC;
 }
 
-constexpr std::array<uint8_t, kFMStrings> fmFingering(int root, int type)
+constexpr std::array<uint8_t, kFMStrings> fmDrawn(int root, int type)
 {
     const Placement& p = kFMByRoot[rootIndex(root)];
-    return onlyChordTones(place(fmShape(p.shape), p.rootFret, type), MANDLIN, rootIndex(root), type);
+    return place(fmShape(p.shape), p.rootFret, type);
+}
+
+constexpr std::array<uint8_t, kFMStrings> fmFingering(int root, int type)
+{
+    return onlyChordTones(fmDrawn(root, type), MANDLIN, rootIndex(root), type);
 }
 
 // --------------------------------------------------------------- checks --
@@ -548,6 +564,125 @@ constexpr bool everyFingeringSoundsOnlyChordTones()
     return true;
 }
 static_assert(everyFingeringSoundsOnlyChordTones());
+
+// Every fixed fingering whose shape as drawn sounds a foreign note, as the
+// rule above mends it (the mandolin's are the fiddle's too): the suspended
+// chords whose shape sounds the third among them. A change to a shape, a
+// chord row or the rule shows here; the later types' shapes need no mending.
+struct Mended {
+    instrument kind;
+    int root;
+    int type;
+    std::array<uint8_t, kGuitarStrings> frets;
+};
+constexpr Mended kMended[] = {
+    {BANJO5G,  0,  8, {6, 5, 3, 6, 3}}, // Caug7 from 5-5-3-6-3
+    {BANJO5G,  0, 11, {4, 4, 3, 4, 3}}, // Cm7-5 from 5-4-3-4-3
+    {BANJO5G,  1,  8, {7, 6, 4, 7, 4}}, // C#aug7 from 6-6-4-7-4
+    {BANJO5G,  1, 11, {5, 5, 4, 5, 4}}, // C#m7-5 from 6-5-4-5-4
+    {BANJO5G,  2,  6, {3, 1, 2, 0, 2}}, // Dm7 from 3-1-3-0-3
+    {BANJO5G,  2, 12, {5, 3, 2, 5, 2}}, // Dsus4 from 5-3-2-4-2
+    {BANJO5G,  3,  6, {4, 2, 3, 1, 3}}, // D#m7 from 4-2-4-1-4
+    {BANJO5G,  3, 12, {6, 4, 3, 6, 3}}, // D#sus4 from 6-4-3-5-3
+    {BANJO5G,  4,  6, {5, 3, 4, 2, 4}}, // Em7 from 5-3-5-2-5
+    {BANJO5G,  4, 12, {7, 5, 4, 7, 4}}, // Esus4 from 7-5-4-6-4
+    {BANJO5G,  5, 12, {3, 1, 3, 3, 3}}, // Fsus4 from 3-1-3-3-2
+    {BANJO5G,  5, 13, {3, 1, 3, 1, 3}}, // F7sus4 from 3-1-3-1-2
+    {BANJO5G,  6, 12, {4, 2, 4, 4, 4}}, // F#sus4 from 4-2-4-4-3
+    {BANJO5G,  6, 13, {4, 2, 4, 2, 4}}, // F#7sus4 from 4-2-4-2-3
+    {BANJO5G,  7, 12, {5, 3, 5, 5, 5}}, // Gsus4 from 5-3-5-5-4
+    {BANJO5G,  7, 13, {5, 3, 5, 3, 5}}, // G7sus4 from 5-3-5-3-4
+    {BANJO5G,  8, 12, {6, 4, 6, 6, 6}}, // G#sus4 from 6-4-6-6-5
+    {BANJO5G,  8, 13, {6, 4, 6, 4, 6}}, // G#7sus4 from 6-4-6-4-5
+    {BANJO5G,  9,  8, {3, 2, 0, 3, 0}}, // Aaug7 from 2-2-0-3-0
+    {BANJO5G,  9, 11, {1, 1, 0, 1, 0}}, // Am7-5 from 2-1-0-1-0
+    {BANJO5G, 10,  8, {4, 3, 1, 4, 1}}, // A#aug7 from 3-3-1-4-1
+    {BANJO5G, 10, 11, {2, 2, 1, 2, 1}}, // A#m7-5 from 3-2-1-2-1
+    {BANJO5G, 11,  8, {5, 4, 2, 5, 2}}, // Baug7 from 4-4-2-5-2
+    {BANJO5G, 11, 11, {3, 3, 2, 3, 2}}, // Bm7-5 from 4-3-2-3-2
+    {GUITAR6,  0,  8, {4, 5, 3, 6, 3, 4}}, // Caug7 from 3-5-3-6-3-4
+    {GUITAR6,  0, 11, {2, 4, 3, 4, 3, 2}}, // Cm7-5 from 3-4-3-4-3-4
+    {GUITAR6,  1,  8, {5, 6, 4, 7, 4, 5}}, // C#aug7 from 4-6-4-7-4-5
+    {GUITAR6,  1, 11, {3, 5, 4, 5, 4, 3}}, // C#m7-5 from 4-5-4-5-4-5
+    {GUITAR6,  2,  6, {1, 1, 2, 0, 0, 1}}, // Dm7 from 1-1-3-0-0-1
+    {GUITAR6,  2, 12, {3, 3, 2, 0, 0, 3}}, // Dsus4 from 3-3-2-0-0-2
+    {GUITAR6,  2, 13, {3, 1, 2, 0, 0, 3}}, // D7sus4 from 3-1-2-0-0-2
+    {GUITAR6,  3,  6, {2, 2, 3, 1, 1, 2}}, // D#m7 from 2-2-4-1-1-2
+    {GUITAR6,  3, 12, {4, 4, 3, 1, 1, 4}}, // D#sus4 from 4-4-3-1-1-3
+    {GUITAR6,  3, 13, {4, 2, 3, 1, 1, 4}}, // D#7sus4 from 4-2-3-1-1-3
+    {GUITAR6,  4,  9, {3, 2, 3, 2, 4, 0}}, // Edim7 from 3-2-3-2-3-0
+    {GUITAR6,  5,  9, {4, 3, 4, 3, 5, 1}}, // Fdim7 from 4-3-4-3-4-1
+    {GUITAR6,  6,  9, {5, 4, 5, 4, 6, 2}}, // F#dim7 from 5-4-5-4-5-2
+    {GUITAR6,  7,  9, {6, 5, 6, 5, 7, 3}}, // Gdim7 from 6-5-6-5-6-3
+    {GUITAR6,  8,  9, {7, 6, 7, 6, 8, 4}}, // G#dim7 from 7-6-7-6-7-4
+    {GUITAR6,  9,  8, {1, 2, 0, 3, 0, 1}}, // Aaug7 from 0-2-0-3-0-1
+    {GUITAR6,  9, 11, {3, 1, 0, 1, 0, 3}}, // Am7-5 from 0-1-0-1-0-1
+    {GUITAR6, 10,  8, {2, 3, 1, 4, 1, 2}}, // A#aug7 from 1-3-1-4-1-2
+    {GUITAR6, 10, 11, {0, 2, 1, 2, 1, 0}}, // A#m7-5 from 1-2-1-2-1-2
+    {GUITAR6, 11,  8, {3, 4, 2, 5, 2, 3}}, // Baug7 from 2-4-2-5-2-3
+    {GUITAR6, 11, 11, {1, 3, 2, 3, 2, 1}}, // Bm7-5 from 2-3-2-3-2-3
+    {MANDLIN,  0,  9, {5, 6, 4, 5}}, // Cdim7 from 4-6-4-5
+    {MANDLIN,  0, 10, {6, 5, 5, 5}}, // C9 from 6-6-4-5
+    {MANDLIN,  1,  9, {6, 7, 5, 6}}, // C#dim7 from 5-7-5-6
+    {MANDLIN,  1, 10, {7, 6, 6, 6}}, // C#9 from 7-7-5-6
+    {MANDLIN,  2,  9, {7, 8, 6, 7}}, // Ddim7 from 6-8-6-7
+    {MANDLIN,  2, 10, {8, 7, 7, 7}}, // D9 from 8-8-6-7
+    {MANDLIN,  3,  9, {8, 9, 7, 8}}, // D#dim7 from 7-9-7-8
+    {MANDLIN,  3, 10, {9, 8, 8, 8}}, // D#9 from 9-9-7-8
+    {MANDLIN,  4,  9, {9, 10, 8, 9}}, // Edim7 from 8-10-8-9
+    {MANDLIN,  4, 10, {10, 9, 9, 9}}, // E9 from 10-10-8-9
+    {MANDLIN,  5,  9, {10, 11, 9, 10}}, // Fdim7 from 9-11-9-10
+    {MANDLIN,  5, 10, {11, 10, 10, 10}}, // F9 from 11-11-9-10
+    {MANDLIN,  6,  9, {11, 12, 10, 11}}, // F#dim7 from 10-12-10-11
+    {MANDLIN,  6, 10, {12, 11, 11, 11}}, // F#9 from 12-12-10-11
+    {MANDLIN,  7, 10, {3, 2, 5, 7}}, // G9 from 3-3-5-7
+    {MANDLIN,  7, 13, {3, 3, 3, 5}}, // G7sus4 from 3-3-3-4
+    {MANDLIN,  8, 10, {4, 3, 6, 8}}, // G#9 from 4-4-6-8
+    {MANDLIN,  8, 13, {4, 4, 4, 6}}, // G#7sus4 from 4-4-4-5
+    {MANDLIN,  9, 10, {5, 4, 7, 9}}, // A9 from 5-5-7-9
+    {MANDLIN,  9, 13, {5, 5, 5, 7}}, // A7sus4 from 5-5-5-6
+    {MANDLIN, 10, 10, {6, 5, 8, 10}}, // A#9 from 6-6-8-10
+    {MANDLIN, 10, 13, {6, 6, 6, 8}}, // A#7sus4 from 6-6-6-7
+    {MANDLIN, 11, 10, {7, 6, 9, 11}}, // B9 from 7-7-9-11
+    {MANDLIN, 11, 13, {7, 7, 7, 9}}, // B7sus4 from 7-7-7-8
+};
+
+template <std::size_t N>
+constexpr bool sameFrets(const std::array<uint8_t, N>& a, const std::array<uint8_t, kGuitarStrings>& b)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// The listed fingering of kind, root and type, or nullptr.
+constexpr const Mended* mendedRow(instrument kind, int root, int type)
+{
+    for (const Mended& m : kMended)
+        if (m.kind == kind && m.root == root && m.type == type) return &m;
+    return nullptr;
+}
+
+template <std::size_t N>
+constexpr bool listedIfMended(instrument kind, int root, int type, const std::array<uint8_t, N>& drawn,
+                              const std::array<uint8_t, N>& played)
+{
+    const Mended* m = mendedRow(kind, root, type);
+    return drawn == played ? m == nullptr : m != nullptr && sameFrets(played, m->frets);
+}
+
+constexpr bool mendedAsListed()
+{
+    for (int root = 0; root < kRoots; ++root)
+        for (int type = 0; type < kAllChordTypes; ++type)
+            if (hasChordRow(type) &&
+                !(listedIfMended(GUITAR6, root, type, guitarDrawn(root, type).frets, guitarFingering(root, type).frets) &&
+                  listedIfMended(BANJO5G, root, type, banjoDrawn(root, type), banjoFingering(root, type)) &&
+                  listedIfMended(MANDLIN, root, type, fmDrawn(root, type), fmFingering(root, type))))
+                return false;
+    return true;
+}
+static_assert(mendedAsListed());
 
 // A few fingerings, checked where they are made.
 static_assert(guitarFingering(7, 2).frets == std::array<uint8_t, 6>{3, 3, 4, 3, 5, 3});

@@ -7,13 +7,11 @@
 #include <cstring>
 
 #include "fretboard/chrd_frm.h"
+#include "fretboard/player_book.h"
 
 const char rootNoteName[12][3] = {"C", "C#", "D", "D#", "E", "F",
                                   "F#", "G", "G#", "A", "A#", "B"};
 const uint8_t rootNoteNumber[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-
-int tapeDoc() { return 0; }
-int clrDoc() { return 0; }
 
 namespace {
 
@@ -106,6 +104,18 @@ int16_t trevantRole::dumpChord()
 
 int16_t trevantRole::makeUpChord()
 {
+    muted = 0;
+    playerFingering shape;
+    if (reading == voicingReading::player && playerShape(instrumentName, rNote, nType, shape)) {
+        for (int i = 0; i < stringNumber && i < 6; ++i) mString[i].FingerdFret(shape.frets[i]);
+        muted = shape.muted;
+        if (instrumentName == GUITAR6) {
+            bass1st = static_cast<int16_t>(shape.bass[0]);
+            bass2nd = static_cast<int16_t>(shape.bass[1]);
+            bass3rd = static_cast<int16_t>(shape.bass[2]);
+        }
+        return 0;
+    }
     uchar frets[6] = {};
     int fretted = 0; // strings the chord form fretted; 0 = fret search
     switch (instrumentName) {
@@ -159,20 +169,6 @@ int16_t trevantRole::makeUpChord()
 
 namespace {
 
-// What setChord and makeUpChord make of a name whose root and type are in
-// the tables, on an instrument with fixed fingerings: nothing in the role
-// changes it, so it is kept by name and kind.
-struct rememberedVoicing {
-    uint64_t name = 0; // the name's bytes, zero-filled; 0: the slot is empty
-    instrument kind = UNKNOWN_INSTRUMENT;
-    int16_t root = 0;
-    int16_t type = 0;
-    int fretted = 0;
-    uchar frets[6] = {};
-    int bass[3] = {};
-};
-std::array<rememberedVoicing, 256> rememberedVoicings;
-
 // The name as one number: names of up to seven characters, the most a chord
 // reader hands over; 0 for any other.
 uint64_t nameKey(const char* name)
@@ -185,10 +181,10 @@ uint64_t nameKey(const char* name)
     return 0;
 }
 
-rememberedVoicing& voicingSlot(uint64_t key, instrument kind)
+size_t voicingSlot(uint64_t key, instrument kind)
 {
     const uint64_t h = (key ^ static_cast<uint64_t>(kind)) * 0x9E3779B97F4A7C15ULL;
-    return rememberedVoicings[h >> 56];
+    return static_cast<size_t>(h >> 56);
 }
 
 } // namespace
@@ -196,8 +192,13 @@ rememberedVoicing& voicingSlot(uint64_t key, instrument kind)
 int16_t trevantRole::voiceChord(char* chordPtr)
 {
     ++voicings;
+    // The player's shapes are one look-up already.
+    if (reading == voicingReading::player) {
+        setChord(chordPtr);
+        return makeUpChord();
+    }
     const uint64_t key = chordPtr != nullptr ? nameKey(chordPtr) : 0;
-    rememberedVoicing* slot = key != 0 ? &voicingSlot(key, instrumentName) : nullptr;
+    rememberedVoicing* slot = key != 0 ? &rememberedVoicings[voicingSlot(key, instrumentName)] : nullptr;
     if (slot && slot->name == key && slot->kind == instrumentName) {
         rNote = slot->root;
         nType = slot->type;
@@ -207,6 +208,7 @@ int16_t trevantRole::voiceChord(char* chordPtr)
             bass3rd = static_cast<int16_t>(slot->bass[2]);
         }
         for (int i = 0; i < slot->fretted; ++i) mString[i].FingerdFret(slot->frets[i]);
+        muted = 0;
         return 0;
     }
     setChord(chordPtr);
@@ -237,5 +239,3 @@ int16_t trevantRole::voiceChord(char* chordPtr)
 }
 
 int16_t trevantRole::strNumber() { return stringNumber; }
-
-int16_t trevantRole::crlfEnqueue() { return 0; }

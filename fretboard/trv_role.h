@@ -2,9 +2,12 @@
 // analysed, its fingering, and the picking patterns that play it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "fretboard/line.h"
+
+class eventSink; // where the patterns write: the writer, or a filter in front of it
 
 enum instrument : int16_t {
     BANJO4 = 0,
@@ -123,9 +126,22 @@ inline constexpr openTuning kOpenTunings[] = {
 extern const char rootNoteName[12][3];
 extern const uint8_t rootNoteNumber[12];
 
-// Taping completion check of the patterns; always reports success (0).
-int tapeDoc();
-int clrDoc();
+// What setChord and makeUpChord make of a name whose root and type are in
+// the tables, on an instrument with fixed fingerings: nothing in the role
+// changes it, so a role keeps it by name.
+struct rememberedVoicing {
+    uint64_t name = 0; // the name's bytes, zero-filled; 0: the slot is empty
+    instrument kind = UNKNOWN_INSTRUMENT;
+    int16_t root = 0;
+    int16_t type = 0;
+    int fretted = 0;
+    uchar frets[6] = {};
+    int bass[3] = {};
+};
+
+// Which shapes the band frets: the fixed fingerings of the chord forms, or
+// the shapes players use (fretboard/player_book.h).
+enum class voicingReading : uint8_t { classic, player };
 
 class trevantRole {
 public:
@@ -137,9 +153,8 @@ public:
     // on an instrument with fixed fingerings is worked out once per name.
     int16_t voiceChord(char* chordPtr);
     int16_t strNumber();                 // number of strings in use
-    int16_t crlfEnqueue();               // does nothing
 
-    // Picking patterns: play one chord of steps ticks; 0, or -1 on failure.
+    // Picking patterns: play one chord of steps ticks into out; 0.
     int16_t easyBrush(char* chordName, int steps);   // one held strum of all strings
     int16_t easyRest(char* chrdName, int steps);     // silence
     int16_t easyCarter(char* chordName, int steps);
@@ -180,14 +195,27 @@ public:
 
     int16_t    rNote;          // pitch class of the root, 0 = C .. 11 = B
     int16_t    nType;          // row 0..24 (see chordRow), or kUnknownChordType
-    int16_t    fingerring;     // reserved
     int16_t    stringNumber;   // strings in use, mString[0..stringNumber-1]
     instrument instrumentName; // the kind of instrument
     int16_t    bass1st;        // string giving the root in the bass (guitar)
     int16_t    bass2nd;        // alternate bass string
     int16_t    bass3rd;        // third bass string; no pattern reads it
     line       mString[12];    // the strings; 0 is the first (highest course)
+    voicingReading reading = voicingReading::classic;
+    uint8_t    muted = 0;      // bit i: string i is left out of every strum
+    int16_t    bassTurn = 0;   // the upright bass's Waltz: its last bar began on the root (1), the fifth (2), or none yet (0)
     // Chords voiced since the walk last looked: how it learns whether a
     // pattern fretted the chord it was handed, without a rule of its own.
     uint32_t   voicings = 0;
+    // Where the patterns write the part's events.
+    eventSink* out = nullptr;
+    // The root of the chord after the one being played, for a part that
+    // leads into it (the bass); -1 for none.
+    int        leadsTo = -1;
+    // The bar's length where the walk stands, owned by the conversion; a
+    // pattern whose figure depends on the metre reads it.
+    const int16_t* barTicks = nullptr;
+
+private:
+    std::array<rememberedVoicing, 256> rememberedVoicings{};
 };

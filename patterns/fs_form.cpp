@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "conversion/band.h"
 #include "smf/note_run.h"
@@ -70,13 +71,14 @@ int caseIndex(int steps) {
     return -1;
 }
 
-struct hookSink {
-    void tickUp(int16_t step) { tapeTickUp(step); }
+struct eventsSink {
+    eventSink& out;
+    void tickUp(int16_t step) { out.tickUp(step); }
     void row(uint8_t status, uint8_t velocity, const std::array<uint8_t, kVoices>& notes, const Strings& what) {
         for (int i = 0; i < what.count; ++i) {
             eventRecord rec;
             noteRecord(rec, status, notes[what.list[i]], velocity);
-            tapeEventRec(rec);
+            out.event(rec);
         }
     }
 };
@@ -92,26 +94,48 @@ struct runSink {
     }
 };
 
+// The rows without the strings the shape leaves silent: a strum skips them,
+// while the bass voices still play the strings they name.
+std::vector<Row> withoutMuted(const trevantRole& role, const Row* begin, const Row* end) {
+    std::vector<Row> kept;
+    for (const Row* r = begin; r != end; ++r) {
+        Row k = *r;
+        k.what = {};
+        for (int i = 0; i < r->what.count; ++i) {
+            const Str s = r->what.list[i];
+            if (s > S5 || !(role.muted >> s & 1)) k.what.add(s);
+        }
+        kept.push_back(k);
+    }
+    return kept;
+}
+
+void playKept(trevantRole& role, const Row* begin, const Row* end);
+
 // Figure f, laid out as l: its bytes copied into the writer's block with the
 // chord's notes put in, or its rows played where that cannot be.
+static_assert(noteRun::kStepBytes + LaidOut::kMaxBytes <= trackWriter::kBlockBytes, "a laid-out figure fits a block");
+
 void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
-    // The laid-out bytes strike every string; a unison is played row by row.
-    if (holdsUnison(role, notes)) {
+    // The laid-out bytes strike every string: a shape's muted strings or a
+    // unison are played row by row.
+    if (role.muted != 0 || holdsUnison(role, notes)) {
         playRows(role, f.begin(), f.end());
         return;
     }
-    noteRun run = l.usable ? reserveRun(noteRun::kStepBytes + l.size) : noteRun{nullptr, 0};
+    trackWriter* w = l.usable ? role.out->runTarget() : nullptr;
+    noteRun run = w ? w->reserveRun(noteRun::kStepBytes + l.size) : noteRun{nullptr, 0};
     // Near the longest delta the rows are played, so the silence is bridged
     // where it would be.
     if (!run.p || run.sigma > noteRun::kMaxDelta - l.span) {
-        if (run.p) commitRun(run);
+        if (run.p) w->commitRun(run);
         playRows(role, f.begin(), f.end());
         return;
     }
     run.sigma += l.lead;
     if (l.noteCount == 0) {
-        commitRun(run);
+        w->commitRun(run);
         return;
     }
     // Each voice's status and note as the two bytes an event starts with.
@@ -126,12 +150,23 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
     for (std::size_t i = 0; i < l.noteCount; ++i) std::memcpy(run.p + l.notes[i].at, heads[l.notes[i].voice], 2);
     run.p += l.size;
     run.sigma = l.tail;
-    commitRun(run);
+    w->commitRun(run);
 }
 
 } // namespace
 
 void playRows(trevantRole& role, const Row* begin, const Row* end) {
+    if (role.muted != 0) {
+        const std::vector<Row> kept = withoutMuted(role, begin, end);
+        playKept(role, kept.data(), kept.data() + kept.size());
+        return;
+    }
+    playKept(role, begin, end);
+}
+
+namespace {
+
+void playKept(trevantRole& role, const Row* begin, const Row* end) {
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
     Figure once;
     if (holdsUnison(role, notes) && static_cast<size_t>(end - begin) <= kMaxRows) {
@@ -140,25 +175,22 @@ void playRows(trevantRole& role, const Row* begin, const Row* end) {
         end = once.end();
     }
     const uint8_t status = noteStatus(role.instrumentName);
-    const size_t rows = static_cast<size_t>(end - begin);
-    runSink fast{reserveRun(rows * (kVoices * noteRun::kEventBytes + noteRun::kStepBytes))};
-    if (fast.run.p) {
+    const size_t most = static_cast<size_t>(end - begin) * (kVoices * noteRun::kEventBytes + noteRun::kStepBytes);
+    trackWriter* w = role.out->runTarget();
+    if (w && most <= trackWriter::kBlockBytes) {
+        runSink fast{w->reserveRun(most)};
         playTo(fast, begin, end, notes, status);
-        commitRun(fast.run);
+        w->commitRun(fast.run);
         return;
     }
-    hookSink hooks;
-    playTo(hooks, begin, end, notes, status);
+    eventsSink events{*role.out};
+    playTo(events, begin, end, notes, status);
 }
+
+} // namespace
 
 void playFigure(trevantRole& role, const Figure& f) {
     playLaidOut(role, f, layOut(f));
-}
-
-int16_t commonEnding() {
-    if (tapeDoc() != -1) return 0;
-    clrDoc();
-    return -1;
 }
 
 int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& style) {
@@ -166,8 +198,8 @@ int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& sty
     const int c = caseIndex(steps);
     if (role.instrumentName == style.kind && c >= 0 && style.cases[c])
         playLaidOut(role, *style.cases[c], style.laidOut[c]);
-    else tapeTickUp(static_cast<int16_t>(steps));
-    return commonEnding();
+    else role.out->tickUp(static_cast<int16_t>(steps));
+    return 0;
 }
 
 } // namespace fig

@@ -19,6 +19,7 @@
 
 #include "fretboard/trv_role.h"
 #include "smf/note_run.h"
+#include "smf/smf_conv.h"
 
 namespace fig {
 
@@ -242,7 +243,7 @@ constexpr Figure strokes(std::initializer_list<Stroke> list, int16_t length) {
 
 // ---------------------------------------------------------------- the player and the styles
 
-// The rows' events and steps, to any sink: the hooks, a run straight into
+// The rows' events and steps, to any sink: the writer, a run straight into
 // the writer's block, or a layout. One loop for all, so they cannot differ.
 template <typename Sink>
 constexpr void playTo(Sink& sink, const Row* begin, const Row* end, const std::array<uint8_t, kVoices>& notes,
@@ -363,20 +364,17 @@ constexpr bool wellFormed(const Style& style) {
     return true;
 }
 
-// Plays figure f on role's voiced strings: note events through tapeEventRec,
-// time through tapeTickUp, ending exactly at f's End. While the hooks are the
-// writer's own, the same bytes go straight into its block (see noteRun),
-// from f laid out on the spot; a style's figures are laid out already.
+// Plays figure f on role's voiced strings into role.out, ending exactly at
+// f's End. When role.out lets note runs through (runTarget), the same bytes
+// go straight into the writer's block (see noteRun), from f laid out on the
+// spot; a style's figures are laid out already.
 void playFigure(trevantRole& role, const Figure& f);
 // As playFigure, row by row: for rows made on the spot.
 void playRows(trevantRole& role, const Row* begin, const Row* end);
 
 // The frame every styled pattern shares: voice the chord, then play the
 // figure for steps, or stay silent for steps ticks when the role is not of
-// the style's kind or steps is not one of its cases. Returns 0 or -1.
+// the style's kind or steps is not one of its cases. Returns 0.
 int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& style);
-
-// The common ending of every pattern: 0, or -1 after clrDoc on failure.
-int16_t commonEnding();
 
 } // namespace fig

@@ -47,6 +47,20 @@ constexpr Figure kCarter480 = {
 constexpr Style kCarter = {GUITAR6, {&kCarter60, &kCarter120, &kCarter240, &kCarter360, &kCarter480}};
 static_assert(wellFormed(kCarter));
 
+// With the player's shapes a short bar starts on the chord's root too.
+constexpr Figure kCarterRoot360 = {
+    {  0, On,  {B1},         64},
+    {120, Off, {B1},          0},
+    {120, On,  {S2, S1, S0}, 64},
+    {240, Off, {S2, S1, S0},  0},
+    {240, On,  {S2, S1, S0}, 64},
+    {360, Off, {S2, S1, S0},  0},
+    {360, End},
+};
+constexpr Figure kCarterRoot240 = cutAt(kCarterRoot360, 240);
+constexpr Style kCarterPlayer = {GUITAR6, {&kCarter60, &kCarter120, &kCarterRoot240, &kCarterRoot360, &kCarter480}};
+static_assert(wellFormed(kCarterPlayer));
+
 // ---------------------------------------------------------------- Carter 4
 // Bass, stroke, alternate bass, stroke: an eighth note each.
 constexpr Figure kCarter4Cell = {
@@ -394,7 +408,9 @@ static_assert(wellFormed(kBossaNova));
 
 } // namespace
 
-int16_t trevantRole::easyCarter(char* chordName, int steps) { return playStyle(*this, chordName, steps, kCarter); }
+int16_t trevantRole::easyCarter(char* chordName, int steps) {
+    return playStyle(*this, chordName, steps, reading == voicingReading::player ? kCarterPlayer : kCarter);
+}
 int16_t trevantRole::easyCarter4(char* chordName, int steps) { return playStyle(*this, chordName, steps, kCarter4); }
 int16_t trevantRole::easyStroke(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kStroke); }
 int16_t trevantRole::easySlowStroke(char* chrdName, int steps) {

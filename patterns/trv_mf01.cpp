@@ -9,8 +9,8 @@
 using namespace fig;
 
 int16_t trevantRole::easyRest(char*, int steps) {
-    tapeTickUp(static_cast<int16_t>(steps));
-    return commonEnding();
+    out->tickUp(static_cast<int16_t>(steps));
+    return 0;
 }
 
 // Every string in use struck at once and held for the whole chord, whatever
@@ -19,7 +19,7 @@ int16_t trevantRole::easyBrush(char* chordName, int steps) {
     voiceChord(chordName);
     // The fiddle has no brush: it only lets the time pass.
     if (instrumentName == FIDDLE) {
-        tapeTickUp(static_cast<int16_t>(steps));
+        out->tickUp(static_cast<int16_t>(steps));
         return 1;
     }
     Strings all;
@@ -27,7 +27,7 @@ int16_t trevantRole::easyBrush(char* chordName, int steps) {
     const int16_t length = static_cast<int16_t>(steps);
     const Row brush[] = {{0, On, all, 64}, {length, Off, all, 0}, {length, End, {}, 0}};
     playRows(*this, std::begin(brush), std::end(brush));
-    return commonEnding();
+    return 0;
 }
 
 namespace {
@@ -270,11 +270,11 @@ int16_t trevantRole::easyPizzicato(char* chrdName, int steps) {
 int16_t trevantRole::easyLongTone(char* chrdName, int steps) {
     voiceChord(chrdName);
     if (instrumentName != FIDDLE) {
-        tapeTickUp(static_cast<int16_t>(steps));
-        return commonEnding();
+        out->tickUp(static_cast<int16_t>(steps));
+        return 0;
     }
     const int16_t length = static_cast<int16_t>(steps);
     const Row tone[] = {{0, On, {S0, S1}, 112}, {length, Off, {S0, S1}, 0}, {length, End, {}, 0}};
     playRows(*this, std::begin(tone), std::end(tone));
-    return commonEnding();
+    return 0;
 }

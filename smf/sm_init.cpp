@@ -3,7 +3,7 @@
 
 #include "smf/sm_init.h"
 
-#include <cstring>
+#include <initializer_list>
 
 #include "smf/smf_conv.h"
 
@@ -26,60 +26,38 @@ constexpr ChannelSetUpData storedChannel(uint8_t c) {
     };
 }
 
-constexpr NormalSetUpData storedSetUp() {
+constexpr NormalSetUpData madeSetUp() {
     NormalSetUpData d{{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}, {}};
     for (uint8_t c = 0; c < 16; ++c) d.Setter[c] = storedChannel(c);
     return d;
 }
 
-constexpr NormalSetUpData kStoredSetUp = storedSetUp();
+constexpr NormalSetUpData kStoredSetUp = madeSetUp();
 
 // A GS data set: reverb level and time (40 01 33, 40 01 34) to 64.
 constexpr uint8_t kReverbDataSet[] = {0x00, 0xF0, 0x0B, 0x41, 0x10, 0x42, 0x12, 0x40,
                                       0x01, 0x33, 0x40, 0x40, 0x0C, 0xF7};
-// GM System On as an SMF event.
-constexpr uint8_t kGMOnEvent[] = {0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-
-int putEvent(FILE* f, const uint8_t* bytes, int n) {
-    putc_unlocked(0x00, f);
-    for (int i = 0; i < n; ++i) putc_unlocked(bytes[i], f);
-    eventHeard(0, bytes, static_cast<size_t>(n));
-    return n + 1;
-}
 
 } // namespace
 
-NormalSetUpData SMsetUp = kStoredSetUp;
-const uint8_t GMon[6] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-uint16_t SysExCondition = 0;
+NormalSetUpData storedSetUp() { return kStoredSetUp; }
 
-void resetSetUp() { SMsetUp = kStoredSetUp; }
+void trackWriter::putSetUpEvent(const uint8_t* bytes, size_t n) {
+    put(0x00);
+    putBytes(bytes, n);
+    heard(0, bytes, n);
+}
 
-int SoundModuleSave(FILE* smfFilePtr) {
-    int count = 0;
-    const bool full = SysExCondition == 0;
-    if (full) {
-        fwrite(kReverbDataSet, 1, sizeof kReverbDataSet, smfFilePtr);
-        eventHeard(0, kReverbDataSet + 1, sizeof kReverbDataSet - 1);
-        count += sizeof kReverbDataSet;
-    } else if (SysExCondition == 1) {
-        fwrite(kGMOnEvent, 1, sizeof kGMOnEvent, smfFilePtr);
-        eventHeard(0, kGMOnEvent + 1, sizeof kGMOnEvent - 1);
-        count += sizeof kGMOnEvent;
-    }
-    for (const ChannelSetUpData& ch : SMsetUp.Setter) {
-        if (full) {
-            count += putEvent(smfFilePtr, ch.BankSelM, 3);
-            count += putEvent(smfFilePtr, ch.BankSelL, 3);
+uint32_t trackWriter::putSetUp(const NormalSetUpData& setUp) {
+    putBytes(kReverbDataSet, sizeof kReverbDataSet);
+    heard(0, kReverbDataSet + 1, sizeof kReverbDataSet - 1);
+    uint32_t count = sizeof kReverbDataSet;
+    for (const ChannelSetUpData& ch : setUp.Setter)
+        for (const uint8_t* message : {ch.BankSelM, ch.BankSelL, ch.PChange, ch.Volume, ch.Pan, ch.Exp, ch.Rev,
+                                       ch.Chorus}) {
+            const size_t n = message == ch.PChange ? 2 : 3;
+            putSetUpEvent(message, n);
+            count += static_cast<uint32_t>(n + 1);
         }
-        count += putEvent(smfFilePtr, ch.PChange, 2);
-        count += putEvent(smfFilePtr, ch.Volume, 3);
-        count += putEvent(smfFilePtr, ch.Pan, 3);
-        count += putEvent(smfFilePtr, ch.Exp, 3);
-        if (full) {
-            count += putEvent(smfFilePtr, ch.Rev, 3);
-            count += putEvent(smfFilePtr, ch.Chorus, 3);
-        }
-    }
     return count;
 }

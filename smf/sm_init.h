@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 struct ChannelSetUpData {
     uint8_t BankSelM[3]; // control change 0, bank select MSB
@@ -22,13 +21,5 @@ struct NormalSetUpData {
     ChannelSetUpData Setter[16]; // index = MIDI channel - 1
 };
 
-extern NormalSetUpData SMsetUp;
-extern const uint8_t GMon[6];
-// Form of the set-up: 0 the full form (the only one the conversion uses),
-// 1 GM System On and the short form, other values the short form alone.
-extern uint16_t SysExCondition;
-
-// Restores the table's stored contents (the start of every conversion).
-void resetSetUp();
-// Writes the set-up with delta 0 before every message; returns bytes written.
-int SoundModuleSave(FILE* smfFilePtr);
+// The table's stored contents, which every conversion starts from.
+NormalSetUpData storedSetUp();

@@ -101,9 +101,9 @@ void selectExactly(TListBox* list, const char* name) {
 // A failed conversion's box: what the window could not do, then the file it
 // is about and why, as the command line tells it (a write-protected file's
 // detail would only say so again).
-std::string failureText(const char* heading, const char* file, int result) {
+std::string failureText(const char* heading, const char* file, int result, const std::string& detail) {
     std::string text = std::string(heading) + "\n\n" + file + ": " + convResultText(result);
-    if (result != convOutputProtected && *convResultDetail()) text += std::string(": ") + convResultDetail();
+    if (result != convOutputProtected && !detail.empty()) text += ": " + detail;
     return text;
 }
 
@@ -260,6 +260,8 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
             c.mixer[i]->showValue();
         }
     }
+    // After the columns in Tab order, beside the line that shows the bar playing.
+    CheckLoop = add<TCheckBox>(ID_LOOP, "Loop(&L)", PlaceX + kColumnStep * 3, kRowY[6] + 30, 100, 20);
     // The first four columns under their own names.
     StaticCh2 = Columns[0].header, StaticCh3 = Columns[1].header;
     StaticCh4 = Columns[2].header, StaticCh5 = Columns[3].header;
@@ -275,8 +277,8 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     name(3, ListStyle5, ListPc5, CtrlVol5, CtrlPan5, CtrlExp5, CtrlRev5, CtrlChr5);
 
     testScr = initialScript();
-    copyName(testScr.textName, TextName);
-    copyName(testScr.smfName, SMFName);
+    testScr.textName = TextName;
+    testScr.smfName = SMFName;
 }
 
 TMyWindow::~TMyWindow() { Stop(); }
@@ -308,8 +310,8 @@ void TMyWindow::SetupWindow() {
     if (defaults.read) {
         const trvScript names = testScr;
         testScr = defaults.scr;
-        copyName(testScr.textName, names.textName);
-        copyName(testScr.smfName, names.smfName);
+        testScr.textName = names.textName;
+        testScr.smfName = names.smfName;
         Practice = defaults.practice;
     }
     // The last run's settings over the settings file's.
@@ -317,8 +319,8 @@ void TMyWindow::SetupWindow() {
     if (state_.hasSettings) {
         const trvScript names = testScr;
         testScr = state_.scr;
-        copyName(testScr.textName, names.textName);
-        copyName(testScr.smfName, names.smfName);
+        testScr.textName = names.textName;
+        testScr.smfName = names.smfName;
         Practice = state_.practice;
     }
     own_ = testScr;
@@ -326,7 +328,7 @@ void TMyWindow::SetupWindow() {
     if (!defaults.warnings.empty()) MessageBox(defaults.warnings.c_str(), "SETTINGS", MB_OK | MB_ICONINFORMATION);
 
     // A chord text named at the start is chosen as Choose Text chooses one;
-    // a name too long for the record cannot be opened under that name.
+    // a name longer than the system takes cannot be opened under that name.
     if (!startText_.empty()) {
         if (startText_.size() < sizeof TextName) {
             OpenFile(startText_.c_str());
@@ -461,14 +463,14 @@ void TMyWindow::fillTones() {
 void TMyWindow::takeChartHead() {
     if (!everyValueWins(Practice.wins)) Practice.wins = {};
     trvScript head = own_;
-    copyName(head.textName, TextName);
+    head.textName = TextName;
     conversionExtras extras;
     extras.practice = Practice;
     if (headByScript(&head, extras) != convOk) return;
     // A module without a tone table of its own is left to the chart's line.
     if (!toneTable(head.module)) head.module = own_.module;
-    copyName(head.textName, testScr.textName);
-    copyName(head.smfName, testScr.smfName);
+    head.textName = testScr.textName;
+    head.smfName = testScr.smfName;
     testScr = head;
     showSettings();
 }
@@ -535,7 +537,7 @@ void TMyWindow::CMFileSaveAs(TMessage&) { SaveFileAs(); }
 
 void TMyWindow::SaveFileAs() {
     // A chart just chosen proposes its own name; after that, the name saved last.
-    copyName(SMFName, proposedSmf_.empty() || proposedSmf_.size() >= sizeof SMFName ? testScr.smfName
+    copyName(SMFName, proposedSmf_.empty() || proposedSmf_.size() >= sizeof SMFName ? testScr.smfName.c_str()
                                                                                       : proposedSmf_.c_str());
     TFileDialog dialog(this, SD_SMFSAVE, SMFName, sizeof SMFName);
     if (GetApplication()->ExecDialog(dialog) != IDOK) return;
@@ -547,7 +549,7 @@ void TMyWindow::SaveFile() {
     // SMFName is the name just asked for; the record and the label keep the
     // name last saved until a file is saved under the new one.
     char saved[sizeof SMFName];
-    copyName(saved, testScr.smfName);
+    copyName(saved, testScr.smfName.c_str());
     auto refuse = [&](const std::string& why) {
         copyName(SMFName, saved);
         MessageBox(why.c_str(), "FILE ERROR", kFileError);
@@ -555,21 +557,23 @@ void TMyWindow::SaveFile() {
     std::string box;
     FILE* text = openForTest(TextName, "CANNOT OPEN THE TEXT FILE", box);
     if (!text) return refuse(box);
-    copyName(testScr.textName, TextName);
-    copyName(testScr.smfName, SMFName);
+    testScr.textName = TextName;
+    testScr.smfName = SMFName;
     warningList warnings;
     warnings.keep = SIZE_MAX;
     conversionExtras extras;
     extras.listener = &warnings;
     extras.practice = Practice;
+    std::string detail;
+    extras.detail = &detail;
     int result = convertByScript(&testScr, extras);
     std::fclose(text);
     // The conversion leaves no file behind when it fails; say why rather
     // than let the user believe it was written.
     if (result != convOk) {
-        copyName(testScr.smfName, saved);
-        return refuse(result == convNoText ? failureText("CANNOT OPEN THE TEXT FILE", TextName, result)
-                                           : failureText("CANNOT WRITE THE SMF FILE", SMFName, result));
+        testScr.smfName = saved;
+        return refuse(result == convNoText ? failureText("CANNOT OPEN THE TEXT FILE", TextName, result, detail)
+                                           : failureText("CANNOT WRITE THE SMF FILE", SMFName, result, detail));
     }
     StaticSmf->SetText(SMFName);
     if (warnings.count > 0) showWarnings(warnings);
@@ -621,13 +625,17 @@ void TMyWindow::Play() {
     }
     std::fclose(text);
     trvScript scr = testScr;
-    copyName(scr.textName, TextName);
-    copyName(scr.smfName, "-");
+    scr.textName = TextName;
+    scr.smfName = "-";
     sound_->played = std::make_unique<fileReplace>();
     conversionExtras files;
     files.output = sound_->played.get();
     files.practice = Practice;
-    std::string why;
+    // A loop is a file of many passes, looped whole only once they are over.
+    const bool loop = CheckLoop->GetCheck();
+    if (loop) files.practice.times = kMaxTimes;
+    std::string why, detail;
+    files.detail = &detail;
     if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file")) {
         MessageBox(("CANNOT CONVERT THE TEXT FILE\n\nthe played file: " + sound_->played->why()).c_str(), "FILE ERROR",
                    kFileError);
@@ -635,11 +643,11 @@ void TMyWindow::Play() {
     }
     if (const int result = convertByScript(&scr, files); result != convOk) {
         const char* about = result == convNoText ? TextName : "the played file";
-        MessageBox(failureText("CANNOT CONVERT THE TEXT FILE", about, result).c_str(), "FILE ERROR", kFileError);
+        MessageBox(failureText("CANNOT CONVERT THE TEXT FILE", about, result, detail).c_str(), "FILE ERROR", kFileError);
         return;
     }
-    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", audioDriver_.c_str()), false, why,
-                              {Practice.leadInBars(), Practice.times})) {
+    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", audioDriver_.c_str()), loop, why,
+                              {Practice.leadInBars(), files.practice.times})) {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
         return;
     }

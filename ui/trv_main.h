@@ -2,6 +2,7 @@
 // point of the desktop program.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ enum : int {
 
     ID_CH2 = 172, ID_CH3, ID_CH4, ID_CH5,
     ID_Sty = 180, ID_Pc, ID_Vol, ID_Pan, ID_Exp, ID_Rev, ID_Chr,
-    ID_PLAYING = 190,
+    ID_PLAYING = 190, ID_LOOP = 191,
 };
 
 // The window in which the user sets every value of one conversion. testScr
@@ -54,8 +55,10 @@ public:
     ~TMyWindow() override;
 
     // The name buffers hold as much as the record they feed.
-    char      TextName[sizeof(trvScript::textName)]; // the chord text chosen last that opened; "*.*" at first
-    char      SMFName[sizeof(trvScript::smfName)];   // last SMF Save result; "*.MID" at first
+    // Paths as long as the system takes (PATH_MAX, terminator included).
+    static constexpr std::size_t kPathBytes = 4096;
+    char      TextName[kPathBytes]; // the chord text chosen last that opened; "*.*" at first
+    char      SMFName[kPathBytes];  // last SMF Save result; "*.MID" at first
     trvScript testScr;                               // the settings handed to the conversion
     practiceSettings Practice;                       // Options > Practice...; all off at first
 
@@ -119,6 +122,9 @@ public:
     // While playing: the display follows the music, and the end stops it.
     void Timer() override;
     TStatic* StaticPlaying;
+    // Play plays the count-in and the lead-in once, then the tune again and
+    // again, each pass on the beat after the last, until Stop.
+    TCheckBox* CheckLoop;
 
     void HandleCtrlTempoMsg(TMessage& msg);
     void HandleEditTempoMsg(TMessage& msg);

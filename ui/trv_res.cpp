@@ -62,7 +62,8 @@ std::vector<DialogItemResource> practiceItems() {
         const int x = kPracticeColumnX + kPracticeColumnStep * p;
         if (p != kBassPart) {
             items.push_back({-1, K::Static, name, x, 50, 38, 8, 0});
-            items.push_back({ID_P_CAPO + p, K::Edit, "", x, 58, 24, 12, kField});
+            // The fiddle has no frets for a capo.
+            if (takesCapo(partMember(p))) items.push_back({ID_P_CAPO + p, K::Edit, "", x, 58, 24, 12, kField});
         }
         items.push_back({ID_P_MUTE + p, K::CheckBox, name, x, 72, 48, 12, 0});
         items.push_back({ID_P_SOLO + p, K::CheckBox, name, x, 86, 48, 12, 0});
@@ -71,6 +72,7 @@ std::vector<DialogItemResource> practiceItems() {
     items.insert(items.end(), {
         {-1,        K::Static,   "Bass(&B):",                            6, 104,  40, 10, 0},
         {ID_P_BASS, K::ListBox,  "",                                    48, 103,  70,  9, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+        {ID_P_VOICING, K::CheckBox, "Player's shapes(&A)",              124, 102,  80, 12, 0},
         {ID_P_WINS, K::CheckBox, "My settings win over the chart's(&Y)", 6, 120, 180, 12, 0},
         {IDOK,      K::Button,   "&OK",                                 56, 140,  50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL,  K::Button,   "Cancel(&C)",                         112, 140,  50, 14, WS_TABSTOP},

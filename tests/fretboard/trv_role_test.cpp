@@ -116,13 +116,6 @@ TEST(RootNames, TwelveSharpNamesAndNumbers)
     }
 }
 
-TEST(TapeDoc, AlwaysSucceeds)
-{
-    EXPECT_EQ(tapeDoc(), 0);
-    EXPECT_EQ(clrDoc(), 0);
-    EXPECT_EQ(tapeDoc(), 0);
-}
-
 // ------------------------------------------------------------ tuning --
 
 struct TuningCase {
@@ -667,15 +660,6 @@ TEST(VoiceChord, LeavesTheRoleAsSetChordAndMakeUpChordDo)
                 role.voiceChord(b.data());
                 EXPECT_TRUE(sameRole(role, expected));
             }
-}
-
-TEST(TrevantRole, CrlfEnqueueDoesNothing)
-{
-    trevantRole r{};
-    r.tuning(BANJO5G);
-    const trevantRole before = r;
-    EXPECT_EQ(r.crlfEnqueue(), 0);
-    EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
 }
 
 } // namespace
