@@ -109,17 +109,19 @@ bool writePicture(const std::string& path, pianoRollListener& picture, const std
 struct scoreOutput {
     fileReplace file;
     FILE*       xml = nullptr;
+    bool        scratch = false; // xml is a scratch file of its own, not the output's stream
     std::optional<notation::musicXmlListener> score;
     ~scoreOutput() {
-        if (xml && xml != file.stream()) fclose(xml);
+        if (scratch) fclose(xml);
     }
     bool open(const std::string& path, bool force, std::string& why) {
         if (!file.open(path, {force}) || !file.stream()) {
             why = file.why().empty() ? "cannot write the file" : file.why();
             return false;
         }
-        xml = notation::isCompressedName(path) ? notation::scratchFile() : file.stream();
-        if (!xml) return why = "cannot open a scratch file", false;
+        scratch = notation::isCompressedName(path);
+        xml = scratch ? notation::scratchFile() : file.stream();
+        if (!xml) return scratch = false, why = "cannot open a scratch file", false;
         score.emplace(xml);
         return true;
     }
@@ -127,7 +129,7 @@ struct scoreOutput {
     bool commit(std::string title, std::string& why) {
         if (title.size() > 4 && title.compare(title.size() - 4, 4, ".rag") == 0) title.resize(title.size() - 4);
         if (!score->finishScore(title)) return why = score->why(), false;
-        if (xml != file.stream() && !notation::writeCompressed(xml, file.stream()))
+        if (scratch && !notation::writeCompressed(xml, file.stream()))
             return why = "cannot compress the score", false;
         if (!file.commit()) return why = file.why().empty() ? "cannot write the file" : file.why(), false;
         return true;
