@@ -28,7 +28,7 @@
 #include "conversion/trv_conv.h"
 #include "framework/scripted_desktop.h"
 #include "support/wave.h"
-#include "ui/trv_main.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

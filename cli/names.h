@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversion/band.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 
 namespace cli {
 

@@ -8,7 +8,7 @@
 
 #include "conversion/practice.h"
 #include "conversion/text_snapshot.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 
 namespace cli {
 

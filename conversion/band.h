@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "conversion/tones.h"
-#include "conversion/trv_def.h"
-#include "fretboard/trv_role.h"
+#include "conversion/settings_record.h"
+#include "fretboard/instrument_part.h"
 
 class TrevantConvApp;
 

@@ -10,8 +10,8 @@
 #include "conversion/chord_text.h"
 #include "conversion/shown_text.h"
 #include "conversion/trv_conv.h"
-#include "fretboard/trv_role.h"
-#include "smf/smf_conv.h"
+#include "fretboard/instrument_part.h"
+#include "smf/track_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "conversion/practice.h"
-#include "smf/smf_conv.h"
+#include "smf/track_writer.h"
 
 namespace {
 

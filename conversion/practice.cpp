@@ -12,8 +12,8 @@
 #include "conversion/band.h"
 #include "conversion/chart_checks.h"
 #include "conversion/trv_conv.h"
-#include "fretboard/trv_role.h"
-#include "smf/smf_conv.h"
+#include "fretboard/instrument_part.h"
+#include "smf/track_writer.h"
 
 recordWins recordWins::all() {
     recordWins w;

@@ -13,7 +13,7 @@
 #include "conversion/band.h"
 #include "conversion/chord_text.h"
 #include "conversion/listener.h"
-#include "smf/smf_conv.h"
+#include "smf/track_writer.h"
 
 // The channel values a head line "$*CH<n>:<name>=" may set, as bits.
 enum channelValue : uint8_t {

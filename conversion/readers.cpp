@@ -18,8 +18,8 @@
 #include "conversion/band.h"
 #include "conversion/practice.h"
 #include "conversion/trv_conv.h"
-#include "smf/sm_init.h"
-#include "smf/smf_conv.h"
+#include "smf/module_setup.h"
+#include "smf/track_writer.h"
 
 namespace {
 

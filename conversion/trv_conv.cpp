@@ -22,8 +22,8 @@
 #include "conversion/chord_text.h"
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
-#include "smf/sm_init.h"
-#include "smf/smf_conv.h"
+#include "smf/module_setup.h"
+#include "smf/track_writer.h"
 
 namespace {
 

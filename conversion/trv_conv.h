@@ -13,10 +13,10 @@
 #include "conversion/listener.h"
 #include "conversion/practice.h"
 #include "conversion/text_snapshot.h"
-#include "conversion/trv_def.h"
-#include "fretboard/trv_role.h"
-#include "smf/sm_init.h"
-#include "smf/smf_conv.h"
+#include "conversion/settings_record.h"
+#include "fretboard/instrument_part.h"
+#include "smf/module_setup.h"
+#include "smf/track_writer.h"
 
 class chartChecks;
 

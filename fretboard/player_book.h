@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "fretboard/trv_role.h"
+#include "fretboard/instrument_part.h"
 
 // A fingering of the player's reading. A muted string is left out of every
 // strum; the guitar's alternate bass may still fret it (a moving finger, as

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "patterns/fs_form.h"
-#include "smf/smf_conv.h"
+#include "patterns/figure.h"
+#include "smf/track_writer.h"
 
 using namespace fig;
 

@@ -9,7 +9,7 @@
 
 #include "conversion/band.h"
 #include "framework/controls.h"
-#include "ui/trv_res.h"
+#include "ui/resources.h"
 
 namespace {
 

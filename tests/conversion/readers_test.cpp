@@ -10,8 +10,8 @@
 #include "conversion/chord_text.h"
 #include "conversion/band.h"
 #include "conversion/trv_conv.h"
-#include "smf/sm_init.h"
-#include "smf/smf_conv.h"
+#include "smf/module_setup.h"
+#include "smf/track_writer.h"
 #include "support/convert.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "fretboard/trv_role.h"
+#include "fretboard/instrument_part.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "patterns/fs_form.h"
+#include "patterns/figure.h"
 #include "support/tape.h"
 
 namespace {

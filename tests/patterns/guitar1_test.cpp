@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "conversion/trv_conv.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 #include "support/convert.h"
 #include "support/smf_reader.h"
 #include "support/tape.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fretboard/trv_role.h"
+#include "fretboard/instrument_part.h"
 #include "support/tape.h"
 
 namespace picktest {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "patterns/fs_form.h"
-#include "smf/smf_conv.h"
+#include "patterns/figure.h"
+#include "smf/track_writer.h"
 #include "support/scratch_writer.h"
 
 namespace {

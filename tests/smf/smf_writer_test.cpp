@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "smf/sm_init.h"
-#include "smf/smf_conv.h"
+#include "smf/module_setup.h"
+#include "smf/track_writer.h"
 #include "support/scratch_writer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "smf/smf_conv.h"
+#include "smf/track_writer.h"
 
 namespace convtest {
 

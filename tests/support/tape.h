@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fretboard/trv_role.h"
-#include "smf/smf_conv.h"
+#include "fretboard/instrument_part.h"
+#include "smf/track_writer.h"
 
 namespace tapetest {
 

@@ -16,10 +16,10 @@
 
 #include "conversion/trv_conv.h"
 #include "framework/dialog.h"
-#include "ui/help_wind.h"
+#include "ui/help_window.h"
 #include "conversion/band.h"
 #include "conversion/tones.h"
-#include "ui/trv_res.h"
+#include "ui/resources.h"
 #include "ui_fixture.h"
 #include "support/convert.h"
 #include "support/wave.h"

@@ -1,10 +1,10 @@
-// trv_mf01.cpp -- the patterns every part shares (rest, brush) and the
+// mandolin_fiddle_styles.cpp -- the patterns every part shares (rest, brush) and the
 // mandolin and fiddle styles.
 
 #include <iterator>
 
-#include "patterns/fs_form.h"
-#include "smf/smf_conv.h"
+#include "patterns/figure.h"
+#include "smf/track_writer.h"
 
 using namespace fig;
 

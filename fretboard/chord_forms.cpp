@@ -1,4 +1,4 @@
-// chrd_frm.cpp -- the band's fixed fingerings.
+// chord_forms.cpp -- the band's fixed fingerings.
 //
 // Every shape is a table of fret offsets: a row per chord type (the rows of
 // chordTBL, 0..13, then those of addedChordTBL, 15..24), a column per string.
@@ -6,14 +6,14 @@
 // at (rootFret) for every root.
 // All of it is constexpr, so the checks at the end of the tables run at
 // compile time over every root and type.
-#include "fretboard/chrd_frm.h"
+#include "fretboard/chord_forms.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 
-#include "fretboard/trv_role.h"
+#include "fretboard/instrument_part.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// chrd_frm_test.cpp -- the chord forms (selectors and shapes).
-#include "fretboard/chrd_frm.h"
+// chord_forms_test.cpp -- the chord forms (selectors and shapes).
+#include "fretboard/chord_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "fretboard/trv_role.h"
+#include "fretboard/instrument_part.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// trv_role.cpp -- one instrument part: tuning, chord-name analysis and
+// instrument_part.cpp -- one instrument part: tuning, chord-name analysis and
 // voicing. The pattern functions easy... live in patterns/.
-#include "fretboard/trv_role.h"
+#include "fretboard/instrument_part.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#include "fretboard/chrd_frm.h"
+#include "fretboard/chord_forms.h"
 #include "fretboard/player_book.h"
 
 const char rootNoteName[12][3] = {"C", "C#", "D", "D#", "E", "F",

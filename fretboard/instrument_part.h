@@ -1,4 +1,4 @@
-// trv_role.h -- one instrument part of the band: its strings, the chord last
+// instrument_part.h -- one instrument part of the band: its strings, the chord last
 // analysed, its fingering, and the picking patterns that play it.
 #pragma once
 
@@ -31,7 +31,7 @@ struct chordTable {
 constexpr int kChordTypes = 14;          // rows of chordTBL
 constexpr int kUnknownChordType = 14;    // nType of a type text not in the table
 // Rows after the table, 15 up to kAllChordTypes - 1: the later types, with
-// fingerings of their own (fretboard/chrd_frm.cpp) like the table's.
+// fingerings of their own (fretboard/chord_forms.cpp) like the table's.
 constexpr int kFirstAddedType = 15;
 constexpr int kAllChordTypes = 25;
 

@@ -1,6 +1,6 @@
-// fs_form.cpp -- the figure player shared by every picking pattern.
+// figure.cpp -- the figure player shared by every picking pattern.
 
-#include "patterns/fs_form.h"
+#include "patterns/figure.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "conversion/band.h"
 #include "smf/note_run.h"
-#include "smf/smf_conv.h"
+#include "smf/track_writer.h"
 
 namespace fig {
 

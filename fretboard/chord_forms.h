@@ -1,4 +1,4 @@
-// chrd_frm.h -- the band's fixed fingerings: for a root (0 = C .. 11 = B) and
+// chord_forms.h -- the band's fixed fingerings: for a root (0 = C .. 11 = B) and
 // a chord type (a row of chordTBL, 0..13, or of addedChordTBL, 15..24) the
 // fret of every string, and on the guitar the bass strings. Each selector
 // returns 0, or -1 for a type without a row (then it writes nothing).

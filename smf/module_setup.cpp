@@ -1,11 +1,11 @@
-// sm_init.cpp -- the set-up table's stored contents and the writer of the
+// module_setup.cpp -- the set-up table's stored contents and the writer of the
 // set-up block.
 
-#include "smf/sm_init.h"
+#include "smf/module_setup.h"
 
 #include <initializer_list>
 
-#include "smf/smf_conv.h"
+#include "smf/track_writer.h"
 
 namespace {
 

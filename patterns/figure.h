@@ -1,4 +1,4 @@
-// fs_form.h -- picking figures as data, the builders every pattern module
+// figure.h -- picking figures as data, the builders every pattern module
 // makes its figures with, and the one player that turns them into note
 // events.
 //
@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "fretboard/trv_role.h"
+#include "fretboard/instrument_part.h"
 #include "smf/note_run.h"
-#include "smf/smf_conv.h"
+#include "smf/track_writer.h"
 
 namespace fig {
 

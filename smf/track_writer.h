@@ -1,4 +1,4 @@
-// smf_conv.h -- the Standard MIDI File writer. Every byte goes to the
+// track_writer.h -- the Standard MIDI File writer. Every byte goes to the
 // writer's stream as soon as it is known, an open track's events through a
 // block of the writer's own that reaches the file by the track's end; each
 // chunk's length is counted on the way and patched by seeking back once the

@@ -1,7 +1,7 @@
-// trv_ban1.cpp -- the banjo's picking styles: back-up, two rolls, two
+// banjo_styles.cpp -- the banjo's picking styles: back-up, two rolls, two
 // old-time figures and two chop rhythms, on the five-string banjo only.
 
-#include "patterns/fs_form.h"
+#include "patterns/figure.h"
 
 using namespace fig;
 

@@ -1,4 +1,4 @@
-// smf_conv.cpp -- the Standard MIDI File writer.
+// track_writer.cpp -- the Standard MIDI File writer.
 //
 // Nothing of a track is kept in memory: the events of the open track gather
 // in a 64 KiB block that goes to the file whenever it fills and when the
@@ -8,7 +8,7 @@
 // stream's error flag or the writer's failed flag, which the caller checks
 // before it keeps the file.
 
-#include "smf/smf_conv.h"
+#include "smf/track_writer.h"
 
 #include <unistd.h>
 
@@ -19,7 +19,7 @@
 #include <initializer_list>
 
 #include "smf/note_run.h"
-#include "smf/sm_init.h"
+#include "smf/module_setup.h"
 
 namespace {
 

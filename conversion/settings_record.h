@@ -1,4 +1,4 @@
-// trv_def.h -- the settings record of one conversion, shared by the
+// settings_record.h -- the settings record of one conversion, shared by the
 // conversion core and the user interface.
 #pragma once
 

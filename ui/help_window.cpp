@@ -1,5 +1,5 @@
-// help_wind.cpp -- the help window and its texts.
-#include "ui/help_wind.h"
+// help_window.cpp -- the help window and its texts.
+#include "ui/help_window.h"
 
 #include <cstring>
 #include <vector>

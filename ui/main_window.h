@@ -1,4 +1,4 @@
-// trv_main.h -- the main window, the application object and the entry
+// main_window.h -- the main window, the application object and the entry
 // point of the desktop program.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "conversion/practice.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 #include "framework/controls.h"
 #include "framework/window.h"
 #include "ui/window_state.h"

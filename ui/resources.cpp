@@ -1,5 +1,5 @@
-// trv_res.cpp -- menu, dialog layouts (in dialog units) and icon.
-#include "ui/trv_res.h"
+// resources.cpp -- menu, dialog layouts (in dialog units) and icon.
+#include "ui/resources.h"
 
 #include "conversion/band.h"
 #include "framework/dialog.h"

@@ -1,4 +1,4 @@
-// help_wind.h -- the help window: a list of topics, Help and Close buttons,
+// help_window.h -- the help window: a list of topics, Help and Close buttons,
 // and a text field that explains the chosen topic. Laid out in dialog units.
 #pragma once
 

@@ -1,7 +1,7 @@
-// trv_main.cpp -- the main window: controls, handlers and commands; the
+// main_window.cpp -- the main window: controls, handlers and commands; the
 // application object and the program's entry.
 #include "ui/practice_dialog.h"
-#include "ui/trv_main.h"
+#include "ui/main_window.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,8 +28,8 @@
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
 #include "framework/dialog.h"
-#include "ui/help_wind.h"
-#include "ui/trv_res.h"
+#include "ui/help_window.h"
+#include "ui/resources.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-// trv_gtr2.cpp -- the guitar's soft arpeggio and ballad figures, the two
+// guitar_strummed_styles.cpp -- the guitar's soft arpeggio and ballad figures, the two
 // six-string strumming styles (Happy, Jig) and the two bass-and-treble
 // strokes (Beat Stroke, Full Stroke).
 
-#include "patterns/fs_form.h"
+#include "patterns/figure.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// trv_role_test.cpp -- chord naming and voicing on an instrument part.
-#include "fretboard/trv_role.h"
+// instrument_part_test.cpp -- chord naming and voicing on an instrument part.
+#include "fretboard/instrument_part.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fretboard/chrd_frm.h"
+#include "fretboard/chord_forms.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// trv_res.h -- the program's resources: the menu "COMMANDS", the two file
+// resources.h -- the program's resources: the menu "COMMANDS", the two file
 // dialogs, the one-line input dialog, the Practice dialog, the warnings
 // dialog and the icon
 // "IDI_TRVCONV".

@@ -1,4 +1,4 @@
-// sm_init.h -- the sound-module set-up that track 1 carries at tick 0: a GS
+// module_setup.h -- the sound-module set-up that track 1 carries at tick 0: a GS
 // reverb data set, then bank, program and mixer messages for all sixteen
 // channels.
 #pragma once

@@ -1,12 +1,12 @@
-// trv_gtr1.cpp -- the guitar's alternating-bass, three-finger, arpeggio,
+// guitar_picked_styles.cpp -- the guitar's alternating-bass, three-finger, arpeggio,
 // triplet, stroke and bossa nova styles.
 //
 // Each style is its figures as timeline rows (at, event, strings, velocity).
 // A case that is a longer case cut short is made by cutAt; a figure that
 // repeats a cell, or is a run of strokes, is laid out from the cell or the
-// strokes by the builders of fs_form.h.
+// strokes by the builders of figure.h.
 
-#include "patterns/fs_form.h"
+#include "patterns/figure.h"
 
 using namespace fig;
 
