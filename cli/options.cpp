@@ -9,6 +9,7 @@
 #include <charconv>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "cli/names.h"
 #include "cli/settings_file.h"
@@ -797,10 +798,13 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     for (const std::string& w : file.warnings) err << "trv_conv: " << w << "\n";
     if (taken.empty()) return status;
     const recordWins wins = req.practice.wins;
+    const int voicing = req.practice.voicing;
     std::vector<std::string> all = taken;
     all.insert(all.end(), args.begin(), args.end());
     const int withFile = parseOptions(all, builtIn, req, out, err, envSoundfont);
     req.practice.wins = wins;
+    // The file's voicing is the default a chart's voicing line changes.
+    if (voicing < 0 && req.practice.voicing >= 0) req.practice.voicingDefault = std::exchange(req.practice.voicing, -1);
     return withFile;
 }
 

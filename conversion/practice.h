@@ -68,6 +68,7 @@ struct practiceSettings {
     int swing = 50;                     // where the off-beat eighth falls, in percent of the quarter: 50..75
     bool humanize = false;              // small random changes of note times and velocities
     int voicing = -1;                   // the shapes: kVoicingClassic, kVoicingPlayer, or -1 as the chart's head says
+    int voicingDefault = kVoicingClassic; // the shapes of a chart whose head names none (the user's settings file)
     uint32_t seed = 0;                  // of the humanising: the same seed, the same file
 
     // The band's times or velocities change from what the patterns play.

@@ -193,10 +193,11 @@ void TrevantConvApp::useSink(eventSink* s) {
 
 // The head lines, up to the first bar line, into the conversion's settings
 // and the set-up table; the lines for settings the record wins are passed over.
-// Returns the shapes the head's voicing line asks for (classic without one).
+// Returns the shapes the head's voicing line asks for (the practice
+// settings' default without one).
 int TrevantConvApp::readHead(chordLines& text, char* cStr) {
     passLines head(text, practice.wins, nullptr);
-    int voicing = kVoicingClassic;
+    int voicing = practice.voicingDefault;
     while (head.next(cStr) && cStr[0] != '|') {
         scrRead(cStr);
         setUpRead(cStr);
