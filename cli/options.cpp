@@ -82,17 +82,23 @@ CLI::Validator styleChoice(const bandMember& m) {
         "");
 }
 
-// A tempo as typed: decimal digits alone, 20 to 240. Not the library's
-// reading, which takes 0x50 for 80 and a leading blank but not a trailing one.
+// A tempo as typed: decimal digits alone, 20 to 240, or a percent of the
+// chart's tempos, 25% to 400%. Not the library's reading, which takes 0x50
+// for 80 and a leading blank but not a trailing one.
 CLI::Validator tempoChoice() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
+            const bool percent = !value.empty() && value.back() == '%';
+            const std::string number = percent ? value.substr(0, value.size() - 1) : value;
             int v = 0;
-            const char* end = value.data() + value.size();
-            const bool digits = !value.empty() && value.size() <= 3 &&
-                                std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!digits || std::from_chars(value.data(), end, v).ec != std::errc() || v < 20 || v > 240)
-                return inQuotes(value) + " is not a tempo: give 20 to 240 quarter notes a minute";
+            const bool digits = !number.empty() && number.size() <= 3 &&
+                                std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                                std::from_chars(number.data(), number.data() + number.size(), v).ec == std::errc();
+            if (percent && (!digits || v < kMinTempoPercent || v > kMaxTempoPercent))
+                return inQuotes(value) + " is not a tempo percent: give " + std::to_string(kMinTempoPercent) + "% to " +
+                       std::to_string(kMaxTempoPercent) + "% of the chart's tempos";
+            if (!percent && (!digits || v < 20 || v > 240))
+                return inQuotes(value) + " is not a tempo: give 20 to 240 quarter notes a minute, or a percent such as 75%";
             return {};
         },
         "");
@@ -191,6 +197,7 @@ struct given {
     std::vector<std::string>              banks;
     std::vector<std::string>              capos, mutes, solos, tabs;
     std::string                           voicing;
+    std::string                           tempo; // BPM or PERCENT%
 };
 
 // The part index of an instrument named in a practice option.
@@ -227,6 +234,8 @@ void applyPractice(const given& g, request& req) {
 
 void applyGiven(const given& g, request& req) {
     trvScript& scr = req.scr;
+    if (!g.tempo.empty() && g.tempo.back() == '%') req.practice.tempoPercent = std::stoi(g.tempo);
+    else if (!g.tempo.empty()) scr.tempo = static_cast<int16_t>(std::stoi(g.tempo));
     if (g.module >= 0) {
         scr.module = static_cast<int16_t>(g.module);
         for (const bandMember& m : band()) scr.PChg[m.channel - 1] = m.tones[g.module];
@@ -376,9 +385,12 @@ settingOptions addSettings(CLI::App& app, request& req, given& g) {
         ->transform(moduleChoice())
         ->type_name("MODULE")
         ->group(settings);
-    opts.tempo = app.add_option("--tempo", req.scr.tempo, "Quarter notes per minute, 20 to 240 (default 120)")
+    opts.tempo = app.add_option("--tempo", g.tempo,
+                                "Quarter notes per minute, 20 to 240 (default 120): the first tempo, and later "
+                                "tempo lines keep their ratio to the chart's first; or PERCENT% of every tempo of "
+                                "the chart, 25% to 400%")
         ->transform(tempoChoice())
-        ->type_name("BPM")
+        ->type_name("BPM|PERCENT%")
         ->group(settings);
     for (const bandMember& m : band()) {
         std::vector<std::string> labels;
@@ -705,7 +717,8 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
         req.tab = tab->count() > 0 || !req.tabFile.empty();
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
-        req.practice.wins.tempo = setting.tempo->count() > 0;
+        // A percent scales the chart's tempos rather than setting one.
+        req.practice.wins.tempo = setting.tempo->count() > 0 && req.practice.tempoPercent == 0;
         for (size_t i = 0; i < setting.styles.size(); ++i) req.practice.wins.style[i] = setting.styles[i]->count() > 0;
         // The module's number, or none given: the --module in force.
         if (listTones->count() > 0) req.listTones = toneModule.empty() ? req.scr.module : std::stoi(toneModule);

@@ -28,6 +28,12 @@ bool recordWins::any() const {
            std::ranges::any_of(channel, [](uint8_t v) { return v != 0; });
 }
 
+int scaledTempo(int tempo, int num, int den) {
+    if (den <= 0) return tempo;
+    const long scaled = (2L * tempo * num + den) / (2L * den);
+    return static_cast<int>(std::clamp(scaled, 20L, 240L));
+}
+
 int practiceSettings::trainedTempo(int tempo, int shift) const {
     int t = tempo + shift;
     if (tempoLimit > 0) t = shift > 0 ? std::min(t, std::max(tempo, tempoLimit)) : std::max(t, std::min(tempo, tempoLimit));
@@ -177,7 +183,8 @@ uint64_t playedBars(chordLines& text, int times) {
     return once * uint64_t(std::max(times, 1));
 }
 
-passLines::passLines(chordLines& t, const recordWins& w, chartChecks* l) : text(t), wins(w), warn(l) {}
+passLines::passLines(chordLines& t, const recordWins& w, chartChecks* l)
+    : text(t), wins(w), warn(l), bodyWins(w.module || std::ranges::any_of(w.style, [](bool b) { return b; })) {}
 
 // Marks are read from the text alone, so the text's place is the mark's.
 void passLines::warning(const char* what) {
@@ -188,19 +195,18 @@ void passLines::record(const char* cStr, bool played) {
     section.push_back({cStr, text.lineNumber(), text.pieceColumn(), played});
 }
 
+// A module or style line anywhere; a tempo or channel line of the head (a
+// later tempo line is scaled, not passed over).
 bool passLines::skipped(const char* cStr) {
-    if (!inHead) return false;
-    if (cStr[0] == '|') {
-        inHead = false;
-        return false;
-    }
+    if (inHead && cStr[0] == '|') inHead = false;
     if (cStr[0] != '$' || cStr[1] != '*' || !wins.any()) return false;
     if (wins.module && startsWith(cStr, "$*TRV:Module=")) return true;
-    if (wins.tempo && startsWith(cStr, "$*TRV:Tempo=")) return true;
     for (size_t i = 0; i < band().size() && i < wins.style.size(); ++i) {
         const std::string key = std::string("$*") + band()[i].key + ":";
         if (wins.style[i] && startsWith(cStr, key.c_str())) return true;
     }
+    if (!inHead) return false;
+    if (wins.tempo && startsWith(cStr, "$*TRV:Tempo=")) return true;
     // "$*CH<n>:<name>=", n a single digit as the reader takes it; there is no
     // channel 0.
     if (startsWith(cStr, "$*CH") && cStr[4] >= '1' && cStr[4] <= '9' && cStr[5] == ':') {

@@ -194,14 +194,30 @@ void TrevantConvApp::useSink(eventSink* s) {
 // The head lines, up to the first bar line, into the conversion's settings
 // and the set-up table; the lines for settings the record wins are passed over.
 // Returns the shapes the head's voicing line asks for (the practice
-// settings' default without one).
+// settings' default without one). Sets the ratio later tempo lines play at.
 int TrevantConvApp::readHead(chordLines& text, char* cStr) {
-    passLines head(text, practice.wins, nullptr);
+    // The head's tempo line is read even when the record's tempo wins: the
+    // chart's first tempo, to which later ones keep their ratio.
+    recordWins wins = practice.wins;
+    wins.tempo = false;
+    passLines head(text, wins, nullptr);
     int voicing = practice.voicingDefault;
+    int first = initialScript().tempo;
     while (head.next(cStr) && cStr[0] != '|') {
+        if (int v; tempoLineValue(cStr, v)) {
+            first = std::clamp(v, 20, 240);
+            if (practice.wins.tempo) continue;
+        }
         scrRead(cStr);
         setUpRead(cStr);
         if (const int v = voicingLine(cStr); v >= 0) voicing = v;
+    }
+    tempoRatio = {1, 1};
+    if (practice.tempoPercent > 0) {
+        tempoRatio = {practice.tempoPercent, 100};
+        setTempo(lineTempo(getTempo()));
+    } else if (practice.wins.tempo) {
+        tempoRatio = {getTempo(), first};
     }
     return voicing;
 }

@@ -107,6 +107,13 @@ public:
     conversionListener* listener = nullptr; // who watches the running conversion, if anyone
     practiceSettings practice;             // the running conversion's, from its extras
     int tempoShift = 0;                    // added to every tempo of the time through being written
+    // Every later tempo line plays at its tempo times num / den: the --tempo
+    // percent, or the record's tempo over the chart's first when the record's wins.
+    struct { int num = 1, den = 1; } tempoRatio;
+    // The tempo a chart's tempo line of tempo plays at.
+    int lineTempo(int tempo) const {
+        return tempoRatio.num == tempoRatio.den ? tempo : scaledTempo(tempo, tempoRatio.num, tempoRatio.den);
+    }
     int16_t fullMeasureTicks = 480;        // the bar's length where the walk stands
     NormalSetUpData SMsetUp;               // the set-up track 1 carries
     int8_t keySig0 = 0, keySig1 = 0;       // key signature: sharps (flats < 0), minor
@@ -202,6 +209,9 @@ private:
     int16_t  BassArr = 0;
     int16_t  metaTempo;
 };
+
+// A tempo line's value, into tempo: false for a line of another key.
+bool tempoLineValue(const char* str, int& tempo);
 
 // Entry points. convertByScript: apply the record, open the output, walk,
 // commit. The output is replaced whole or not at all (fileReplace); the

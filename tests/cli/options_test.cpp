@@ -203,6 +203,12 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     channels[4] = valueProgram;
     channels[5] = valueProgram | valuePan;
     EXPECT_EQ(got.wins.channel, channels);
+    // A tempo percent scales the chart's tempos: the record's tempo wins nothing.
+    parsed percent = parse({"--tempo", "75%", "tune.rag"});
+    ASSERT_EQ(percent.status, cli::kProceed) << percent.err;
+    EXPECT_EQ(percent.req.practice.tempoPercent, 75);
+    EXPECT_FALSE(percent.req.practice.wins.tempo);
+    EXPECT_EQ(percent.req.scr.tempo, initialScript().tempo);
 }
 
 TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
@@ -218,6 +224,9 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--tempo", "19", "x.rag"}, "20 to 240"},
         {{"--tempo", "241", "x.rag"}, "20 to 240"},
         {{"--tempo", "fast", "x.rag"}, "--tempo"},
+        {{"--tempo", "24%", "x.rag"}, "25% to 400%"},
+        {{"--tempo", "401%", "x.rag"}, "25% to 400%"},
+        {{"--tempo", "%", "x.rag"}, "25% to 400%"},
         {{"--volume", "banjo=128", "x.rag"}, "\"128\" is not a value from 0 to 127"},
         {{"--pan", "viola=3", "x.rag"}, "choose banjo, guitar, mandolin or fiddle"},
         {{"--bank", "guitar=8", "x.rag"}, "MSB:LSB"},

@@ -521,21 +521,57 @@ TEST(Practice, MisplacedRepeatMarksAreWarnedOfOnceWhereTheyStand) {
     EXPECT_NE(seen.warnings[3].second.find("never ends"), std::string::npos);
 }
 
-TEST(Practice, TheRecordWinsOverTheHeadLinesOnlyWhereItIsToldTo) {
+// The record wins over the chart's lines for the settings it is told to, a
+// style or module line further down included; a later tempo line keeps its
+// ratio to the chart's first instead.
+TEST(Practice, TheRecordWinsOverTheChartsLinesOnlyWhereItIsToldTo) {
     const std::string head = "$*TRV:Module=0\n$*TRV:Tempo=90\n$*GUITAR:Carter\n$*BANJO:Rest\n$*CH3:Vol=50\n"
                              "$*CH2:PChg=7\n$*TRV:Beat=3\n";
-    const std::string body = "|G  |C  |\n$*TRV:Tempo=100\n|D  |\n";
+    const std::string body = "|G  |C  |\n$*TRV:Tempo=100\n$*GUITAR:Stroke\n$*BANJO:Jig\n|D  |\n";
+    // The record's 120 over the chart's 90: 100 * 120 / 90.
+    const std::string tempo = "|G  |C  |\n$*TRV:Tempo=133\n";
     practiceSettings all;
     all.wins = recordWins::all();
-    // Beat is no setting of the record, and body lines are no head lines.
-    EXPECT_EQ(convertWith(head + body, all), convert("$*TRV:Beat=3\n" + body));
+    // Beat is no setting of the record.
+    EXPECT_EQ(convertWith(head + body, all), convert("$*TRV:Beat=3\n" + tempo + "|D  |\n"));
 
     practiceSettings some;
     some.wins.tempo = true;
     some.wins.style[kGuitar] = true;
     some.wins.channel[2] = valueVolume;
     EXPECT_EQ(convertWith(head + body, some),
-              convert("$*TRV:Module=0\n$*BANJO:Rest\n$*CH2:PChg=7\n$*TRV:Beat=3\n" + body));
+              convert("$*TRV:Module=0\n$*BANJO:Rest\n$*CH2:PChg=7\n$*TRV:Beat=3\n" + tempo + "$*BANJO:Jig\n|D  |\n"));
+}
+
+// A tempo given as a percent scales every tempo of the chart, and a tempo
+// given as a number sets the first while later tempo lines keep their ratio
+// to the chart's first: either is the chart with its tempo lines rewritten
+// (the head's left to the record, when the record's tempo wins).
+TEST(Practice, AGivenTempoScalesEveryTempoLineOfTheChart) {
+    const std::string head = "$*TRV:Tempo=100\n", body = "|G   |C   |\n$*TRV:Tempo=80\n|D   |\n$*TRV:Tempo=240\n|G   |\n";
+    const struct {
+        int percent, tempo; // tempo: the record's, winning; 0 the chart's
+        bool headLine;
+        std::string rewritten;
+    } cases[] = {
+        {75, 0, true, "$*TRV:Tempo=75\n|G   |C   |\n$*TRV:Tempo=60\n|D   |\n$*TRV:Tempo=180\n|G   |\n"},
+        // Beyond 240 a tempo is held there, as a tempo line's is.
+        {150, 0, true, "$*TRV:Tempo=150\n|G   |C   |\n$*TRV:Tempo=120\n|D   |\n$*TRV:Tempo=240\n|G   |\n"},
+        {0, 90, true, "|G   |C   |\n$*TRV:Tempo=72\n|D   |\n$*TRV:Tempo=216\n|G   |\n"},
+        // Without a tempo line at the head the chart's first is the default 120.
+        {0, 60, false, "|G   |C   |\n$*TRV:Tempo=40\n|D   |\n$*TRV:Tempo=120\n|G   |\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.percent) + "% " + std::to_string(c.tempo));
+        practiceSettings p;
+        p.tempoPercent = c.percent;
+        p.wins.tempo = c.tempo > 0;
+        trvScript scr = initialScript();
+        if (c.tempo > 0) scr.tempo = static_cast<int16_t>(c.tempo);
+        int result = -1;
+        EXPECT_EQ(convert((c.headLine ? head : "") + body, scr, with(p), &result), convert(c.rewritten, scr));
+        EXPECT_EQ(result, convOk);
+    }
 }
 
 } // namespace
