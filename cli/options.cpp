@@ -198,7 +198,26 @@ struct given {
     std::vector<std::string>              capos, mutes, solos, tabs;
     std::string                           voicing;
     std::string                           tempo; // BPM or PERCENT%
+    std::vector<std::string>              clicks; // the beats --click names, or "every"
 };
+
+// A beat --click names: 1 to the most beats of a bar.
+bool clickBeat(const std::string& item) {
+    return item.size() == 1 && item[0] >= '1' && item[0] < '1' + kMostClickBeats;
+}
+
+// The beats of --click as bits, every beat when it names none.
+uint32_t clickBeats(const std::vector<std::string>& items) {
+    if (items.empty() || (items.size() == 1 && items[0] == "every")) return kEveryBeat;
+    uint32_t beats = 0;
+    for (const std::string& item : items) {
+        if (!clickBeat(item))
+            throw CLI::ValidationError("--click", inQuotes(item) + " is not a beat: give beats from 1 to " +
+                                                      std::to_string(kMostClickBeats) + " (2,4), or none for every beat");
+        beats |= 1u << (item[0] - '1');
+    }
+    return beats;
+}
 
 // The part index of an instrument named in a practice option.
 int partNamed(const std::string& option, const std::string& name) {
@@ -509,6 +528,19 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->check(decimalIn(0, 127))
         ->type_name("0..127")
         ->group(practice);
+    app.add_option("--click", g.clicks,
+                   "Click through the whole tune on the percussion channel, in the count-in's track: on every "
+                   "beat, or on the beats named (2,4: the backbeats)")
+        ->expected(0, 1)
+        ->delimiter(',')
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false)
+        ->type_name("[BEAT,...]")
+        ->group(practice);
+    app.add_option("--click-volume", req.practice.clickVolume, "Volume of --click's clicks, 0 to 127 (default 100)")
+        ->check(decimalIn(0, 127))
+        ->type_name("0..127")
+        ->group(practice);
 }
 
 // At most one output goes to standard output, and standard input is read
@@ -711,10 +743,22 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
         applyPractice(g, req);
         // --tab takes an optional list: a word after it that names no
         // instrument is the chord text it stood before.
-        if (g.tabs.size() == 1 && !instrumentNamed(g.tabs[0])) req.inputs.insert(req.inputs.begin(), g.tabs[0]);
+        std::vector<std::string> tabs = g.tabs;
+        std::erase(tabs, std::string()); // given last, with nothing after it
+        if (tabs.size() == 1 && !instrumentNamed(tabs[0])) req.inputs.insert(req.inputs.begin(), tabs[0]);
         else
-            for (const std::string& name : g.tabs) req.tabParts.push_back(partNamed("--tab", name));
+            for (const std::string& name : tabs) req.tabParts.push_back(partNamed("--tab", name));
         req.tab = tab->count() > 0 || !req.tabFile.empty();
+        // So does --click: a word after it that names no beat.
+        if (app.get_option("--click")->count() > 0) {
+            std::vector<std::string> beats = g.clicks;
+            std::erase(beats, std::string()); // given last, with nothing after it
+            if (beats.size() == 1 && !clickBeat(beats[0]) && beats[0] != "every") {
+                req.inputs.insert(req.inputs.begin(), beats[0]);
+                beats.clear();
+            }
+            req.practice.clickBeats = clickBeats(beats);
+        }
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
         // A percent scales the chart's tempos rather than setting one.

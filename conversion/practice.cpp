@@ -52,25 +52,58 @@ int partIndex(int inst) {
     return m ? static_cast<int>(m - band().data()) : -1;
 }
 
-void TrevantConvApp::countInSave(int bars, int measureTicks) {
+void TrevantConvApp::clickSave(int bars, int measureTicks, uint32_t leadIn, const std::vector<uint32_t>& barEnds) {
     // General MIDI's wood blocks: high on the bar's first beat, low on the others.
     constexpr uint8_t kAccent = 76, kClick = 77;
     constexpr int kClickTicks = 30;
     constexpr uint8_t status = 0x90 | (kCountInChannel - 1);
     trackWriter& w = *writer;
     w.beginTrack();
+    auto click = [&w](bool accent) {
+        const uint8_t key = accent ? kAccent : kClick;
+        eventRecord e;
+        noteRecord(e, status, key, accent ? 110 : 80);
+        w.event(e);
+        w.tickUp(kClickTicks);
+        noteRecord(e, status, key, 0);
+        w.event(e);
+    };
     const int beats = std::max(measureTicks / kTicksPerQuarter, 1);
     for (int bar = 0; bar < bars; ++bar)
         for (int beat = 0; beat < beats; ++beat) {
-            const uint8_t key = beat == 0 ? kAccent : kClick;
-            eventRecord e;
-            noteRecord(e, status, key, beat == 0 ? 110 : 80);
-            w.event(e);
-            w.tickUp(kClickTicks);
-            noteRecord(e, status, key, 0);
-            w.event(e);
+            click(beat == 0);
             w.tickUp(kTicksPerQuarter - kClickTicks);
         }
+    // The tune's clicks, each at its beat or, after a bar too short for a
+    // click, as soon as the one before is over.
+    uint64_t now = static_cast<uint64_t>(bars) * static_cast<uint64_t>(beats) * kTicksPerQuarter;
+    auto waitUntil = [&w, &now](uint64_t at) {
+        while (now < at) {
+            const auto step = static_cast<int16_t>(std::min<uint64_t>(at - now, INT16_MAX));
+            w.tickUp(step);
+            now += static_cast<uint64_t>(step);
+        }
+    };
+    if (!barEnds.empty()) {
+        waitUntil(leadIn);
+        // The count-in's volume is the channel's in the set-up; the tune's
+        // clicks have their own.
+        if (bars > 0 && practice.clickVolume != practice.countInVolume) {
+            eventRecord e;
+            controlRecord(e, 0xB0 | (kCountInChannel - 1), 7, static_cast<uint8_t>(std::clamp(practice.clickVolume, 0, 127)));
+            w.event(e);
+        }
+    }
+    uint64_t barStart = leadIn;
+    for (const uint32_t end : barEnds) {
+        for (uint64_t at = barStart, beat = 0; at < end && beat < kMostClickBeats; at += kTicksPerQuarter, ++beat) {
+            if (!(practice.clickBeats & (1u << beat))) continue;
+            waitUntil(at);
+            click(beat == 0);
+            now += kClickTicks;
+        }
+        barStart = end;
+    }
     w.endTrack(w);
 }
 

@@ -45,6 +45,8 @@ constexpr int kMaxCapo = 7;
 constexpr int kMaxTimes = 99;
 constexpr int kMaxCountIn = 4;
 constexpr int kCountInChannel = 10; // General MIDI's percussion
+constexpr int kMostClickBeats = 4;   // a bar has 2 to 4 beats
+constexpr uint32_t kEveryBeat = (1u << kMostClickBeats) - 1;
 constexpr int kMinSwing = 50, kMaxSwing = 75;
 constexpr int kMinTempoPercent = 25, kMaxTempoPercent = 400;
 constexpr int kVoicingClassic = 0, kVoicingPlayer = 1;
@@ -67,6 +69,8 @@ struct practiceSettings {
     int tempoPercent = 0;               // every tempo of the chart, head and later lines, at this percent (25..400); 0: as written
     int countIn = 0;                    // bars of clicks before the band, 0..4
     int countInVolume = 100;            // the clicks' channel volume
+    uint32_t clickBeats = 0;            // the beats of every bar of the tune a click sounds on, bit 0 the first; 0: none
+    int clickVolume = 100;              // the tune's clicks' channel volume
     int swing = 50;                     // where the off-beat eighth falls, in percent of the quarter: 50..75
     bool humanize = false;              // small random changes of note times and velocities
     int voicing = -1;                   // the shapes: kVoicingClassic, kVoicingPlayer, or -1 as the chart's head says
@@ -81,8 +85,10 @@ struct practiceSettings {
     int bass = -1;                      // the upright bass's style number; -1: no bass
     int bassProgram = 32;               // its tone (General MIDI's acoustic bass)
 
+    // The count-in's or the click's track is there.
+    bool clicks() const { return countIn > 0 || clickBeats != 0; }
     // Tracks beyond the conductor's and the string band's.
-    int extraTracks() const { return (bass >= 0 ? 1 : 0) + (countIn > 0 ? 1 : 0); }
+    int extraTracks() const { return (bass >= 0 ? 1 : 0) + (clicks() ? 1 : 0); }
 
     // What the speed trainer adds to every tempo of time through time (from 0).
     int tempoShiftAt(int time) const { return time / (tempoStepEvery > 0 ? tempoStepEvery : 1) * tempoStep; }

@@ -202,7 +202,7 @@ int TrevantConvApp::readHead(chordLines& text, char* cStr) {
     wins.tempo = false;
     passLines head(text, wins, nullptr);
     int voicing = practice.voicingDefault;
-    int first = initialScript().tempo;
+    int first = initialScript().tempo; // the tempo the chart starts at, its head's last tempo line
     while (head.next(cStr) && cStr[0] != '|') {
         if (int v; tempoLineValue(cStr, v)) {
             first = std::clamp(v, 20, 240);
@@ -276,9 +276,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // channel's in the set-up.
     if (practice.bass >= 0)
         SMsetUp.Setter[uprightBass().channel - 1].PChange[1] = static_cast<uint8_t>(practice.bassProgram & 0x7F);
-    if (practice.countIn > 0)
+    if (practice.clicks())
         SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
-            static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
+            static_cast<uint8_t>(std::clamp(practice.countIn > 0 ? practice.countInVolume : practice.clickVolume, 0, 127));
     w.conductorHead(fullMeasureTicks / kTicksPerQuarter, getTempo(), keySig0, keySig1, SMsetUp);
     // Every track starts after a lead-in bar; a count-in of more than one bar
     // adds its bars to it.
@@ -306,11 +306,22 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         return end;
     };
     feelBegin(0, UINT32_MAX);
+    // Where each bar of the tune ends, for the click to follow: a chord
+    // handed over at a bar line ends its bar.
+    const bool clicking = practice.clickBeats != 0;
+    std::vector<uint32_t> barEnds;
+    uint32_t conductorNow = static_cast<uint32_t>(leadIn);
     auto conductorLine = [&](const passLines& lines, bool firstTime) {
         cRead.checks = checks && firstTime ? checks.get() : nullptr;
         if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr, lines.firstReading());
         metaRead(cStr);
-        const auto rest = [this](int, char*, int ticks) { memoUnderstandRest(SINGER, ticks); };
+        const auto rest = [&](int, char*, int ticks) {
+            memoUnderstandRest(SINGER, ticks);
+            if (!clicking) return;
+            conductorNow += static_cast<uint32_t>(ticks);
+            const char ended = cRead.nCnt > 0 ? cStr[cRead.nCnt - 1] : 0;
+            if (ended == '|' || ended == '!') barEnds.push_back(conductorNow);
+        };
         if (cRead.checks) chordsOfLine<true>(cRead, cStr, rest);
         else chordsOfLine(cRead, cStr, rest);
     };
@@ -421,7 +432,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         playHeld(-1);
         endTrack();
     }
-    if (practice.countIn > 0) countInSave(practice.countIn, start.measure);
+    if (practice.clicks()) clickSave(practice.countIn, start.measure, static_cast<uint32_t>(leadIn), barEnds);
     if (checks) checks->finish();
 
     // A read error partway (a folder, a failing disk) must not pass for the

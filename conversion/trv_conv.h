@@ -179,10 +179,11 @@ public:
 
     // Tunes every part and puts each part's capo on its strings.
     void SoftWareInitializer();
-    // The count-in's track: a click on every beat of bars measures of
-    // measureTicks from tick 0, on the percussion channel, the first beat of
-    // each bar accented.
-    void countInSave(int bars, int measureTicks);
+    // The clicks' track, on the percussion channel, the first beat of each
+    // bar accented: the count-in, a click on every beat of bars measures of
+    // measureTicks from tick 0; then, from leadIn, a click on the practice
+    // settings' beats of each bar of the tune, the bars ending at barEnds.
+    void clickSave(int bars, int measureTicks, uint32_t leadIn, const std::vector<uint32_t>& barEnds);
 
     // The writer of the running conversion, and what the patterns write into:
     // the writer, or a filter in front of it.

@@ -326,6 +326,67 @@ TEST(Practice, ACountInClicksEveryBeatInATrackOfItsOwnBeforeTheBand) {
     }
 }
 
+// The click follows the tune's bars, a change of metre and every time
+// through included, on the beats asked for alone, after the count-in's bars
+// when there are any; the band plays as without it.
+TEST(Practice, AClickSoundsOnTheBeatsAskedForInEveryBarOfTheTune) {
+    const std::string chart = "|G   |C   |\n$*TRV:Beat=3\n|D  |G  |\n";
+    const uint32_t every = kEveryBeat, backbeats = 0b1010;
+    struct tcase {
+        uint32_t beats;
+        int countIn, times;
+        std::vector<uint32_t> at, accented; // the clicks' ticks, the count-in's too; those on a bar's first beat
+    } cases[] = {
+        {backbeats, 0, 1, {600, 840, 1080, 1320, 1560, 1920}, {}},
+        {backbeats, 0, 2, {600, 840, 1080, 1320, 1560, 1920, 2280, 2520, 2760, 3000, 3240, 3600}, {}},
+        {0b0001, 0, 1, {480, 960, 1440, 1800}, {480, 960, 1440, 1800}},
+        {every, 2, 1, {0,    120,  240,  360,  480,  600,  720,  840,  960,  1080, 1200, 1320, 1440,
+                       1560, 1680, 1800, 1920, 2040, 2160, 2280, 2400, 2520},
+         {0, 480, 960, 1440, 1920, 2280}},
+    };
+    const smftest::File plain = parsed(convert(chart));
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beats) + " " + std::to_string(c.countIn) + " " + std::to_string(c.times));
+        practiceSettings p;
+        p.clickBeats = c.beats;
+        p.countIn = c.countIn;
+        p.times = c.times;
+        const smftest::File f = parsed(convertWith(chart, p));
+        ASSERT_EQ(f.tracks.size(), 6u);
+        std::vector<uint32_t> at, accented;
+        for (const note& n : notesOf(f.tracks[5]))
+            if (n.velocity > 0) {
+                EXPECT_EQ(n.status, 0x99);
+                at.push_back(n.tick);
+                if (n.key == 76) accented.push_back(n.tick);
+            }
+        EXPECT_EQ(at, c.at);
+        EXPECT_EQ(accented, c.accented);
+        EXPECT_TRUE(smftest::unreleasedNotes(f.tracks[5]).empty());
+        if (c.countIn == 0 && c.times == 1)
+            for (int t = 0; t < 5; ++t) EXPECT_EQ(notesOf(f.tracks[t]), notesOf(plain.tracks[t])) << "track " << t + 1;
+    }
+}
+
+// The tune's clicks have a volume of their own: the channel's in the set-up
+// without a count-in, a controller after the count-in's bars with one.
+TEST(Practice, TheClicksVolumeIsTheirChannelsOnceTheTuneStarts) {
+    auto volumes = [](const smftest::File& f) {
+        std::vector<std::pair<uint32_t, int>> out;
+        for (int t : {0, 5})
+            for (const smftest::Event& e : f.tracks[t].events)
+                if (e.bytes.size() == 3 && e.bytes[0] == 0xB9 && e.bytes[1] == 7) out.push_back({e.tick, e.bytes[2]});
+        return out;
+    };
+    practiceSettings p;
+    p.clickBeats = kEveryBeat;
+    p.clickVolume = 60;
+    EXPECT_EQ(volumes(parsed(convertWith("|G   |\n", p))), (std::vector<std::pair<uint32_t, int>>{{0, 60}}));
+    p.countIn = 2;
+    p.countInVolume = 90;
+    EXPECT_EQ(volumes(parsed(convertWith("|G   |\n", p))), (std::vector<std::pair<uint32_t, int>>{{0, 90}, {960, 60}}));
+}
+
 TEST(Practice, SwingMapsEveryQuarterPiecewiseLinearly) {
     struct tcase {
         uint32_t tick;
