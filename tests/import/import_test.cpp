@@ -301,14 +301,8 @@ std::map<long, std::set<int>> accompaniment(const std::string& file, int n) {
 
 // Every tune of the shared ABC files: the chord our reading has sounding at
 // each note of abc2midi's accompaniment (its gchord defaults) is a chord
-// whose root (or slash bass) abc2midi sounds there. The tunes listed part
-// from abc2midi's timing late in the tune, after repeats that start with a
-// lead-in bar; not yet explained, so they are reported, not failed.
+// whose root (or slash bass) abc2midi sounds there.
 TEST(AbcTunes, ChordsSoundWhereAbc2midiPlaysThem) {
-    const std::set<std::pair<std::string, int>> notYetExplained = {
-        {"reelsa-c.abc", 15}, {"reelsa-c.abc", 52}, {"reelsa-c.abc", 65}, {"reelsa-c.abc", 71},
-        {"reelsa-c.abc", 72}, {"reelsa-c.abc", 75}, {"reelsa-c.abc", 76}, {"reelsa-c.abc", 77},
-        {"reelsa-c.abc", 79}, {"reelsa-c.abc", 80}};
     if (system("command -v abc2midi >/dev/null && command -v midicsv >/dev/null") != 0)
         GTEST_SKIP() << "abc2midi or midicsv is not installed (scripts/setup-debian.sh installs them)";
     for (const char* name : {"reelsa-c.abc", "waltzes.abc"}) {
@@ -359,8 +353,7 @@ TEST(AbcTunes, ChordsSoundWhereAbc2midiPlaysThem) {
             std::ostringstream why;
             why << name << " X:" << numbers[i] << " " << t.title << ": " << wrong << " of " << theirs.size()
                 << " differ, first " << first;
-            if (notYetExplained.count({name, numbers[i]})) std::cout << "differs: " << why.str() << "\n";
-            else ADD_FAILURE() << why.str();
+            ADD_FAILURE() << why.str();
         }
         std::cout << name << ": " << matched << " of " << r.tunes.size() << " tunes equal\n";
     }
@@ -378,6 +371,13 @@ TEST(AbcTunes, ChordsOnTheBeatsOfTheirNotes) {
         // Repeats and endings.
         {"M:2/4\nL:1/8\nK:D\n|:\"D\"d4|[1\"A\"a4:|[2\"G\"g4||\n",
          "$*TRV:Repeat\n|D |\n$*TRV:Ending=1\n|A |\n$*TRV:Ending=2\n|G |\n$*TRV:RepeatEnd\n"},
+        // A second part closed by :| with no |: repeats from the end of the first.
+        {"M:2/4\nL:1/8\nK:D\n\"D\"d4|\"A\"a4:|\"G\"g4|\"D\"d4:|\n",
+         "$*TRV:Repeat\n|D |A |\n$*TRV:RepeatEnd\n$*TRV:Repeat\n|G |D |\n$*TRV:RepeatEnd\n"},
+        // After the last ending, a part's own :| repeats it again.
+        {"M:2/4\nL:1/8\nK:D\n|:\"D\"d4|[1\"A\"a4:|[2\"G\"g4||\"E\"e4|\"A\"a4:|\n",
+         "$*TRV:Repeat\n|D |\n$*TRV:Ending=1\n|A |\n$*TRV:Ending=2\n|G |\n$*TRV:RepeatEnd\n"
+         "$*TRV:Repeat\n|E |A |\n$*TRV:RepeatEnd\n"},
         // The P: order of the parts.
         {"M:3/4\nL:1/4\nP:BA\nK:G\nP:A\n\"G\"G3|\nP:B\n\"D\"D3|\n", "|D |\n|G |\n"},
         // 6/8 in two beats; an unknown chord warned and left out.
