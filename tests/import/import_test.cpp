@@ -247,6 +247,17 @@ TEST(ChordPro, GridsAndLyrics) {
         {"{capo: 2}\n[G]Oh [Cadd9]my\n", "|A:4 |Dadd9:4 ", 2},            // as it sounds
         {"{start_of_chorus}\n[C]La [G]la\n{end_of_chorus}\n[F]Verse\n{chorus}\n", "|C:4 |G:4 |F:4 |C:4 |G:4 ", 1},
         {"{start_of_tab}\n[Am] e|---\n{end_of_tab}\n[E]Yes\n", "|E:4 ", 1},
+        // Under a {time}, a syllable a beat: the words before the first chord
+        // are a lead-in, a chord goes on over lines and bar lines, the last
+        // bar is filled out.
+        {"{time: 4/4}\nSwing [D]low, sweet [G]chari[D]ot, comin' for to\ncarry me [A7]home\n",
+         "|D:2 G:2 |D:4 |D:4 |A7:4 ", 1},
+        {"{time: 3/4}\nShe [G]was a fish [Em]monger\nbut [Am]sure\n", "|G:3 |Em:3 |Am:3 ", 1},
+        // A silent final e, a final -le; a chord on no syllable has a beat.
+        {"{time: 4/4}\n[C]table [G]home [D][E]\n", "|C:2 G:1 D:1 |E:4 ", 1},
+        // Sections start on a bar line; 6/8 counts eighths.
+        {"{time: 6/8}\n[D]one two [A]three\n{start_of_chorus}\n[G]four five six seven\n{end_of_chorus}\n{chorus}\n",
+         "|D:2 A:4 |G:6 |G:6 ", 1},
     };
     for (const auto& c : cases) {
         importResult r = readChordPro(c.song);
