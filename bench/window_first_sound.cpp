@@ -6,7 +6,8 @@
 // The window is made without a screen, as the tests make it, and given a
 // second to load its SoundFont in the background as it does at start. Play
 // then runs with FluidSynth's file driver, which writes from its start, in
-// real time, to fluidsynth.wav in the current folder. Its size is watched
+// real time, into a temporary file put in place as fluidsynth.wav in the
+// current folder when it stops. The temporary file's size is watched
 // every millisecond: the first sound is the time the first non-silent
 // sample was written, less where the music's first note is (a count-in bar
 // is music, not delay).
@@ -20,6 +21,8 @@
 #include <vector>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "sound/smf_notes.h"
 #include "conversion/trv_conv.h"
@@ -63,9 +66,9 @@ int main(int argc, char** argv) {
     std::vector<std::pair<double, uintmax_t>> sizes; // seconds since Play, bytes
     for (double t = 0; t < firstNote + 1.0;) {
         std::error_code ec;
-        const uintmax_t n = std::filesystem::file_size("fluidsynth.wav", ec);
+        const uintmax_t n = wavetest::unnamedFileBytes(getpid(), ".");
         t = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
-        if (!ec) sizes.emplace_back(t, n);
+        if (n > 0) sizes.emplace_back(t, n);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     window->Stop();

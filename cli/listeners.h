@@ -30,6 +30,14 @@ public:
     void warning(const chartWarning& w) override {
         for (conversionListener* l : all_) l->warning(w);
     }
+    size_t warningsWanted() const override {
+        size_t most = 0;
+        for (const conversionListener* l : all_) most = std::max(most, l->warningsWanted());
+        return most;
+    }
+    void moreWarnings(size_t count) override {
+        for (conversionListener* l : all_) l->moreWarnings(count);
+    }
     bool wantsChords() const override {
         return std::any_of(all_.begin(), all_.end(), [](const conversionListener* l) { return l->wantsChords(); });
     }

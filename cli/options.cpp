@@ -441,9 +441,20 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->type_name("N")
         ->group(practice);
     app.add_option("--tempo-step", req.practice.tempoStep,
-                   "With --times: each time through BPM quarter notes a minute faster (slower when negative), "
-                   "-100 to 100")
+                   "With --times or --loop: each time through BPM quarter notes a minute faster (slower when "
+                   "negative), -100 to 100, from its first beat")
         ->check(decimalIn(-100, 100))
+        ->type_name("BPM")
+        ->group(practice);
+    app.add_option("--tempo-step-every", req.practice.tempoStepEvery,
+                   "With --tempo-step: step once every N times through, 1 to 99 (default 1)")
+        ->check(decimalIn(1, kMaxTimes))
+        ->type_name("N")
+        ->group(practice);
+    app.add_option("--tempo-max", req.practice.tempoLimit,
+                   "With --tempo-step: step no further than BPM, 20 to 240 (the least tempo when the step is "
+                   "negative)")
+        ->check(decimalIn(20, 240))
         ->type_name("BPM")
         ->group(practice);
     app.add_option("--count-in", req.practice.countIn,
@@ -571,6 +582,11 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
                    "machine's)")
         ->needs(play)
         ->type_name("NAME")
+        ->group(playing);
+    app.add_option("--audio-file", req.audioFile,
+                   "With --play --audio-driver file: the WAV the driver writes (default: fluidsynth.wav)")
+        ->check(fileName(false))
+        ->type_name("FILE")
         ->group(playing);
     oneFile.emplace_back(app.add_option("--svg", req.svg, "Also draw the four parts as a piano roll into an SVG picture")
                              ->check(fileName(false))
@@ -701,6 +717,8 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
                     throw CLI::ValidationError(nameOf(option),
                                                std::string("names one file, so give one chord text") + hint);
         checkStandardStreams(req);
+        if (app.get_option("--audio-file")->count() > 0 && req.audioDriver != "file")
+            throw CLI::ValidationError("--audio-file", "is for --play --audio-driver file; give them too");
         if (!req.wav.empty() || !req.audio.empty() || req.play) {
             std::string why;
             req.soundfont = sound::findSoundFont(soundfont, envSoundfont ? envSoundfont : "", why);

@@ -22,6 +22,7 @@ struct request {
     bool                     play = false;  // --play through the sound card
     bool                     loop = false;
     std::string              audioDriver;   // FluidSynth's driver for --play; empty: its default
+    std::string              audioFile = "fluidsynth.wav"; // where --play's file driver writes
     std::string              soundfont;     // the SoundFont --wav, --audio and --play use
     std::string              svg;           // --svg; empty: no picture
     bool                     fingerings = false;

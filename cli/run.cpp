@@ -213,18 +213,19 @@ volatile sig_atomic_t interrupted = 0;
 
 void noteInterrupt(int signal) { interrupted = signal; }
 
-// Plays midi until it ends or Ctrl-C; on a terminal the bar and the time
-// are shown in place. 0, 1 with a message, or 128 + the signal that
-// stopped it (SIGINT, SIGTERM), once the sound is off and the driver closed.
-// passes is how often midi plays the tune after its lead-in.
+// Plays midi until it ends or a signal to stop; on a terminal the bar and
+// the time are shown in place. 0, 1 with a message, or 128 + the signal
+// that stopped it (SIGINT, SIGTERM, SIGHUP, SIGPIPE), once the sound is off,
+// the driver closed and its file, if it writes one, in place. passes is how
+// often midi plays the tune after its lead-in.
 int playForUser(const request& req, const std::string& input, const std::string& midi, int passes, std::ostream& err,
                 bool onTerminal) {
-    struct sigaction catcher = {}, oldInt = {}, oldTerm = {};
+    constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    struct sigaction catcher = {}, old[std::size(kStops)] = {};
     catcher.sa_handler = noteInterrupt;
     sigemptyset(&catcher.sa_mask);
     interrupted = 0;
-    sigaction(SIGINT, &catcher, &oldInt);
-    sigaction(SIGTERM, &catcher, &oldTerm);
+    for (size_t i = 0; i < std::size(kStops); ++i) sigaction(kStops[i], &catcher, &old[i]);
     int status = 0;
     {
         sound::playSession session;
@@ -232,7 +233,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
         sound::roll music;
         const sound::passLayout layout{req.practice.leadInBars(), passes};
         if (!sound::readRoll(midi, music, why) || !session.load(req.soundfont, why, sound::programsSounding(music)) ||
-            !session.play(midi, req.audioDriver, req.loop, why, layout)) {
+            !session.play(midi, req.audioDriver, req.loop, why, layout, {req.audioFile, req.force})) {
             err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
         }
@@ -248,12 +249,14 @@ int playForUser(const request& req, const std::string& input, const std::string&
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        session.stop();
+        if (!session.stop(&why)) {
+            err << "trv_conv: " << shownText(req.audioFile) << ": " << why << "\n";
+            status = 1;
+        }
         if (!shown.empty()) err << "\n";
     }
     const int signal = interrupted;
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
+    for (size_t i = 0; i < std::size(kStops); ++i) sigaction(kStops[i], &old[i], nullptr);
     return status == 0 && signal ? 128 + signal : status;
 }
 
@@ -349,6 +352,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (!req.pdf.empty()) outputs.push_back({"the PDF file", req.pdf});
     if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
     if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
+    if (req.play && req.audioDriver == "file") outputs.push_back({"the audio file", req.audioFile});
     if (!fromStdin) inputs.push_back({"the chord text", input});
     if (!req.soundfont.empty()) inputs.push_back({"the SoundFont", req.soundfont});
     const auto [problemFile, problem] = outputProblem(req, outputs, inputs, stdinIsFile ? &stdinFile : nullptr);

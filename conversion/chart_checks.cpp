@@ -21,8 +21,32 @@ constexpr size_t kNameChars = 7;
 
 } // namespace
 
+namespace {
+
+bool placedBefore(const chartPlace& a, size_t aOrder, const chartPlace& b, size_t bOrder) {
+    if (a.line != b.line) return a.line < b.line;
+    return a.column != b.column ? a.column < b.column : aOrder < bOrder;
+}
+
+} // namespace
+
+void chartChecks::keep(heldWarning w) {
+    w.order = found++;
+    const auto before = [](const heldWarning& a, const heldWarning& b) {
+        return placedBefore(a.at, a.order, b.at, b.order);
+    };
+    if (told.size() < wanted) {
+        told.push_back(std::move(w));
+        std::push_heap(told.begin(), told.end(), before);
+    } else if (!told.empty() && before(w, told.front())) {
+        std::pop_heap(told.begin(), told.end(), before);
+        told.back() = std::move(w);
+        std::push_heap(told.begin(), told.end(), before);
+    }
+}
+
 void chartChecks::warn(int column, std::string text) {
-    if (telling) told.push_back({{line, column}, std::move(text)});
+    if (telling) keep({{line, column}, std::move(text)});
 }
 
 void chartChecks::hold(int column, std::string text) {
@@ -87,11 +111,13 @@ void chartChecks::endOfText() {
 }
 
 void chartChecks::finish() {
-    std::stable_sort(told.begin(), told.end(), [](const heldWarning& a, const heldWarning& b) {
-        return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+    std::sort_heap(told.begin(), told.end(), [](const heldWarning& a, const heldWarning& b) {
+        return placedBefore(a.at, a.order, b.at, b.order);
     });
     for (const heldWarning& w : told) listener.warning({w.at, w.text.c_str()});
+    if (found > told.size()) listener.moreWarnings(found - told.size());
     told.clear();
+    found = 0;
 }
 
 void chartChecks::endLine() {
@@ -114,7 +140,7 @@ void chartChecks::endLine() {
                                   ") is played; mark the bars, as in " + example);
     }
     if (telling)
-        for (heldWarning& w : lineWarnings) told.push_back(std::move(w));
+        for (heldWarning& w : lineWarnings) keep(std::move(w));
     lineWarnings.clear();
     namesOnLine.clear();
     holding = false;

@@ -20,7 +20,7 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line);
 
 class chartChecks {
 public:
-    explicit chartChecks(conversionListener& l) : listener(l) {}
+    explicit chartChecks(conversionListener& l) : listener(l), wanted(l.warningsWanted()) {}
 
     // Before the scanner reads a line piece: line from 1, column of its first
     // character from 0. Ends the piece before and checks a settings line.
@@ -56,7 +56,8 @@ public:
         telling = true;
         checkSettingsLine(str, *this, line);
     }
-    // Tells the listener every warning, in the order of their places.
+    // Tells the listener the first warnings in the order of their places,
+    // then the count of the others.
     void finish();
     // Lines the conductor pass checks itself: metre lines and "$*TRV:" lines.
     static bool readerSettingsLine(const char* piece) {
@@ -115,7 +116,7 @@ public:
     void warn(int column, std::string text);
     // A warning at a place of its own, whatever line the scanner is in: a
     // repeat mark's, which the pass's lines read and never hand over.
-    void warnAt(chartPlace at, std::string text) { told.push_back({at, std::move(text)}); }
+    void warnAt(chartPlace at, std::string text) { keep({at, std::move(text)}); }
     // Before the first line that starts with a bar line.
     bool inHead() const { return firstBarLine == 0 || line < firstBarLine; }
 
@@ -166,9 +167,16 @@ private:
         chartPlace  at;
         std::string text;
         bool        aboutCut = false; // told even when the line's chords are reported as a whole
+        size_t      order = 0;        // of warnings at one place, the one found first is told first
     };
     std::vector<heldWarning> lineWarnings;
-    std::vector<heldWarning> told; // every warning, told at the end
+    // The warnings to tell at the end: the first the listener wants in the
+    // chart's order, as a heap whose front is the last of them; the rest are
+    // counted.
+    void keep(heldWarning w);
+    std::vector<heldWarning> told;
+    size_t found = 0;
+    const size_t wanted; // the most warnings told
     std::vector<std::string> namesOnLine;
     // lineWarnings or namesOnLine may hold something; when not, the usual
     // piece and mark need not look at them.

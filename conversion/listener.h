@@ -55,6 +55,11 @@ struct chartWarning {
     const char* text = ""; // one sentence, without the place: "unknown chord type 'xq' in 'Cxq'; played as C major"
 };
 
+// A conversion tells the warnings a listener wants, the first in the chart's
+// order (unless it asks for more, this many), and then how many more there
+// were: memory stays flat however many a chart has.
+constexpr size_t kWarningsTold = 50;
+
 // Watches one conversion. Every callback has an empty default, so a listener
 // overrides only what it needs. A listener that wants events takes the writer
 // off its fast path; one that does not costs the walk nothing per event.
@@ -67,6 +72,10 @@ public:
     virtual void chord(const chordPlayed&) {}
     virtual void event(const eventWritten&) {}
     virtual void warning(const chartWarning&) {}
+    // How many warnings to tell at most; the rest are only counted.
+    virtual size_t warningsWanted() const { return kWarningsTold; }
+    // After the warnings told: count more, past warningsWanted(), not told.
+    virtual void moreWarnings(size_t /*count*/) {}
     // Asked once the whole file is written, before it is put in place: false
     // discards it (the command line's --strict, after warnings).
     virtual bool keepOutput() { return true; }

@@ -27,6 +27,12 @@ bool recordWins::any() const {
            std::ranges::any_of(channel, [](uint8_t v) { return v != 0; });
 }
 
+int practiceSettings::trainedTempo(int tempo, int shift) const {
+    int t = tempo + shift;
+    if (tempoLimit > 0) t = shift > 0 ? std::min(t, std::max(tempo, tempoLimit)) : std::max(t, std::min(tempo, tempoLimit));
+    return std::clamp(t, 20, 240);
+}
+
 bool practiceSettings::plays(int part) const {
     const size_t i = static_cast<size_t>(part);
     if (mute[i]) return false;

@@ -54,6 +54,8 @@ struct practiceSettings {
     std::array<bool, kParts> solo{};    // any solo mutes every part not soloed
     int times = 1;                      // the whole chart, 1..99 times
     int tempoStep = 0;                  // quarter notes a minute added each time through
+    int tempoStepEvery = 1;             // ... once every so many times, 1..99
+    int tempoLimit = 0;                 // the speed trainer goes no further (20..240); 0: to 20 or 240
     int countIn = 0;                    // bars of clicks before the band, 0..4
     int countInVolume = 100;            // the clicks' channel volume
     int swing = 50;                     // where the off-beat eighth falls, in percent of the quarter: 50..75
@@ -70,6 +72,12 @@ struct practiceSettings {
 
     // Tracks beyond the conductor's and the string band's.
     int extraTracks() const { return (bass >= 0 ? 1 : 0) + (countIn > 0 ? 1 : 0); }
+
+    // What the speed trainer adds to every tempo of time through time (from 0).
+    int tempoShiftAt(int time) const { return time / (tempoStepEvery > 0 ? tempoStepEvery : 1) * tempoStep; }
+    // tempo moved by shift, no further than the limit (a tempo already past
+    // it stays), within 20 to 240.
+    int trainedTempo(int tempo, int shift) const;
 
     // The part sounds at all.
     bool plays(int part) const;

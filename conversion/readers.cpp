@@ -513,7 +513,7 @@ void metaRead(char* str) {
         TrevantConv.setTempo(std::clamp(v, 20, 240));
         // The speed trainer's step for this time through.
         if (TrevantConv.tempoShift != 0)
-            TrevantConv.setTempo(std::clamp(TrevantConv.getTempo() + TrevantConv.tempoShift, 20, 240));
+            TrevantConv.setTempo(TrevantConv.practice.trainedTempo(TrevantConv.getTempo(), TrevantConv.tempoShift));
         metaTempoRec(static_cast<int16_t>(TrevantConv.getTempo()));
     }
     if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) metaTSigRec(static_cast<int16_t>(v));

@@ -294,8 +294,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         const int16_t measure = fullMeasureTicks;
         const int tempo = getTempo();
         start.restore();
-        tempoShift = time * practice.tempoStep;
-        if (tempoShift != 0) setTempo(std::clamp(start.tempo + tempoShift, 20, 240));
+        tempoShift = practice.tempoShiftAt(time);
+        if (tempoShift != 0) setTempo(practice.trainedTempo(start.tempo, tempoShift));
         if (fullMeasureTicks != measure) metaTSigRec(static_cast<int16_t>(fullMeasureTicks / kTicksPerQuarter));
         if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
     };

@@ -13,7 +13,7 @@ class warningList : public conversionListener {
 public:
     // More than keep are counted, not kept; a front end that lists them all
     // keeps every one.
-    static constexpr size_t kKept = 50;
+    static constexpr size_t kKept = kWarningsTold;
     size_t                  keep = kKept;
 
     struct entry {
@@ -26,6 +26,8 @@ public:
         ++count;
         if (kept.size() < keep) kept.push_back({w.at, w.text});
     }
+    size_t warningsWanted() const override { return keep; }
+    void moreWarnings(size_t n) override { count += n; }
     // With refuseOnWarning, a chart with any warning gives no file.
     bool keepOutput() override { return !refuseOnWarning || count == 0; }
 

@@ -106,7 +106,19 @@ int FrameWidget::handle(int event) {
     // The client area has already had its say about keys; the window's own
     // group navigation would move the focus on arrow keys.
     if (event == FL_KEYBOARD && owner_.kbHandler()) return 0;
-    return Fl_Double_Window::handle(event);
+    const int used = Fl_Double_Window::handle(event);
+    // Files dropped where no control takes them are the window's.
+    switch (event) {
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_RELEASE: return used ? used : 1;
+    case FL_DND_LEAVE: return 1;
+    case FL_PASTE:
+        if (used) return used;
+        owner_.filesDropped(droppedPaths(std::string(Fl::event_text(), static_cast<size_t>(Fl::event_length()))));
+        return 1;
+    default: return used;
+    }
 }
 
 void FrameWidget::resize(int x, int y, int w, int h) {

@@ -2,7 +2,9 @@
 #include "framework/window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
+#include <string>
 
 #include "framework/controls.h"
 #include "framework/dialog.h"
@@ -45,6 +47,38 @@ void TWindow::StartTimer(double seconds) {
 }
 
 void TWindow::StopTimer() { desktop().removeTimeout(timerFired, this); }
+
+std::vector<std::string> droppedPaths(const std::string& text) {
+    std::vector<std::string> paths;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("file://", 0) == 0) {
+            // file://host/path: the path starts at the first slash after the host.
+            const size_t slash = line.find('/', 7);
+            if (slash == std::string::npos) continue;
+            std::string path;
+            for (size_t i = slash; i < line.size(); ++i) {
+                const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+                if (line[i] == '%' && i + 2 < line.size() && hex(line[i + 1]) && hex(line[i + 2])) {
+                    path += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
+                    i += 2;
+                } else {
+                    path += line[i];
+                }
+            }
+            paths.push_back(path);
+        } else if (line[0] == '/') {
+            paths.push_back(line);
+        }
+    }
+    return paths;
+}
 
 void TWindow::SetCaption(const char* title) {
     title_ = title ? title : "";

@@ -126,6 +126,8 @@ public:
     virtual void frameCloseRequested() { CloseWindow(); }
     // Whether Escape closes the window as the frame's close would.
     virtual bool closesOnEscape() const { return false; }
+    // Files were dropped onto the window, by their paths.
+    virtual void filesDropped(const std::vector<std::string>& paths) { (void)paths; }
 
     // Runs Timer() once, from the message loop, after seconds (again to go
     // on); a pending one is replaced. Nothing runs after the window is gone.
@@ -150,6 +152,11 @@ private:
     std::vector<std::unique_ptr<TControl>> controls_;
     std::vector<std::unique_ptr<TWindow>>  children_;
 };
+
+// The paths of files dropped, from what a drop carries: a URI list
+// ("file:///home/me/tune%20one.rag", one a line) or plain paths; other URIs
+// are left out.
+std::vector<std::string> droppedPaths(const std::string& text);
 
 // Thickness of the border a frame of this style draws around its client area.
 int frameThickness(unsigned style);

@@ -2,6 +2,7 @@
 
 #include "patterns/fs_form.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "conversion/band.h"
@@ -31,6 +32,36 @@ std::array<uint8_t, kVoices> voicedNotes(trevantRole& role) {
     notes[B1] = bass(role.bass1st);
     notes[B2] = bass(role.bass2nd);
     return notes;
+}
+
+// Whether two strings in use sound one key: a unison voicing, as the banjo's
+// D5 holds D4 on its first and second strings.
+bool holdsUnison(const trevantRole& role, const std::array<uint8_t, kVoices>& notes) {
+    const int strings = std::min<int>(role.stringNumber, S5 + 1);
+    for (int a = 0; a < strings; ++a)
+        for (int b = a + 1; b < strings; ++b)
+            if (notes[a] == notes[b]) return true;
+    return false;
+}
+
+// The rows with a key that several strings sound struck once, when the first
+// of them is, and released when the last of them is: one channel sounds one
+// note of a key at a time, never two note-ons of it at one tick.
+Figure struckOnce(const Row* begin, const Row* end, const std::array<uint8_t, kVoices>& notes) {
+    std::array<uint8_t, 128> sounding{}; // strings sounding each key
+    Figure out;
+    for (const Row* r = begin; r != end; ++r) {
+        Row kept = *r;
+        kept.what = {};
+        for (int i = 0; i < r->what.count; ++i) {
+            const Str voice = r->what.list[i];
+            uint8_t& n = sounding[notes[voice] & 0x7F];
+            const bool write = r->event == On ? n++ == 0 : n == 0 || --n == 0;
+            if (write) kept.what.add(voice);
+        }
+        out.push(kept);
+    }
+    return out;
 }
 
 int caseIndex(int steps) {
@@ -64,6 +95,12 @@ struct runSink {
 // Figure f, laid out as l: its bytes copied into the writer's block with the
 // chord's notes put in, or its rows played where that cannot be.
 void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
+    const std::array<uint8_t, kVoices> notes = voicedNotes(role);
+    // The laid-out bytes strike every string; a unison is played row by row.
+    if (holdsUnison(role, notes)) {
+        playRows(role, f.begin(), f.end());
+        return;
+    }
     noteRun run = l.usable ? reserveRun(noteRun::kStepBytes + l.size) : noteRun{nullptr, 0};
     // Near the longest delta the rows are played, so the silence is bridged
     // where it would be.
@@ -78,7 +115,6 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
         return;
     }
     // Each voice's status and note as the two bytes an event starts with.
-    const std::array<uint8_t, kVoices> notes = voicedNotes(role);
     const uint8_t status = noteStatus(role.instrumentName);
     uint8_t heads[kVoices][2];
     for (int v = 0; v < kVoices; ++v) {
@@ -97,6 +133,12 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
 
 void playRows(trevantRole& role, const Row* begin, const Row* end) {
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
+    Figure once;
+    if (holdsUnison(role, notes) && static_cast<size_t>(end - begin) <= kMaxRows) {
+        once = struckOnce(begin, end, notes);
+        begin = once.begin();
+        end = once.end();
+    }
     const uint8_t status = noteStatus(role.instrumentName);
     const size_t rows = static_cast<size_t>(end - begin);
     runSink fast{reserveRun(rows * (kVoices * noteRun::kEventBytes + noteRun::kStepBytes))};

@@ -35,6 +35,12 @@ namespace sound {
     X(fluid_midi_event_get_key)                                                                    \
     X(fluid_midi_event_get_velocity)                                                               \
     X(fluid_synth_noteoff)                                                                         \
+    X(fluid_synth_noteon)                                                                          \
+    X(fluid_synth_cc)                                                                              \
+    X(fluid_synth_key_pressure)                                                                    \
+    X(fluid_synth_channel_pressure)                                                                \
+    X(fluid_synth_pitch_bend)                                                                      \
+    X(fluid_synth_sysex)                                                                           \
     X(new_fluid_player)                                                                            \
     X(delete_fluid_player)                                                                         \
     X(fluid_player_add)                                                                            \

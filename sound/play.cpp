@@ -52,6 +52,7 @@ struct playSession::impl {
     fluidOwned<fluid_synth_t>        synth;
     fluidOwned<fluid_player_t>       player;
     fluidOwned<fluid_audio_driver_t> driver;
+    std::unique_ptr<fileReplace>     heard; // the file driver's output, until playing stops
     std::shared_ptr<const soundFontView> view; // outlives the synthesizer that reads it
     roll                             music;
     passLayout                       layout;
@@ -83,7 +84,7 @@ bool playSession::load(const std::string& soundfont, std::string& why, const std
 bool playSession::loaded() const { return d_->synth != nullptr; }
 
 bool playSession::play(const std::string& midi, const std::string& driver, bool loop, std::string& why,
-                       const passLayout& layout) {
+                       const passLayout& layout, const playFile& file) {
     stop();
     if (!loaded()) {
         why = "the SoundFont is not loaded";
@@ -111,8 +112,21 @@ bool playSession::play(const std::string& midi, const std::string& driver, bool 
     fl->fluid_player_play(d_->player.get());
     // The file driver stands in for a sound card when sound is captured or
     // tested: floating point keeps the synthesizer's samples as they are,
-    // without the dither of its 16-bit output.
-    if (driver == "file") fl->fluid_settings_setstr(d_->settings.get(), "audio.file.format", "float");
+    // without the dither of its 16-bit output. It writes a WAV into the
+    // temporary file of a replace, by the name that opens it.
+    if (driver == "file") {
+        d_->heard = std::make_unique<fileReplace>();
+        if (!d_->heard->open(file.path, {file.force})) {
+            why = "cannot create the audio file " + file.path + ": " + d_->heard->why();
+            if (d_->heard->refusedWriteProtected()) why += "; --force replaces it";
+            d_->heard.reset();
+            d_->player.reset();
+            return false;
+        }
+        fl->fluid_settings_setstr(d_->settings.get(), "audio.file.name", d_->heard->path().c_str());
+        fl->fluid_settings_setstr(d_->settings.get(), "audio.file.type", "wav");
+        fl->fluid_settings_setstr(d_->settings.get(), "audio.file.format", "float");
+    }
     for (const std::string& name : driversToTry(driver, d_->settings.get())) {
         fl->fluid_settings_setstr(d_->settings.get(), "audio.driver", name.c_str());
         // ALSA's library writes its complaints straight to standard error;
@@ -129,6 +143,7 @@ bool playSession::play(const std::string& midi, const std::string& driver, bool 
     }
     if (!d_->driver) {
         d_->player.reset();
+        d_->heard.reset();
         std::string reason = lastFluidError();
         why = "cannot play: no sound card could be opened" +
               (reason.empty() ? std::string() : " (" + reason + ")");
@@ -154,13 +169,18 @@ bool playSession::playing() {
            now - d_->doneAt < std::chrono::duration<double>(kMaxTailSeconds);
 }
 
-void playSession::stop() {
-    if (!d_->driver && !d_->player) return;
+bool playSession::stop(std::string* why) {
+    if (!d_->driver && !d_->player) return true;
     if (d_->player) fl->fluid_player_stop(d_->player.get());
     fl->fluid_synth_all_sounds_off(d_->synth.get(), -1);
-    // The driver's thread runs the player: it goes first.
+    // The driver's thread runs the player: it goes first. Closing the file
+    // driver finishes its file's header.
     d_->driver.reset();
     d_->player.reset();
+    const std::unique_ptr<fileReplace> heard = std::move(d_->heard);
+    if (!heard || heard->commit()) return true;
+    if (why) *why = "cannot write the audio file " + heard->target() + ": " + heard->why();
+    return false;
 }
 
 playSession::position playSession::where() const {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "conversion/file_replace.h"
 #include "sound/smf_notes.h"
 
 namespace sound {
@@ -18,6 +19,14 @@ namespace sound {
 struct passLayout {
     int64_t leadInBars = 0;
     int64_t passes = 0; // 0: not known; bars are told as the file counts them
+};
+
+// Where FluidSynth's file driver puts what it plays (it stands in for a
+// sound card when sound is captured): an output like the others, written
+// beside the file and put in place when playing stops.
+struct playFile {
+    std::string path = "fluidsynth.wav";
+    bool        force = false; // replace a write-protected file
 };
 
 // One synthesizer with the SoundFont loaded, and the file it plays. Loading
@@ -40,13 +49,14 @@ public:
     // Plays midi through driver (empty: FluidSynth's default for the
     // machine), from the start; again and again if loop. Stops what played.
     bool play(const std::string& midi, const std::string& driver, bool loop, std::string& why,
-              const passLayout& layout = {});
+              const passLayout& layout = {}, const playFile& file = {});
 
     // Still sounding: the music, or its last notes ringing (two seconds at most).
     bool playing();
 
-    // Silences every note at once and closes the driver.
-    void stop();
+    // Silences every note at once and closes the driver; the file driver's
+    // file, finished, is put in place. False, with why, when it could not be.
+    bool stop(std::string* why = nullptr);
 
     // Where the music is: the tune's bar and pass once the layout is known,
     // the tempo there, and the time.

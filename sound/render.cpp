@@ -1,13 +1,15 @@
-// render.cpp -- the rendering: FluidSynth's player on several synthesizers
-// in parallel, summed in fixed point and converted once.
+// render.cpp -- the rendering: the file read as it plays and dealt out to
+// several synthesizers in parallel, summed in fixed point and converted once.
 //
-// Every synthesizer runs the whole file on its own player, so all of them
-// keep the same time, and gets every controller, program change and
-// note-off, but sounds only the notes dealt to it. A note-on dealt
-// elsewhere releases the key on that channel, as a new note of a sounding
-// key does in one synthesizer; and as voices, reverb and chorus add up
-// linearly, the sum sounds as one synthesizer playing everything. The time
-// source is the rendered samples and never a clock.
+// The file is streamed, never held: one reader times its events as
+// FluidSynth's player would and hands each synthesizer only what it plays,
+// a few seconds ahead, so memory stays flat at any length. Every
+// synthesizer gets every controller, program change and note-off, but
+// sounds only the notes dealt to it. A note-on dealt elsewhere releases the
+// key on that channel, as a new note of a sounding key does in one
+// synthesizer; and as voices, reverb and chorus add up linearly, the sum
+// sounds as one synthesizer playing everything. The time source is the
+// rendered samples and never a clock.
 
 #include "sound/render.h"
 
@@ -21,16 +23,19 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "sound/fluid_api.h"
 #include "sound/smf_notes.h"
+#include "sound/smf_stream.h"
 #include "sound/soundfont_view.h"
 #include "conversion/text_snapshot.h"
 
@@ -44,35 +49,227 @@ constexpr int kAhead = 32;          // chunks a synthesizer may render before th
 constexpr double kHoldSeconds = 0.1; // quiet this long after the last loud sample ends the sound
 constexpr int kBarWidth = 30;
 
-// Which synthesizer sounds each note: by channel and key, the owner of
-// every note-on of that key on that channel, in the order they come.
-struct noteShare {
-    std::array<std::array<std::vector<uint8_t>, 128>, 16> owner;
-    uint8_t of(int channel, int key, size_t nth) const {
-        const std::vector<uint8_t>& notes = owner[size_t(channel) & 15][size_t(key) & 127];
-        return nth < notes.size() ? notes[nth] : 0;
-    }
+// What a rendering must know of the file before it starts, read once
+// through the stream: the timing, the programs to load presets for, and
+// where the music ends. Its memory does not grow with the file's length.
+struct fileFacts {
+    roll     timing;             // division, tempos and metres; no notes
+    uint16_t channelsWithNotes = 0; // bit c: channel c (0 to 15) plays notes
+    int64_t  lastNoteEnd = 0;
 };
 
-// Deals the notes out so that each synthesizer sounds about as much at every
-// point of the music: in the order they start, each to the least loaded, a
-// note costing its length. A percussion channel stays on the first, as its
-// drums silence one another across keys (an open hi-hat by a closed one).
-noteShare shareNotes(const roll& r, int synths) {
-    std::vector<const rollNote*> notes;
-    notes.reserve(r.notes.size());
-    for (const rollNote& n : r.notes) notes.push_back(&n);
-    std::stable_sort(notes.begin(), notes.end(), [](const rollNote* a, const rollNote* b) { return a->start < b->start; });
-    std::vector<int64_t> load(size_t(synths), 0);
-    noteShare share;
-    for (const rollNote* n : notes) {
-        const int channel = (n->channel - 1) & 15;
-        const size_t to = channel == 9 ? 0 : size_t(std::min_element(load.begin(), load.end()) - load.begin());
-        share.owner[size_t(channel)][size_t(n->key) & 127].push_back(uint8_t(to));
-        load[to] += n->end - n->start + 1;
+bool readFacts(const std::string& path, fileFacts& facts, std::string& why) {
+    smfStream in;
+    if (!in.open(path, why)) return false;
+    facts = fileFacts{};
+    roll& r = facts.timing;
+    r.division = in.division();
+    std::array<std::array<uint32_t, 128>, 16> sounding{};
+    std::set<std::pair<int, int>> programs;
+    int64_t lastTick = 0;
+    for (smfEvent e; in.next(e);) {
+        lastTick = e.tick;
+        if (e.status == 0xFF && e.first == 0x51 && e.data.size() == 3)
+            r.tempos.push_back({e.tick, uint32_t(e.data[0]) << 16 | uint32_t(e.data[1]) << 8 | e.data[2]});
+        if (e.status == 0xFF && e.first == 0x58 && e.data.size() >= 2) {
+            const int measure = e.data[0] * r.division * 4 / (1 << std::min<int>(e.data[1], 6));
+            if (measure > 0) r.metres.push_back({e.tick, measure});
+        }
+        if (e.status >= 0xF0) continue;
+        if (e.kind() == 0xC0) programs.emplace(e.channel() + 1, e.first);
+        uint32_t& on = sounding[size_t(e.channel())][e.first & 127];
+        if (e.noteOn()) {
+            facts.channelsWithNotes |= uint16_t(1u << e.channel());
+            if (on) facts.lastNoteEnd = std::max(facts.lastNoteEnd, e.tick); // a key struck again ends its note
+            on = 1;
+        } else if (e.noteOff() && on) {
+            facts.lastNoteEnd = std::max(facts.lastNoteEnd, e.tick);
+            on = 0;
+        }
     }
-    return share;
+    if (in.damaged()) {
+        why = path + " has a damaged track";
+        return false;
+    }
+    for (const auto& channel : sounding)
+        for (const uint32_t on : channel)
+            if (on) facts.lastNoteEnd = std::max(facts.lastNoteEnd, std::max(lastTick, in.endTick()));
+    r.endTick = in.endTick();
+    r.programs.assign(programs.begin(), programs.end());
+    if (r.metres.empty() || r.metres.front().tick > 0) r.metres.insert(r.metres.begin(), {0, 4 * r.division});
+    if (r.tempos.empty() || r.tempos.front().tick > 0) r.tempos.insert(r.tempos.begin(), {0, 500000});
+    return true;
 }
+
+// The programs a synthesizer may choose presets of for the channels that
+// play notes: those given them, and program 0 where none is (and for the
+// drum kit it falls back to).
+std::set<int> programsOf(const fileFacts& facts) {
+    std::set<int> programs;
+    for (int c = 1; c <= 16; ++c) {
+        if (!(facts.channelsWithNotes & (1u << (c - 1)))) continue;
+        bool given = false;
+        for (const auto& [channel, program] : facts.timing.programs)
+            if (channel == c) programs.insert(program), given = true;
+        if (!given || c == 10) programs.insert(0);
+    }
+    return programs;
+}
+
+// An event of the file at the frame it sounds from (the start of a block).
+struct timedEvent {
+    int64_t              frame = 0;
+    uint8_t              status = 0, first = 0, second = 0;
+    std::vector<uint8_t> data; // a system exclusive's bytes, without F0 and F7
+};
+
+// The events on their way to the synthesizers: each its own, in frame
+// order, fed up to a frame that every synthesizer may render to. Only the
+// few seconds the mixer lets the synthesizers run ahead are ever held.
+class eventQueues {
+public:
+    explicit eventQueues(int synths) : queues_(size_t(synths)) {}
+
+    // The feeder: the events up to frame `through` are in.
+    void fed(std::vector<std::vector<timedEvent>>& batch, int64_t through, bool ended) {
+        std::lock_guard<std::mutex> lock(m_);
+        for (size_t s = 0; s < queues_.size(); ++s) {
+            for (timedEvent& e : batch[s]) queues_[s].push_back(std::move(e));
+            batch[s].clear();
+        }
+        fedFrames_ = through;
+        ended_ = ended;
+        cv_.notify_all();
+    }
+    // A synthesizer takes its events before frame `until`, waiting until
+    // they are all in; false when told to stop.
+    bool take(int synth, int64_t until, std::vector<timedEvent>& out) {
+        out.clear();
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [&] { return stop_ || ended_ || fedFrames_ >= until; });
+        if (stop_) return false;
+        std::deque<timedEvent>& q = queues_[size_t(synth)];
+        while (!q.empty() && q.front().frame < until) {
+            out.push_back(std::move(q.front()));
+            q.pop_front();
+        }
+        return true;
+    }
+    void stop() {
+        std::lock_guard<std::mutex> lock(m_);
+        stop_ = true;
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex                          m_;
+    std::condition_variable             cv_;
+    std::vector<std::deque<timedEvent>> queues_;
+    int64_t                             fedFrames_ = 0;
+    bool                                ended_ = false, stop_ = false;
+};
+
+// Reads the file as the render goes and deals its events out, timed as
+// FluidSynth's player times them: after every block it works out the tick
+// reached (from the milliseconds rendered before the block, since the last
+// tempo change, rounded to the nearest tick) and sends every event up to
+// it, to sound from the next block.
+// Every synthesizer gets every controller, program change, system exclusive
+// and note-off; a note-on sounds on the synthesizer it is dealt to, and
+// every other one takes it as the note-off it also is (a new note of a key
+// releases the one sounding on that channel). Each note goes to the
+// synthesizer sounding the fewest notes (the fewest dealt at a tie); a
+// percussion channel stays on the first, as its drums silence one another
+// across keys (an open hi-hat by a closed one). Note-ons of silenced
+// channels reach none.
+class eventFeeder {
+public:
+    eventFeeder(smfStream& in, int synths, uint16_t channels)
+        : in_(in), channels_(channels), sounding_(size_t(synths), 0), dealt_(size_t(synths), 0),
+          batch_(size_t(synths)) {
+        msPerTick_ = 500.0 / in.division();
+        more_ = in_.next(pending_);
+        for (auto& c : owner_) c.fill(-1);
+    }
+
+    // Feeds the events that sound from the blocks before frame `through`.
+    void feed(eventQueues& queues, int64_t through) {
+        for (; more_ && block_ * kBlock < through; ++block_) {
+            const int64_t frame = block_ * kBlock;
+            const double msec = double(uint32_t(1000.0 * double(frame) / kSampleRate));
+            const int64_t reached = startTicks_ + int64_t((msec - startMsec_) / msPerTick_ + 0.5);
+            while (more_ && pending_.tick <= reached) {
+                send(pending_, frame + kBlock, msec, reached);
+                more_ = in_.next(pending_);
+            }
+        }
+        queues.fed(batch_, through, !more_);
+    }
+
+private:
+    void toAll(const timedEvent& e) {
+        for (auto& b : batch_) b.push_back(e);
+    }
+
+    void send(const smfEvent& e, int64_t frame, double msec, int64_t reached) {
+        if (e.status == 0xFF) {
+            if (e.first == 0x51 && e.data.size() == 3) {
+                const uint32_t us = uint32_t(e.data[0]) << 16 | uint32_t(e.data[1]) << 8 | e.data[2];
+                msPerTick_ = double(us) / in_.division() / 1000.0;
+                startMsec_ = msec;
+                startTicks_ = reached;
+            }
+            return;
+        }
+        timedEvent t;
+        t.frame = frame;
+        t.status = e.status;
+        t.first = e.first;
+        t.second = e.second;
+        if (e.status == 0xF0 || e.status == 0xF7) {
+            t.data = e.data;
+            if (!t.data.empty() && t.data.back() == 0xF7) t.data.pop_back();
+            toAll(t);
+            return;
+        }
+        const int channel = e.channel();
+        int& owner = owner_[size_t(channel)][e.first & 127];
+        if (e.noteOn()) {
+            if (!(channels_ & (1u << channel))) return;
+            size_t to = 0;
+            if (channel != 9)
+                for (size_t s = 1; s < sounding_.size(); ++s)
+                    if (sounding_[s] < sounding_[to] || (sounding_[s] == sounding_[to] && dealt_[s] < dealt_[to])) to = s;
+            if (owner >= 0) --sounding_[size_t(owner)];
+            owner = int(to);
+            ++sounding_[to];
+            ++dealt_[to];
+            for (size_t s = 0; s < batch_.size(); ++s) {
+                timedEvent one = t;
+                if (s != to) one.status = uint8_t(0x80 | channel), one.second = 0;
+                batch_[s].push_back(one);
+            }
+            return;
+        }
+        if (e.noteOff() && owner >= 0) {
+            --sounding_[size_t(owner)];
+            owner = -1;
+        }
+        toAll(t);
+    }
+
+    smfStream&                             in_;
+    const uint16_t                         channels_;
+    smfEvent                               pending_;
+    bool                                   more_ = false;
+    int64_t                                block_ = 0;
+    double                                 msPerTick_;
+    double                                 startMsec_ = 0;
+    int64_t                                startTicks_ = 0;
+    std::array<std::array<int, 128>, 16>   owner_; // the synthesizer sounding each channel's key; -1: none
+    std::vector<int64_t>                   sounding_, dealt_;
+    std::vector<std::vector<timedEvent>>   batch_;
+};
 
 // The cores this process may run on: a container or taskset may give it
 // fewer than the machine has.
@@ -93,65 +290,67 @@ int polyphonyEach(int synths) {
 struct voiceWorker {
     int              index = 0;
     int              polyphony = 256;
-    const noteShare* share = nullptr;
-    uint16_t         channels = 0xFFFF;
-    std::array<std::array<uint32_t, 128>, 16> noteOns{}; // the player's note-ons so far, by channel and key
     fluidOwned<fluid_settings_t> settings;
     fluidOwned<fluid_synth_t>    synth;
-    fluidOwned<fluid_player_t>   player;
-    std::vector<float> samples = std::vector<float>(kChunk * 2); // the chunk being rendered
-    std::string        error;
+    std::vector<float>      samples = std::vector<float>(kChunk * 2); // the chunk being rendered
+    std::vector<timedEvent> events; // this chunk's
+    std::string             error;
 };
-
-// The player's events, filtered: a note-on sounds on the synthesizer it
-// was dealt to, and every other one takes it as the note-off it also is
-// (a new note of a key releases the one sounding on that channel); all
-// other events, note-offs included, reach every synthesizer. Note-ons of
-// silenced channels reach none.
-int route(void* data, fluid_midi_event_t* event) {
-    auto* w = static_cast<voiceWorker*>(data);
-    const int type = fl->fluid_midi_event_get_type(event);
-    const int channel = fl->fluid_midi_event_get_channel(event);
-    if (type == 0x90 && fl->fluid_midi_event_get_velocity(event) > 0) {
-        if (!(w->channels & (1u << channel))) return FLUID_OK;
-        const int key = fl->fluid_midi_event_get_key(event);
-        uint32_t& nth = w->noteOns[size_t(channel) & 15][size_t(key) & 127];
-        if (w->share->of(channel, key, nth++) != w->index) {
-            fl->fluid_synth_noteoff(w->synth.get(), channel, key);
-            return FLUID_OK;
-        }
-    }
-    return fl->fluid_synth_handle_midi_event(w->synth.get(), event);
-}
 
 // Loads the SoundFont and selects every preset the file plays, so that the
 // samples are in FluidSynth's cache. The cache shares a preset's samples
 // among synthesizers only when one has loaded them before the next looks,
 // so the synthesizers do this in turn, under loading.
-bool startWorker(voiceWorker& w, const renderJob& job, const roll& r, const soundFontView* view, std::mutex& loading) {
+bool startWorker(voiceWorker& w, const renderJob& job, const fileFacts& facts, const soundFontView* view,
+                 std::mutex& loading) {
     std::lock_guard<std::mutex> turn(loading);
     w.settings = bandSettings();
-    if (w.settings) fl->fluid_settings_setint(w.settings.get(), "synth.polyphony", w.polyphony);
+    if (!w.settings) {
+        w.error = "out of memory";
+        return false;
+    }
+    fl->fluid_settings_setint(w.settings.get(), "synth.polyphony", w.polyphony);
     w.synth = synthWithSoundFont(w.settings.get(), job.soundfont, view, w.error);
     if (!w.synth) return false;
-    for (const auto& [channel, program] : r.programs) fl->fluid_synth_program_change(w.synth.get(), channel - 1, program);
-    w.player.reset(fl->new_fluid_player(w.synth.get()));
-    if (!w.player || fl->fluid_player_add(w.player.get(), job.midi.c_str()) != FLUID_OK) {
-        w.error = "cannot read the MIDI file " + job.midi;
-        return false;
-    }
-    fl->fluid_player_set_playback_callback(w.player.get(), route, &w);
-    if (fl->fluid_player_play(w.player.get()) != FLUID_OK) {
-        w.error = "cannot play the MIDI file " + job.midi;
-        return false;
-    }
+    for (const auto& [channel, program] : facts.timing.programs)
+        fl->fluid_synth_program_change(w.synth.get(), channel - 1, program);
     return true;
 }
 
-// One call a chunk: FluidSynth still plays the player's events at the edge
-// of the block they fall in, and a call costs less the more it renders.
-void renderChunk(voiceWorker& w) {
-    fl->fluid_synth_write_float(w.synth.get(), int(kChunk), w.samples.data(), 0, 2, w.samples.data(), 1, 2);
+void apply(fluid_synth_t* synth, const timedEvent& e) {
+    const int channel = e.status & 0x0F;
+    switch (e.status & 0xF0) {
+    case 0x80: fl->fluid_synth_noteoff(synth, channel, e.first); break;
+    case 0x90:
+        if (e.second) fl->fluid_synth_noteon(synth, channel, e.first, e.second);
+        else fl->fluid_synth_noteoff(synth, channel, e.first);
+        break;
+    case 0xA0: fl->fluid_synth_key_pressure(synth, channel, e.first, e.second); break;
+    case 0xB0: fl->fluid_synth_cc(synth, channel, e.first, e.second); break;
+    case 0xC0: fl->fluid_synth_program_change(synth, channel, e.first); break;
+    case 0xD0: fl->fluid_synth_channel_pressure(synth, channel, e.first); break;
+    case 0xE0: fl->fluid_synth_pitch_bend(synth, channel, e.first | e.second << 7); break;
+    case 0xF0:
+        if (e.status == 0xF0 && !e.data.empty())
+            fl->fluid_synth_sysex(synth, reinterpret_cast<const char*>(e.data.data()), int(e.data.size()), nullptr,
+                                  nullptr, nullptr, 0);
+        break;
+    }
+}
+
+// Renders the chunk that starts at frame `from`, each event taking effect at
+// the block it falls on, as the player's do: one call for each stretch
+// between events, as a call costs less the more it renders.
+void renderChunk(voiceWorker& w, int64_t from) {
+    size_t next = 0;
+    for (int64_t at = from; at < from + int64_t(kChunk);) {
+        while (next < w.events.size() && w.events[next].frame <= at) apply(w.synth.get(), w.events[next++]);
+        const int64_t until = next < w.events.size() ? std::min(w.events[next].frame, from + int64_t(kChunk))
+                                                     : from + int64_t(kChunk);
+        float* out = w.samples.data() + 2 * (at - from);
+        fl->fluid_synth_write_float(w.synth.get(), int(until - at), out, 0, 2, out, 1, 2);
+        at = until;
+    }
 }
 
 // The chunks on their way to the mixer: a ring of sums that every
@@ -162,11 +361,6 @@ void renderChunk(voiceWorker& w) {
 // chunks behind.
 class mixRing {
 public:
-    struct chunkInfo {
-        double tick = 0;   // the first synthesizer's player position after the chunk
-        bool   done = false; // its player had played the whole file
-    };
-
     explicit mixRing(int workers) : workers_(workers), slots_(kAhead) {}
 
     // A worker: its synthesizer is set up (or failed).
@@ -181,7 +375,7 @@ public:
         mixerCv_.wait(lock, [this] { return started_ == workers_; });
     }
     // A worker adds its chunk; false when told to stop.
-    bool add(int64_t chunk, const std::vector<float>& samples, const chunkInfo* info) {
+    bool add(int64_t chunk, const std::vector<float>& samples) {
         slot& s = slots_[size_t(chunk % kAhead)];
         {
             std::unique_lock<std::mutex> lock(m_);
@@ -193,7 +387,6 @@ public:
             std::lock_guard<std::mutex> adding(s.m);
             if (s.added == 0) std::fill(s.sum.begin(), s.sum.end(), 0);
             for (size_t i = 0; i < samples.size(); ++i) s.sum[i] += int64_t(double(samples[i]) * kFixed);
-            if (info) s.info = *info;
             added = ++s.added;
         }
         if (added == workers_) {
@@ -203,13 +396,12 @@ public:
         return true;
     }
     // The mixer: waits until every worker has added chunk, then takes the sum.
-    void waitMixed(int64_t chunk, std::vector<float>& mixed, chunkInfo& info) {
+    void waitMixed(int64_t chunk, std::vector<float>& mixed) {
         slot& s = slots_[size_t(chunk % kAhead)];
         {
             std::unique_lock<std::mutex> lock(m_);
             mixerCv_.wait(lock, [&] { return s.added == workers_; });
         }
-        info = s.info;
         for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = float(double(s.sum[i]) / kFixed);
     }
     // The mixer is done with chunk: its slot takes chunk + kAhead.
@@ -231,7 +423,6 @@ private:
         std::mutex           m; // held while a worker adds its chunk
         std::vector<int64_t> sum = std::vector<int64_t>(kChunk * 2);
         std::atomic<int>     added{0}; // workers whose chunk is in sum
-        chunkInfo            info;
     };
     // The sums are in fixed point: integers add up the same in any order,
     // so the sound does not depend on which synthesizer comes first.
@@ -329,56 +520,60 @@ private:
     int64_t            lastLoud_ = -1;
 };
 
-bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& why) {
+bool render(const renderJob& job, const fileFacts& facts, soundSink& sink, std::string& why) {
     // The notes are dealt to the same synthesizers on every machine, so the
     // sum is the same to the bit; only how many threads run them follows
     // the cores.
     const int synths = std::clamp(job.synthesizers, 1, kMaxSynthesizers);
     const int threadCount = std::clamp(job.threads > 0 ? job.threads : usableCores(), 1, synths);
-    const noteShare share = shareNotes(r, synths);
-    const int64_t lastEnd = lastNoteEnd(r);
+    smfStream in;
+    if (!in.open(job.midi, why)) return false;
+    eventFeeder feeder(in, synths, job.channels);
+    eventQueues queues(synths);
     // Without a view (a SoundFont this cannot read as one), each loads all.
     const std::shared_ptr<const soundFontView> view =
-        job.wholeSoundFont ? nullptr : soundFontView::make(job.soundfont, programsSounding(r));
+        job.wholeSoundFont ? nullptr : soundFontView::make(job.soundfont, programsOf(facts));
 
-    std::vector<voiceWorker> workers(synths);
+    std::vector<voiceWorker> workers(static_cast<size_t>(synths));
+    for (int i = 0; i < synths; ++i) {
+        workers[size_t(i)].index = i;
+        workers[size_t(i)].polyphony = polyphonyEach(synths);
+    }
     mixRing ring(synths);
     std::mutex loading;
     std::vector<std::thread> threads;
-    for (int i = 0; i < synths; ++i) {
-        voiceWorker& w = workers[i];
-        w.index = i;
-        w.polyphony = polyphonyEach(synths);
-        w.share = &share;
-        w.channels = job.channels;
-    }
-    // Thread t runs synthesizers t, t + threadCount, ..., a chunk of each in turn.
-    for (int t = 0; t < threadCount; ++t) {
-        threads.emplace_back([t, threadCount, &workers, &job, &r, &ring, &loading, v = view.get()] {
-            std::vector<voiceWorker*> mine;
-            for (size_t i = size_t(t); i < workers.size(); i += size_t(threadCount)) mine.push_back(&workers[i]);
-            bool started = true;
-            for (voiceWorker* w : mine) {
-                started = startWorker(*w, job, r, v, loading) && started;
-                ring.started();
-            }
-            for (int64_t chunk = 0; started; ++chunk)
-                for (voiceWorker* w : mine) {
-                    renderChunk(*w);
-                    // The first synthesizer's player times the music for all.
-                    mixRing::chunkInfo info;
-                    if (w->index == 0) {
-                        info.tick = double(fl->fluid_player_get_current_tick(w->player.get()));
-                        info.done = fl->fluid_player_get_status(w->player.get()) != FLUID_PLAYER_PLAYING;
-                    }
-                    if (!ring.add(chunk, w->samples, w->index == 0 ? &info : nullptr)) return;
-                }
-        });
-    }
     auto joinAll = [&] {
         ring.stop();
+        queues.stop();
         for (std::thread& t : threads) t.join();
     };
+    // Thread t runs synthesizers t, t + threadCount, ..., a chunk of each in turn.
+    auto run = [&](int t) {
+        std::vector<voiceWorker*> mine;
+        for (size_t i = size_t(t); i < workers.size(); i += size_t(threadCount)) mine.push_back(&workers[i]);
+        bool started = true;
+        for (voiceWorker* w : mine) {
+            started = started && startWorker(*w, job, facts, view.get(), loading);
+            ring.started();
+        }
+        for (int64_t chunk = 0; started; ++chunk)
+            for (voiceWorker* w : mine) {
+                const int64_t from = chunk * int64_t(kChunk);
+                if (!queues.take(w->index, from + int64_t(kChunk), w->events)) return;
+                renderChunk(*w, from);
+                if (!ring.add(chunk, w->samples)) return;
+            }
+    };
+    try {
+        for (int t = 0; t < threadCount; ++t) threads.emplace_back(run, t);
+    } catch (const std::system_error&) {
+        // The threads started never wait for the ones that did not.
+        for (size_t t = threads.size(); t < size_t(threadCount); ++t)
+            for (size_t i = t; i < workers.size(); i += size_t(threadCount)) ring.started();
+        joinAll();
+        why = "out of memory";
+        return false;
+    }
 
     ring.waitStarted();
     for (const voiceWorker& w : workers)
@@ -393,15 +588,20 @@ bool render(const renderJob& job, const roll& r, soundSink& sink, std::string& w
     bool failed = false;
     // The player sounds an event at the edge of the block it falls in. A
     // file without a note (every part muted) is its length of silence.
-    const int64_t musicEnd = int64_t(secondsAt(r, lastEnd > 0 ? lastEnd : r.endTick) * kSampleRate / kBlock) * kBlock;
+    const roll& timing = facts.timing;
+    const int64_t musicEnd =
+        int64_t(secondsAt(timing, facts.lastNoteEnd > 0 ? facts.lastNoteEnd : timing.endTick) * kSampleRate / kBlock) *
+        kBlock;
     std::vector<float> mixed(kChunk * 2);
     for (int64_t chunk = 0;; ++chunk) {
-        mixRing::chunkInfo info;
-        ring.waitMixed(chunk, mixed, info);
-        const bool ended = cutter.add(mixed, info.done ? std::min(musicEnd, (chunk + 1) * int64_t(kChunk)) : musicEnd, failed);
+        // The synthesizers may run kAhead chunks beyond the one mixed: their
+        // events are in before they get there.
+        feeder.feed(queues, (chunk + kAhead) * int64_t(kChunk));
+        ring.waitMixed(chunk, mixed);
+        const bool ended = cutter.add(mixed, musicEnd, failed);
         ring.consumed(chunk);
         if (ended || failed) break;
-        bar.show(lastEnd > 0 ? std::min(1.0, info.tick / double(lastEnd)) : 1.0);
+        bar.show(musicEnd > 0 ? std::min(1.0, double((chunk + 1) * int64_t(kChunk)) / double(musicEnd)) : 1.0);
     }
     joinAll();
     bar.end();
@@ -499,10 +699,15 @@ std::string findSoundFont(const std::string& option, const std::string& env, std
 }
 
 bool renderSound(const renderJob& job, std::string& why) {
-    if (!loadFluid(job.library, why)) return false;
-    roll r;
-    if (!readRoll(job.midi, r, why)) return false;
-    return writeSoundFile(job, why, [&](soundSink& sink, std::string& err) { return render(job, r, sink, err); });
+    try {
+        if (!loadFluid(job.library, why)) return false;
+        fileFacts facts;
+        if (!readFacts(job.midi, facts, why)) return false;
+        return writeSoundFile(job, why, [&](soundSink& sink, std::string& err) { return render(job, facts, sink, err); });
+    } catch (const std::bad_alloc&) {
+        why = "out of memory";
+        return false;
+    }
 }
 
 } // namespace sound

@@ -143,6 +143,7 @@ constexpr TResponse<TMyWindow> kResponses[] = {
     {MsgKind::Command, CM_PLAY,       &TMyWindow::CMPlay},
     {MsgKind::Command, CM_STOP,       &TMyWindow::CMStop},
     {MsgKind::Command, CM_PRACTICE,   &TMyWindow::CMPractice},
+    {MsgKind::Command, CM_RECENT,     &TMyWindow::CMRecent},
     {MsgKind::Child,   ID_TEMPO,      &TMyWindow::HandleCtrlTempoMsg},
     {MsgKind::Child,   ID_MODULE,     &TMyWindow::HandleCtrlModuleMsg},
     {MsgKind::Child,   ID_TEMPO_EDIT, &TMyWindow::HandleEditTempoMsg},
@@ -300,6 +301,15 @@ void TMyWindow::SetupWindow() {
         copyName(testScr.smfName, names.smfName);
         Practice = defaults.practice;
     }
+    // The last run's settings over the settings file's.
+    state_ = readWindowState(windowStatePath());
+    if (state_.hasSettings) {
+        const trvScript names = testScr;
+        testScr = state_.scr;
+        copyName(testScr.textName, names.textName);
+        copyName(testScr.smfName, names.smfName);
+        Practice = state_.practice;
+    }
     own_ = testScr;
     showSettings();
     if (!defaults.warnings.empty()) MessageBox(defaults.warnings.c_str(), "SETTINGS", MB_OK | MB_ICONINFORMATION);
@@ -312,12 +322,21 @@ void TMyWindow::SetupWindow() {
         } else {
             MessageBox("CANNOT OPEN THE FILE", "FILE ERROR", kFileError);
         }
+    } else if (!state_.recent.empty() && state_.recent[0].size() < sizeof TextName) {
+        // The chart of the last run, if it is still there.
+        if (FILE* last = openForTest(state_.recent[0].c_str())) {
+            std::fclose(last);
+            OpenFile(state_.recent[0].c_str());
+        }
     }
 }
 
 bool TMyWindow::CanClose() {
     const bool yes = MessageBox("Do you want to exit?", "Exit", MB_YESNO | MB_ICONQUESTION) == IDYES;
-    if (yes) Stop();
+    if (yes) {
+        Stop();
+        keepState();
+    }
     return yes;
 }
 
@@ -469,6 +488,32 @@ void TMyWindow::OpenFile(const char* name) {
     SetCaption((fileName(TextName) + " \u2014 " + kAppName).c_str());
     proposedSmf_ = midiBeside(TextName);
     takeChartHead();
+    rememberChart(state_, TextName);
+    keepState();
+}
+
+void TMyWindow::keepState() {
+    state_.hasSettings = true;
+    state_.scr = own_;
+    state_.practice = Practice;
+    state_.practice.wins = {};
+    writeWindowState(windowStatePath(), state_);
+}
+
+void TMyWindow::CMRecent(TMessage&) {
+    TDialog dialog(this, SD_RECENT);
+    TListBox* list = dialog.item<TListBox>(ID_R_LIST);
+    for (const std::string& chart : state_.recent) list->AddString(chart);
+    list->SetSelIndex(state_.recent.empty() ? -1 : 0);
+    if (GetApplication()->ExecDialog(dialog) != IDOK || list->GetSelIndex() < 0) return;
+    const std::string chosen = list->GetString(list->GetSelIndex());
+    if (chosen.size() < sizeof TextName) OpenFile(chosen.c_str());
+}
+
+void TMyWindow::filesDropped(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    if (paths[0].size() < sizeof TextName) OpenFile(paths[0].c_str());
+    else MessageBox("CANNOT OPEN THE FILE", "FILE ERROR", kFileError);
 }
 
 void TMyWindow::CMFileSave(TMessage&) { SaveFileAs(); }

@@ -10,6 +10,7 @@
 #include "conversion/trv_def.h"
 #include "framework/controls.h"
 #include "framework/window.h"
+#include "ui/window_state.h"
 
 struct bandMember;
 class warningList;
@@ -105,6 +106,9 @@ public:
     void CMPlay(TMessage& msg);
     void CMStop(TMessage& msg);
     void CMPractice(TMessage& msg);
+    void CMRecent(TMessage& msg);
+    // A file dropped onto the window is chosen as Choose Text chooses it.
+    void filesDropped(const std::vector<std::string>& paths) override;
 
     // Plays what SMF Save would write with the current settings, through
     // the sound card ($TRV_AUDIO_DRIVER names FluidSynth's driver), while
@@ -138,6 +142,8 @@ private:
 
     std::string startText_;  // the chord text the program was started with
     std::string audioDriver_; // the settings file's; $TRV_AUDIO_DRIVER wins
+    windowState state_;       // what the next run starts with
+    void        keepState();  // state_ takes the user's settings and is written
     std::string proposedSmf_; // what SMF Save proposes next: the chart's name as .mid, beside it
     // The synthesizer, its SoundFont loaded in the background when the
     // window is set up, and the file playing.

@@ -86,6 +86,7 @@ ResourceTable makeResources() {
          {
              {"File (&F)",
               {{"Choose Text(&T)", CM_FILEOPEN},
+               {"Recent Charts...(&R)", CM_RECENT},
                {"SMF Save(&S)", CM_FILESAVE},
                {nullptr, 0},
                {"Play(&P)", CM_PLAY, KEY_F5},
@@ -111,6 +112,12 @@ ResourceTable makeResources() {
     };
     table.dialogs.push_back({SD_PRACTICE, "Practice", 20, 24, kPracticeColumnX + kPracticeColumnStep * kParts + 6, 160,
                              kDialogFrame, practiceItems()});
+    table.dialogs.push_back({SD_RECENT, "Recent Charts", 20, 24, 260, 120, kDialogFrame,
+                             {
+                                 {ID_R_LIST, K::ListBox, "", 6, 6, 248, 88, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+                                 {IDOK, K::Button, "&OK", 146, 100, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                                 {IDCANCEL, K::Button, "Cancel(&C)", 204, 100, 50, 14, WS_TABSTOP},
+                             }});
     // OK first, so that it has the focus and Enter closes the box.
     table.dialogs.push_back({SD_WARNINGS, "CHART WARNINGS", 20, 24, 300, 154, kDialogFrame,
                              {

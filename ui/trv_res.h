@@ -16,6 +16,7 @@ enum : int {
     CM_PLAY       = 24350,
     CM_STOP       = 24351,
     CM_PRACTICE   = 24360,
+    CM_RECENT     = 24336,
 };
 
 // Dialog layouts.
@@ -25,9 +26,12 @@ enum : int {
     SD_INPUT      = 32514, // one-line input; no command opens it
     SD_PRACTICE   = 32515, // Options > Practice...
     SD_WARNINGS   = 32516, // a saved chart's warnings, every one
+    SD_RECENT     = 32517, // File > Recent Charts...
 };
 
 // The warnings dialog's heading and its list, one warning a line.
 enum : int { ID_W_HEAD = 4081, ID_W_LIST = 4080 };
+// The recent charts' list, the last chosen first.
+enum : int { ID_R_LIST = 4082 };
 
 const ResourceTable& trvResources();

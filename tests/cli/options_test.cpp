@@ -169,7 +169,7 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     EXPECT_FALSE(none.req.practice.wins.any());
 
     parsed p = parse({"--transpose", "-3", "--capo", "banjo=2,mandolin=7", "--mute", "fiddle", "--solo",
-                      "Banjo,guitar", "--times", "3", "--tempo-step", "10", "--count-in", "2", "--count-in-volume", "70", "--swing", "60", "--humanize", "--seed", "42", "--bass", "walking", "--tone", "bass=33", "--pan", "bass=20",
+                      "Banjo,guitar", "--times", "3", "--tempo-step", "10", "--tempo-step-every", "2", "--tempo-max", "150", "--count-in", "2", "--count-in-volume", "70", "--swing", "60", "--humanize", "--seed", "42", "--bass", "walking", "--tone", "bass=33", "--pan", "bass=20",
                       "--mute", "bass", "--tempo", "90", "--guitar", "Carter",
                       "--tone", "fiddle=40", "--volume", "banjo=90", "tune.rag"});
     ASSERT_EQ(p.status, cli::kProceed) << p.err;
@@ -184,6 +184,8 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     EXPECT_EQ(got.solo, (std::array<bool, kParts>{true, true, false, false, false}));
     EXPECT_EQ(got.times, 3);
     EXPECT_EQ(got.tempoStep, 10);
+    EXPECT_EQ(got.tempoStepEvery, 2);
+    EXPECT_EQ(got.tempoLimit, 150);
     EXPECT_EQ(got.countIn, 2);
     EXPECT_EQ(got.countInVolume, 70);
     EXPECT_EQ(got.swing, 60);
@@ -243,6 +245,8 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--solo", "banjo,cello", "x.rag"}, "\"cello\" is not an instrument"},
         {{"--times", "0", "x.rag"}, "1 to 99"},
         {{"--tempo-step", "-101", "x.rag"}, "-100 to 100"},
+        {{"--tempo-step-every", "0", "x.rag"}, "1 to 99"},
+        {{"--tempo-max", "241", "x.rag"}, "20 to 240"},
         {{"--count-in", "5", "x.rag"}, "0 to 4"},
         {{"--bass", "funk", "x.rag"}, "\"funk\" is not a bass style; choose one of: Two Beat, Walking, Waltz"},
         {{"--capo", "bass=2", "x.rag"}, "the bass has no frets and takes no capo"},
@@ -291,7 +295,7 @@ TEST(Options, HelpAndVersionPrintAndStop) {
                                "--banjo", "--guitar", "--mandolin", "--fiddle", "--tone", "--volume", "--pan",
                                "--expression", "--reverb", "--chorus", "--bank", "--list-styles", "--list-tones",
                                "--audio", "--render-threads", "--play", "--loop", "--audio-driver",
-                               "--transpose", "--capo", "--mute", "--solo", "--times", "--tempo-step",
+                               "--transpose", "--capo", "--mute", "--solo", "--times", "--tempo-step", "--tempo-step-every", "--tempo-max", "--no-settings",
                                "--count-in", "--count-in-volume", "--swing", "--humanize", "--seed", "--bass"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const std::string& line : [&] {

@@ -258,6 +258,17 @@ TEST(ChartWarnings, AfterFiftyOnlyTheCountGrows) {
     EXPECT_EQ(list.count, 120u);
     EXPECT_EQ(list.kept.size(), 50u);
     EXPECT_EQ(list.kept.back().at.line, 50);
+
+    // The first fifty in the chart's order, though the ending's warning is
+    // found only when its repeat ends, after all the others.
+    std::string late = "$*TRV:Repeat\n$*TRV:Ending=3\n|G |\n$*TRV:Ending=1\n";
+    for (int i = 0; i < 60; ++i) late += "|Cxq |\n";
+    late += "$*TRV:RepeatEnd\n";
+    const converted c = convertWatched(late);
+    ASSERT_EQ(c.warnings.size(), 50u);
+    EXPECT_EQ(c.warnings[0].substr(0, 17), "2:1: ending 3 is ");
+    EXPECT_EQ(c.warnings[1].substr(0, 5), "5:2: ");
+    EXPECT_EQ(c.warnings[49].substr(0, 6), "53:2: ");
 }
 
 } // namespace

@@ -222,6 +222,42 @@ TEST(Practice, SpeedStepsRaiseEveryTempoOfEachTimeThrough) {
     EXPECT_EQ(slow.back(), (std::pair<uint32_t, uint32_t>{480 + 2 * l + 960, us(20)})) << "clamped at 20";
 }
 
+// The speed trainer: a step once every so many times through, on the first
+// beat of its time, and none beyond the limit, either way.
+TEST(Practice, SpeedStepsComeEverySoManyTimesAndStopAtTheLimit) {
+    const std::string tune = "$*TRV:Tempo=100\n|G   |C   |\n";
+    const uint32_t l = 2 * 480;
+    const struct {
+        int step, every, limit;
+        std::vector<int> bpm; // in force from the first beat of each time through
+    } cases[] = {
+        {10, 2, 115, {100, 100, 110, 110, 115}},
+        {10, 1, 0, {100, 110, 120, 130, 140}},
+        {-20, 1, 50, {100, 80, 60, 50, 50}},
+        // A limit the chart's tempo is past already: the tempo stays.
+        {10, 1, 90, {100, 100, 100, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.step) + " every " + std::to_string(c.every) + " to " + std::to_string(c.limit));
+        practiceSettings p;
+        p.times = 5;
+        p.tempoStep = c.step;
+        p.tempoStepEvery = c.every;
+        p.tempoLimit = c.limit;
+        std::vector<int> got;
+        const auto changes = tempos(parsed(convertWith(tune, p)).tracks[0]);
+        for (uint32_t k = 0; k < 5; ++k) {
+            uint32_t us = 0;
+            for (const auto& [tick, value] : changes)
+                if (tick <= 480 + k * l) us = value;
+            got.push_back(int(60000000 / us));
+        }
+        EXPECT_EQ(got, c.bpm);
+        for (const auto& [tick, value] : changes)
+            if (tick > 0) EXPECT_EQ((tick - 480) % l, 0u) << "a tempo changes at " << tick << ", within a time through";
+    }
+}
+
 TEST(Practice, ACountInClicksEveryBeatInATrackOfItsOwnBeforeTheBand) {
     struct tcase {
         std::string chart;

@@ -176,6 +176,36 @@ TEST(Numbers, AreDecimalAndWithinTheirRange) {
     s.expectOnly({"tune.mid", "tune.rag"});
 }
 
+// Only the warnings printed are kept, the first fifty and a count: a chart
+// with a warning on every chord takes no more memory than a clean one.
+TEST(ChartWarnings, TakeNoMoreMemoryThanTheOnesPrinted) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine";
+#endif
+    Scene s;
+    std::string cleanChart, warned;
+    for (int i = 0; i < 30000; ++i) {
+        cleanChart += "|C |D |E |F |G |A |B |C |D |E |\n";
+        warned += "|Cxq |Dxq |Exq |Fxq |Gxq |Axq |Bxq |Cxq |Dxq |Exq |\n";
+    }
+    convtest::writeText(s.dir + "/clean.rag", cleanChart);
+    convtest::writeText(s.dir + "/warned.rag", warned);
+    Launch clean = s.launch({s.dir + "/clean.rag", "-o", "-"});
+    clean.measurePeak = true;
+    const Result quiet = faulttest::run(clean);
+    ASSERT_EQ(quiet.code, 0) << quiet.err;
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "--strict" : "printed");
+        Launch l = s.launch({s.dir + "/warned.rag", "-o", "-"});
+        if (strict) l.args.push_back("--strict");
+        l.measurePeak = true;
+        const Result r = faulttest::run(l);
+        EXPECT_NE(r.err.find("299950 more warnings not shown"), std::string::npos) << r.err.substr(0, 300);
+        // 300,000 warnings held took about 45 MB.
+        EXPECT_LT(r.peakKiB, quiet.peakKiB + 8 * 1024) << "clean: " << quiet.peakKiB << " KiB";
+    }
+}
+
 // A file name goes into a message as chart text does: controls and bytes that
 // are no UTF-8 as \xNN, UTF-8 as it is.
 TEST(FileNames, InMessagesNeverReachTheTerminalRaw) {

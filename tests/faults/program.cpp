@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace faulttest {
@@ -25,6 +26,21 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kTimeoutSeconds = 120;
+
+// The most memory the process has held since its exec, in KiB (VmHWM): the
+// resource usage wait reports would count the test's own, which the child
+// had until its exec. 0 before the exec, while the child is named as the test.
+long peakOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        // The kernel keeps 15 characters of a name.
+        if (line.rfind("Name:", 0) == 0 &&
+            line.find(std::string(program_invocation_short_name).substr(0, 15)) != std::string::npos)
+            return 0;
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -173,8 +189,8 @@ Result run(const Launch& how) {
             close(outFd);
             outFd = -1;
         }
-        if (errFd < 0 && outFd < 0) done = waitpid(pid, &status, WNOHANG) == pid;
-        else if (waitpid(pid, &status, WNOHANG) == pid) done = true;
+        if (how.measurePeak) r.peakKiB = std::max(r.peakKiB, peakOf(pid));
+        if (waitpid(pid, &status, WNOHANG) == pid) done = true;
     }
     if (!done) {
         kill(pid, SIGKILL);

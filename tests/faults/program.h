@@ -25,6 +25,7 @@ struct Launch {
     mode_t umask = 022;
     int signal = 0;                        // sent once ready(pid) holds (polled each millisecond)
     std::function<bool(pid_t)> ready;
+    bool measurePeak = false;              // watch its peak memory each millisecond
 };
 
 struct Result {
@@ -33,6 +34,7 @@ struct Result {
     int termSignal = 0;    // ended by this signal
     bool signalSent = false;
     std::string out, err;  // standard output (when captured) and error
+    long peakKiB = 0;      // with measurePeak: the most memory it held, as last seen while it ran
 };
 
 Result run(const Launch& how);

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "picking.h"
+#include "conversion/band.h"
 #include "support/convert.h"
 
 using namespace picktest;
@@ -133,3 +136,42 @@ TEST(BandTune, EveryStyleNumberPlaysItsPattern) {
         expectBand(convtest::convertParsed(tune, scr), expected);
     }
 }
+
+namespace {
+
+// Voicings that sound one key on two strings (the banjo's D5 holds D4 on its
+// first and second strings, the guitar's D5 A2 on its fifth and sixth): in
+// every style of every part, in any chord length, the key is struck once and
+// released once, never struck again while it sounds. The strum of a chord
+// before '!' too.
+TEST(BandTune, AUnisonVoicingStrikesItsKeyOnce) {
+    const std::string tune = "$4/4\n|D5 |G5 . A5 . E5 , C5 |D5 / A5 |D5 !\n|A5 . . D5 |D5 , , , |D5 |G5 !\n";
+    int unisons = 0;
+    for (const bandMember& m : band()) {
+        for (size_t style = 0; style < m.styles.size(); ++style) {
+            SCOPED_TRACE(std::string(m.name) + " " + m.styles[style].label);
+            trvScript scr = initialScript();
+            scr.*m.style = static_cast<int16_t>(style);
+            const smftest::File f = convtest::convertParsed(tune, scr);
+            ASSERT_EQ(f.tracks.size(), 5u);
+            for (size_t t = 1; t < f.tracks.size(); ++t) {
+                EXPECT_EQ(smftest::noteFaults(f.tracks[t]), "") << "track " << t;
+                EXPECT_EQ(smftest::unreleasedNotes(f.tracks[t]), "") << "track " << t;
+            }
+        }
+        // The voicings hold unisons at all, or the test proves nothing.
+        for (const char* name : {"D5", "G5", "A5"}) {
+            trevantRole r = tuned(static_cast<instrument>(m.inst));
+            char chord[8];
+            strcpy(chord, name);
+            r.voiceChord(chord);
+            std::vector<int> notes;
+            for (int s = 0; s < r.stringNumber; ++s) notes.push_back(r.mString[s].PlayNote);
+            std::sort(notes.begin(), notes.end());
+            unisons += std::adjacent_find(notes.begin(), notes.end()) != notes.end();
+        }
+    }
+    EXPECT_GE(unisons, 2);
+}
+
+} // namespace

@@ -8,7 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,6 +34,14 @@ using clockType = std::chrono::steady_clock;
 using soundtest::finish;
 using soundtest::running;
 using soundtest::start;
+
+// A run that hangs is ended after seconds, so the test fails instead.
+void alarmAfter(pid_t pid, int seconds) {
+    std::thread([pid, seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        kill(pid, SIGKILL);
+    }).detach();
+}
 
 class Play : public testing::Test {
 protected:
@@ -65,26 +78,66 @@ constexpr double kStopSeconds = 0.6;
 constexpr double kStopSeconds = 0.2;
 #endif
 
-TEST_F(Play, CtrlCStopsAtOnceAndLeavesNothingBehind) {
+// Ctrl-C, a kill, a closed terminal or a closed pipe: each stops at once,
+// the driver's file is finished and put in place, and nothing else is left.
+TEST_F(Play, AStopSignalStopsAtOnceAndFinishesTheDriversFile) {
     fs::copy_file(TRV_SOURCE_DIR "/examples/short.rag", dir + "/short.rag");
-    const running r = start(dir, {"short.rag", "--play", "--loop", "--audio-driver", "file"});
-    // Playing has begun once the driver has written a second of sound.
-    const auto deadline = clockType::now() + std::chrono::seconds(20);
-    while (clockType::now() < deadline &&
-           (!fs::exists(dir + "/fluidsynth.wav") || fs::file_size(dir + "/fluidsynth.wav") < 176400))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto sent = clockType::now();
-    kill(r.pid, SIGINT);
-    const int status = finish(r);
-    const auto took = std::chrono::duration<double>(clockType::now() - sent).count();
-    EXPECT_EQ(status, 130);
-    EXPECT_LT(took, kStopSeconds);
-    EXPECT_TRUE(fs::is_empty(dir + "/tmp"));
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"err", "fluidsynth.wav", "short.rag", "tmp"}));
-    EXPECT_EQ(wavetest::readWave(dir + "/fluidsynth.wav").error, "") << "the driver closed its file";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove(dir + "/fluidsynth.wav");
+        const running r = start(dir, {"short.rag", "--play", "--loop", "--audio-driver", "file"});
+        // Playing has begun once the driver has written half a second of sound
+        // (stereo floats) into its temporary file.
+        const auto deadline = clockType::now() + std::chrono::seconds(20);
+        while (clockType::now() < deadline && wavetest::unnamedFileBytes(r.pid, dir) < 176400)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto sent = clockType::now();
+        kill(r.pid, signal);
+        const int status = finish(r);
+        const auto took = std::chrono::duration<double>(clockType::now() - sent).count();
+        EXPECT_EQ(status, 128 + signal);
+        EXPECT_LT(took, kStopSeconds);
+        EXPECT_TRUE(fs::is_empty(dir + "/tmp"));
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"err", "fluidsynth.wav", "short.rag", "tmp"}));
+        const wavetest::wave heard = wavetest::readWave(dir + "/fluidsynth.wav");
+        EXPECT_EQ(heard.error, "") << "the driver closed its file";
+        EXPECT_GE(heard.samples.size(), 44100u);
+    }
+}
+
+// The driver's file is an output like the others: named by --audio-file,
+// and never what a link or a named pipe of its name leads to.
+TEST_F(Play, TheDriversFileIsReplacedWholeAsEveryOutputIs) {
+    convtest::writeText(dir + "/two.rag", "$4/4\n$*TRV:Tempo=200\n|G |\n");
+    ASSERT_EQ(finish(start(dir, {"two.rag", "--play", "--audio-driver", "file", "--audio-file", "heard.wav"})), 0)
+        << convtest::readText(dir + "/err");
+    EXPECT_EQ(wavetest::readWave(dir + "/heard.wav").error, "");
+    EXPECT_FALSE(fs::exists(dir + "/fluidsynth.wav"));
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* message;
+    } refused[] = {
+        {"a link to the chart", [&] { fs::create_symlink("two.rag", dir + "/fluidsynth.wav"); },
+         "trv_conv: fluidsynth.wav: the audio file is the chord text itself\n"},
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo((dir + "/fluidsynth.wav").c_str(), 0644), 0); },
+         "trv_conv: fluidsynth.wav: cannot create the audio file: a named pipe, not a regular file\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir + "/fluidsynth.wav");
+        c.make();
+        const running r = start(dir, {"two.rag", "--play", "--audio-driver", "file"});
+        alarmAfter(r.pid, 20);
+        EXPECT_EQ(finish(r), 1);
+        EXPECT_EQ(convtest::readText(dir + "/err"), c.message);
+        EXPECT_EQ(convtest::readText(dir + "/two.rag"), "$4/4\n$*TRV:Tempo=200\n|G |\n");
+    }
+    fs::remove(dir + "/fluidsynth.wav");
 }
 
 // A driver FluidSynth does not have is named with the ones it has.

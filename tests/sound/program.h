@@ -56,10 +56,13 @@ inline running start(const std::string& dir, const std::vector<std::string>& arg
     return r;
 }
 
-// The exit status, or 128 + the signal that ended it.
-inline int finish(const running& r) {
+// The exit status, or 128 + the signal that ended it; peakKiB, when
+// given, gets the most memory it held at once.
+inline int finish(const running& r, long* peakKiB = nullptr) {
     int status = 0;
-    waitpid(r.pid, &status, 0);
+    rusage used{};
+    wait4(r.pid, &status, 0, &used);
+    if (peakKiB) *peakKiB = used.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/mount.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -104,4 +106,30 @@ TEST_F(SoundOutputs, AnAllMutedChartIsASilentFile) {
     EXPECT_EQ(wav.error, "");
     EXPECT_GT(wav.samples.size(), 44100u * 2 * 5) << "four bars at 160 a minute";
     EXPECT_TRUE(std::all_of(wav.samples.begin(), wav.samples.end(), [](auto s) { return s == 0; }));
+}
+
+// The file is streamed to the synthesizers as the rendering goes, so the
+// memory a rendering holds does not grow with the chart: 10,000 bars (a
+// 3 MB file) and 8 synthesizers hold what 4 bars do, far below the
+// hundreds of megabytes of a whole file loaded by each. Stopped after a
+// few seconds: the start is where a file held whole would show.
+TEST_F(SoundOutputs, RenderingMemoryDoesNotGrowWithTheChart) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' own memory would be measured";
+#endif
+    std::string chart = "$4/4\n";
+    for (int i = 0; i < 2500; ++i) chart += "|G |C |D7 |G |\n";
+    convtest::writeText(dir + "/long.rag", chart);
+    long peak[2] = {};
+    const char* names[] = {"two.rag", "long.rag"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        const soundtest::running r = start(dir, {names[i], "-o", "x.mid", "--wav", "x.wav"});
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        kill(r.pid, SIGINT);
+        const int status = finish(r, &peak[i]);
+        EXPECT_TRUE(status == 0 || status == 130) << status << err();
+    }
+    EXPECT_LT(peak[1], 150 * 1024) << "KiB";
+    EXPECT_LT(peak[1], peak[0] + 20 * 1024) << "KiB";
 }

@@ -141,6 +141,23 @@ std::string unreleasedNotes(const Track& t) {
     return os.str();
 }
 
+std::string noteFaults(const Track& t) {
+    std::map<std::pair<int, int>, bool> sounding; // (channel, note)
+    for (const Event& e : t.events) {
+        const int kind = e.bytes[0] & 0xF0;
+        if (kind != 0x90 && kind != 0x80) continue;
+        const auto key = std::make_pair(e.bytes[0] & 0x0F, int(e.bytes[1]));
+        const bool on = kind == 0x90 && e.bytes[2] != 0;
+        const std::string where = " at tick " + std::to_string(e.tick) + " on channel " +
+                                  std::to_string(key.first + 1) + ", note " + std::to_string(key.second);
+        bool& isOn = sounding[key];
+        if (on && isOn) return "a note-on of a key that sounds" + where;
+        if (!on && !isOn) return "a note-off of a key that does not sound" + where;
+        isOn = on;
+    }
+    return {};
+}
+
 void appendVarLength(std::vector<uint8_t>& out, uint32_t v) {
     uint8_t groups[5];
     int n = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,21 @@ double levelDb(const wave& w, size_t from, size_t to) {
     double sum = 0;
     for (size_t i = a; i < b; ++i) sum += double(w.samples[i]) * w.samples[i];
     return b > a ? 10 * std::log10(sum / double(b - a) / (32768.0 * 32768.0)) : -INFINITY;
+}
+
+uintmax_t unnamedFileBytes(long pid, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string prefix = fs::weakly_canonical(folder, ec).string() + "/#";
+    uintmax_t most = 0;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code one;
+        const std::string target = fs::read_symlink(e.path(), one).string();
+        if (one || target.rfind(prefix, 0) != 0) continue;
+        const uintmax_t n = fs::file_size(e.path(), one);
+        if (!one) most = std::max(most, n);
+    }
+    return most;
 }
 
 } // namespace wavetest

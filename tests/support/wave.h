@@ -28,4 +28,10 @@ double differenceDb(const wave& a, const wave& b);
 // The RMS level of frames [from, to) in decibels below full scale.
 double levelDb(const wave& w, size_t from, size_t to);
 
+// The bytes in the largest unnamed file (made with O_TMPFILE, not yet put in
+// place) that process pid holds open in folder: what FluidSynth's file
+// driver has written so far, while its file is still the temporary one of
+// a replace. 0 when there is none.
+uintmax_t unnamedFileBytes(long pid, const std::string& folder);
+
 } // namespace wavetest

@@ -173,6 +173,24 @@ TEST(ScrollBar, StaysInItsRangeAndReportsOnlyTheEndOfAnAction) {
     EXPECT_THAT(w.seen, ElementsAre(std::pair{9, int(SB_ENDSCROLL)}));
 }
 
+TEST(Dropping, TheFilesOfADropAreTheirPaths) {
+    const struct {
+        const char*              carried;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"file:///home/me/tune.rag", {"/home/me/tune.rag"}},
+        {"file:///home/me/tune%20one.rag\r\nfile://localhost/tmp/b%C3%A9.rag\r\n", {"/home/me/tune one.rag", "/tmp/b\xC3\xA9.rag"}},
+        {"/plain/path.rag\n", {"/plain/path.rag"}},
+        {"# a comment\nhttp://example.org/x.rag\nfile://nohostpath\nrelative.rag\n", {}},
+        {"file:///50%25.rag", {"/50%.rag"}},
+        {"file:///bad%zz.rag", {"/bad%zz.rag"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.carried);
+        EXPECT_EQ(droppedPaths(c.carried), c.paths);
+    }
+}
+
 TEST(Patterns, MatchAsTheFileDialogLists) {
     struct Case {
         const char* name;

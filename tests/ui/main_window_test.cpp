@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "conversion/trv_conv.h"
@@ -20,6 +21,7 @@
 #include "ui/trv_res.h"
 #include "ui_fixture.h"
 #include "support/convert.h"
+#include "support/wave.h"
 
 using ::testing::ElementsAreArray;
 
@@ -119,7 +121,7 @@ TEST_F(MainWindowTest, FrameCaptionMenuAndKeyboard) {
 }
 
 // Every item of the menu reaches a handler of the window, and the menu
-// offers exactly the seven commands.
+// offers exactly the eight commands.
 TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
     const MenuResource* menu = findMenu("COMMANDS");
     ASSERT_NE(menu, nullptr);
@@ -132,10 +134,10 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
             if (item.text) commands.push_back(item.command);
         }
     }
-    EXPECT_THAT(labels, ElementsAreArray({"File (&F)", "Choose Text(&T)", "SMF Save(&S)", "-", "Play(&P)",
+    EXPECT_THAT(labels, ElementsAreArray({"File (&F)", "Choose Text(&T)", "Recent Charts...(&R)", "SMF Save(&S)", "-", "Play(&P)",
                                           "Stop(&O)", "-", "Exit(&X)", "Options(&O)", "Practice...(&P)", "Help(&H)",
                                           "Help(&H)", "About(&A)"}));
-    EXPECT_THAT(commands, ElementsAreArray({24330, 24333, 24350, 24351, 24340, 24360, 201, 1}));
+    EXPECT_THAT(commands, ElementsAreArray({24330, 24336, 24333, 24350, 24351, 24340, 24360, 201, 1}));
 
     desk.boxAnswers = {IDOK, IDNO}; // Play has no chord text to play; Exit asks first
     for (int command : commands) {
@@ -145,7 +147,7 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
     }
     TMessage saveAs{MsgKind::Command, CM_FILESAVEAS, 0};
     EXPECT_TRUE(window->Dispatch(saveAs));
-    EXPECT_EQ(desk.dialogsRun, (std::vector<int>{SD_CHOOSETEXT, SD_SMFSAVE, SD_PRACTICE, SD_SMFSAVE}));
+    EXPECT_EQ(desk.dialogsRun, (std::vector<int>{SD_CHOOSETEXT, SD_RECENT, SD_SMFSAVE, SD_PRACTICE, SD_SMFSAVE}));
 }
 
 // ---------------------------------------------------------------- first state
@@ -705,6 +707,7 @@ TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         ScriptedDesktop desk;
+        forgetWindows();
         TTestApp        app(kAppName, 1, c.path.c_str());
         app.InitMainWindow();
         auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
@@ -755,6 +758,83 @@ TEST(SettingsFileInTheWindow, GivesTheFirstSettingsUnderTheChartsLines) {
     }
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
     else unsetenv("HOME");
+}
+
+// What the window remembers from one run to the next: the chart chosen last,
+// the user's own settings, and the charts chosen before.
+TEST(Remembering, TheLastChartAndTheSettingsComeBackAfterARestart) {
+    forgetWindows();
+    ScratchFolder     folder;
+    const std::string first = folder.write("first.rag", "|G |C |\n");
+    const std::string second = folder.write("second.rag", "$4/4\n|D |A |\n");
+    {
+        ScriptedDesktop desk;
+        TTestApp        app(kAppName, 1);
+        app.InitMainWindow();
+        auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
+        window->Create();
+        desk.answerFileDialog(first);
+        window->SendCommand(CM_FILEOPEN);
+        desk.answerFileDialog(second);
+        window->SendCommand(CM_FILEOPEN);
+        window->EditTempo->widgetChanged("130");
+        window->ListStyle3->userSelect(std::string_view("Carter"));
+        window->Practice.countIn = 2;
+        desk.boxAnswers = {IDYES};
+        window->SendCommand(CM_EXIT);
+        ASSERT_TRUE(window->isClosed());
+    }
+    ScriptedDesktop desk;
+    TTestApp        app(kAppName, 1);
+    app.InitMainWindow();
+    auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
+    window->Create();
+    EXPECT_TRUE(desk.boxes.empty());
+    EXPECT_STREQ(window->TextName, second.c_str());
+    EXPECT_EQ(window->GetCaption(), "second.rag \u2014 TRV_CONV");
+    EXPECT_EQ(window->CtrlTempo->GetPosition(), 130);
+    EXPECT_EQ(window->ListStyle3->GetString(window->ListStyle3->GetSelIndex()), "Carter");
+    EXPECT_EQ(window->Practice.countIn, 2);
+    EXPECT_FALSE(window->Practice.wins.any());
+
+    // File > Recent Charts: the last chosen first; OK chooses the one selected.
+    std::vector<std::string> listed;
+    desk.dialogAnswers.push_back([&](TDialog& d) {
+        auto* list = d.item<TListBox>(ID_R_LIST);
+        for (int i = 0; i < list->GetCount(); ++i) listed.push_back(list->GetString(i));
+        list->userSelect(1);
+        d.EndDialog(IDOK);
+    });
+    window->SendCommand(CM_RECENT);
+    EXPECT_EQ(listed, (std::vector<std::string>{second, first}));
+    EXPECT_STREQ(window->TextName, first.c_str());
+
+    // A file dropped onto the window is chosen.
+    window->filesDropped({second});
+    EXPECT_STREQ(window->TextName, second.c_str());
+}
+
+// A last chart that went away leaves the window with none, and says nothing.
+TEST(Remembering, ALastChartThatIsGoneIsPassedOver) {
+    forgetWindows();
+    windowState state;
+    rememberChart(state, "/nonexistent/tune.rag");
+    ASSERT_TRUE(writeWindowState(windowStatePath(), state));
+    ScriptedDesktop desk;
+    TTestApp        app(kAppName, 1);
+    app.InitMainWindow();
+    auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
+    window->Create();
+    EXPECT_TRUE(desk.boxes.empty());
+    EXPECT_STREQ(window->TextName, "*.*");
+    EXPECT_EQ(window->CtrlTempo->GetPosition(), 120) << "a file of charts alone keeps the settings built in";
+}
+
+TEST(Remembering, TheRecentChartsAreKeptOnceEachTheLastFirst) {
+    windowState state;
+    for (int i = 0; i < 10; ++i) rememberChart(state, "/c" + std::to_string(i % 9));
+    rememberChart(state, "/c5");
+    EXPECT_EQ(state.recent, (std::vector<std::string>{"/c5", "/c0", "/c8", "/c7", "/c6", "/c4", "/c3", "/c2"}));
 }
 
 // A cancelled Choose Text keeps the text chosen before: the one shown is the
@@ -936,6 +1016,7 @@ TEST_F(MainWindowTest, AboutShowsTheProgramItsVersionAndWhatItIs) {
 
 // The program's own loop: it runs until Exit is answered with Yes.
 TEST(Application, RunsUntilExitIsAnsweredYes) {
+    forgetWindows();
     ScriptedDesktop desk;
     TTestApp        app(kAppName, 1);
     desk.boxAnswers = {IDNO, IDYES};
@@ -957,7 +1038,8 @@ TEST(Application, RunsUntilExitIsAnsweredYes) {
 // ---------------------------------------------------------------- playing
 
 // Play and Stop through FluidSynth's file driver, which writes what a sound
-// card would get to fluidsynth.wav in the current folder as it plays.
+// card would get as it plays, into a temporary file put in place as
+// fluidsynth.wav in the current folder when playing stops.
 class PlayTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -973,6 +1055,8 @@ protected:
         if (!back.empty()) std::filesystem::current_path(back);
     }
     std::string sound() const { return folder / "fluidsynth.wav"; }
+    // What the driver has written: into its temporary file while it plays.
+    uintmax_t playedBytes() const { return wavetest::unnamedFileBytes(getpid(), folder.path()); }
     static uintmax_t sizeOf(const std::string& path) {
         std::error_code ec;
         const uintmax_t n = std::filesystem::file_size(path, ec);
@@ -991,9 +1075,10 @@ TEST_F(PlayTest, PlayPlaysWhatSaveWouldWriteAndStopSilencesIt) {
     // The lead-in bar is no bar of the tune.
     EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing count-in  0:00 / 0:18"));
     // The sound goes on while the window is free.
-    const auto start = sizeOf(sound());
+    const auto start = playedBytes();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_GT(sizeOf(sound()), start);
+    EXPECT_GT(playedBytes(), start);
+    EXPECT_FALSE(std::filesystem::exists(sound())) << "put in place only when it stops";
     // The first bar of the tune comes after the lead-in's 2 s.
     for (int i = 0; i < 100 && window->StaticPlaying->GetText().find("count-in") != std::string::npos; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -1006,8 +1091,10 @@ TEST_F(PlayTest, PlayPlaysWhatSaveWouldWriteAndStopSilencesIt) {
     EXPECT_FALSE(window->Playing());
     EXPECT_EQ(window->StaticPlaying->GetText(), "");
     const auto stopped = sizeOf(sound());
+    EXPECT_EQ(wavetest::readWave(sound()).error, "") << "finished and in place at Stop";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(sizeOf(sound()), stopped) << "nothing is written after Stop";
+    EXPECT_EQ(playedBytes(), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder / "tune.mid")) << "playing writes no MIDI file";
 }
 

@@ -37,6 +37,17 @@ private:
     std::filesystem::path path_;
 };
 
+// The windows of the tests read and write their settings and memory under
+// a HOME of the tests' own, never the user's; each window starts with
+// nothing remembered.
+inline void forgetWindows() {
+    static ScratchFolder home;
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_STATE_HOME");
+    std::filesystem::remove(windowStatePath());
+}
+
 // A made and set-up main window, as the program starts it.
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -82,7 +93,8 @@ protected:
         b->userEndScroll();
     }
 
-    ScriptedDesktop desk; // first: the window is made on it
+    bool            forgotten = (forgetWindows(), true); // first: the window remembers nothing
+    ScriptedDesktop desk; // the window is made on it
     TTestApp        app{kAppName, 1};
     TMyWindow*      window = nullptr;
     ScratchFolder   scratch;

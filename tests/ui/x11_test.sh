@@ -4,7 +4,8 @@
 # choosing a text and saving, odd chord texts, the help window, and Exit
 # answered No then Yes.
 #   x11_test.sh TRV_WINDOW REFERENCE_CONVERT OUTPUT_FOLDER
-# Screenshots land in OUTPUT_FOLDER/ui-screens.
+# Screenshots land in OUTPUT_FOLDER/ui-screens; main-window.png and
+# playing.png there are the ones docs/desktop/ holds.
 set -euo pipefail
 
 prog=$1
@@ -132,7 +133,8 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 # In a sanitizer build, fontconfig's caches are not the program's leaks.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # FluidSynth's file driver stands in for a sound card: it writes what it
-# plays to fluidsynth.wav in the program's folder, in real time.
+# plays, in real time, into a temporary file in the program's folder, put in
+# place as fluidsynth.wav when playing stops.
 # A HOME of its own: no settings file but the test's.
 mkdir -p "$work/home"
 (cd "$work" && HOME="$work/home" XDG_CONFIG_HOME= XDG_STATE_HOME= TRV_WINDOW_TRACE="$trace" TRV_AUDIO_DRIVER=file \
@@ -185,26 +187,38 @@ within 5 gone '^Choose Text$' || fail "Escape did not cancel Choose Text"
 printf '$4/4\n|C |G |D7 |G !\n|C . . . |F |C / G |C |\n' > "$work/tune.rag"
 save_matches_record "$work/tune.rag" "$work/out.mid"
 within 5 shown '^tune\.rag .* TRV_CONV$' || fail "the caption does not name the chart chosen"
-import -window root "$screens/main-window.png"
+# The window alone, as docs/desktop shows it.
+import -window "$(window_named "$main")" "$screens/main-window.png"
 
 # ---------------------------------------------------------------- play and stop
 
 # F5 plays the text chosen; the sound goes on while the window answers the
 # keyboard; Escape stops it without closing anything.
 sound="$work/fluidsynth.wav"
-size_of() { stat -c %s "$sound" 2>/dev/null || echo 0; }
+# What the driver has written: its unnamed temporary file while it plays.
+size_of() {
+  local fd most=0 n
+  for fd in /proc/"$prog_pid"/fd/*; do
+    case $(readlink "$fd" 2>/dev/null) in
+      "$(realpath "$work")"/\#*) n=$(stat -L -c %s "$fd" 2>/dev/null || echo 0); [ "$n" -gt "$most" ] && most=$n ;;
+    esac
+  done
+  echo "$most"
+}
 growing() { local a; a=$(size_of); sleep 0.3; [ "$(size_of)" -gt "$a" ]; }
 still() { local a; a=$(size_of); sleep 0.3; [ "$(size_of)" -eq "$a" ]; }
+sounding() { [ "$(size_of)" -gt 0 ]; }
 focus "$main"
 keys F5
-within 5 test -s "$sound" || fail "F5 did not play"
+within 5 sounding || fail "F5 did not play"
 within 5 growing || fail "the sound did not go on after F5"
 keys alt+f Escape
 within 3 growing || fail "the sound stopped when the menu was used"
-import -window root "$screens/playing.png"
+import -window "$(window_named "$main")" "$screens/playing.png"
 focus "$main"
 keys Escape
 within 3 still || fail "Escape did not stop the sound"
+within 3 test -s "$sound" || fail "the sound played was not put in place as $sound at Stop"
 running || fail "the program ended on Escape"
 shown "$main" || fail "Escape closed the main window"
 
@@ -301,4 +315,18 @@ status=0
 wait "$prog_pid" || status=$?
 prog_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# ---------------------------------------------------------------- restart
+
+# Started again, the window comes back with the chart chosen last.
+(cd "$work" && HOME="$work/home" XDG_CONFIG_HOME= XDG_STATE_HOME= TRV_WINDOW_TRACE="$trace" TRV_AUDIO_DRIVER=file \
+    exec "$prog") >>"$work/program.log" 2>&1 &
+prog_pid=$!
+within 10 shown '^tune\.rag .* TRV_CONV$' || fail "the chart chosen last did not come back after a restart"
+menu f x
+focus "$question"
+keys y
+within 5 bash -c "! kill -0 $prog_pid 2>/dev/null" || fail "Yes did not end the restarted program"
+wait "$prog_pid" || fail "the restarted program failed"
+prog_pid=""
 echo "ok: screenshots in $screens"
