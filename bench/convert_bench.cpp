@@ -46,8 +46,8 @@ void BM_Convert(benchmark::State& state) {
     const std::string text = chartOf(bars);
     const std::string out = scratchDir() + "/out" + std::to_string(bars) + ".mid";
     trvScript scr = initialScript();
-    strcpy(scr.textName, text.c_str());
-    strcpy(scr.smfName, out.c_str());
+    scr.textName = text;
+    scr.smfName = out;
 
     for (auto _ : state) {
         if (convertByScript(&scr) != convOk) {

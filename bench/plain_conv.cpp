@@ -14,12 +14,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     trvScript scr = initialScript();
-    if (strlen(argv[1]) >= sizeof scr.textName || strlen(argv[2]) >= sizeof scr.smfName) {
-        fputs("plain_conv: file names are limited to 127 bytes\n", stderr);
-        return 2;
-    }
-    strcpy(scr.textName, argv[1]);
-    strcpy(scr.smfName, argv[2]);
+    scr.textName = argv[1];
+    scr.smfName = argv[2];
     const int result = convertByScript(&scr);
     if (result != convOk) {
         fprintf(stderr, "plain_conv: %s\n", convResultText(result));

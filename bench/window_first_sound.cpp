@@ -28,7 +28,7 @@
 #include "conversion/trv_conv.h"
 #include "framework/scripted_desktop.h"
 #include "support/wave.h"
-#include "ui/trv_main.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     }
     setenv("TRV_AUDIO_DRIVER", "file", 1);
     trvScript scr = initialScript();
-    snprintf(scr.textName, sizeof scr.textName, "%s", argv[1]);
-    snprintf(scr.smfName, sizeof scr.smfName, "first_sound.mid");
+    scr.textName = argv[1];
+    scr.smfName = "first_sound.mid";
     sound::roll music;
     std::string why;
     if (convertByScript(&scr) != convOk || !sound::readRoll("first_sound.mid", music, why)) {

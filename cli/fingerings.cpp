@@ -20,7 +20,7 @@ std::string fretText(const Voicing& v) {
     std::string out;
     for (int s = 0; s < v.strings; ++s) {
         if (s) out += '-';
-        out += std::to_string(v.fret[s]);
+        out += v.silent >> s & 1 ? std::string("x") : std::to_string(v.fret[s]);
     }
     return out;
 }
@@ -54,6 +54,7 @@ void fingeringListener::chord(const chordPlayed& c) {
     // A capoed part's frets count from its capo, as a player reads them.
     if (c.sounds) capo_[c.part] = c.capo;
     for (int s = 0; s < v.strings; ++s) v.fret[s] = static_cast<uint8_t>(c.fret[s] - c.capo);
+    v.silent = c.silent;
     parts_[c.part]->push(v);
     width_[c.part] = std::max(width_[c.part], fretText(v).size());
 }

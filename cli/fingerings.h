@@ -35,6 +35,7 @@ private:
         bool    sounds;
         int8_t  strings;
         uint8_t fret[12];
+        uint16_t silent; // bit s: string s is muted, shown as x
     };
     // The chord itself, from the first part's pass.
     struct heard {

@@ -37,12 +37,14 @@ const bandMember* memberNamed(std::string_view name) {
     return nullptr;
 }
 
-std::string memberChoices() {
+std::string memberChoices(bool (*which)(const bandMember&)) {
+    std::vector<const char*> names;
+    for (const bandMember& m : band())
+        if (!which || which(m)) names.push_back(m.name);
     std::string out;
-    const auto members = band();
-    for (size_t i = 0; i < members.size(); ++i) {
-        if (i > 0) out += i + 1 < members.size() ? ", " : " or ";
-        out += members[i].name;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 < names.size() ? ", " : " or ";
+        out += names[i];
     }
     return out;
 }

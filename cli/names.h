@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversion/band.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 
 namespace cli {
 
@@ -22,8 +22,9 @@ std::string looseName(std::string_view name);
 // nullptr.
 const bandMember* memberNamed(std::string_view name);
 
-// "banjo, guitar, mandolin or fiddle", for messages.
-std::string memberChoices();
+// "banjo, guitar, mandolin or fiddle", for messages; only the members
+// which is true of, if given.
+std::string memberChoices(bool (*which)(const bandMember&) = nullptr);
 
 // The style number of label for member, or nothing.
 std::optional<int> styleNamed(const bandMember& member, std::string_view label);

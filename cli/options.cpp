@@ -190,6 +190,7 @@ struct given {
     std::vector<std::string>              banks;
     std::vector<std::string>              capos, mutes, solos, tabs;
     std::string                           pdfPart;
+    std::string                           voicing;
 };
 
 // The part index of an instrument named in a practice option.
@@ -213,12 +214,13 @@ void applyPractice(const given& g, request& req) {
             if (!takesCapo(*m)) {
                 if (!named) continue;
                 throw CLI::ValidationError("--capo", std::string("the ") + m->name +
-                                                         " has no frets and takes no capo; choose the banjo, "
-                                                         "guitar or mandolin");
+                                                         " has no frets and takes no capo; choose the " +
+                                                         memberChoices(takesCapo));
             }
             p.capo[static_cast<size_t>(partOf(*m))] = fret;
         }
     }
+    if (!g.voicing.empty()) p.voicing = looseName(g.voicing) == "player" ? kVoicingPlayer : kVoicingClassic;
     for (const std::string& name : g.mutes) p.mute[static_cast<size_t>(partNamed("--mute", name))] = true;
     for (const std::string& name : g.solos) p.solo[static_cast<size_t>(partNamed("--solo", name))] = true;
 }
@@ -478,6 +480,12 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->check(decimalIn(kMinSwing, kMaxSwing))
         ->type_name("PERCENT")
         ->group(practice);
+    app.add_option("--voicing", g.voicing,
+                   "The shapes the band frets: classic (the chord forms, the default) or player (the open chords "
+                   "and closed shapes players use, the banjo's fifth string a drone); wins over a $*TRV:Voicing= line")
+        ->check(CLI::IsMember({"classic", "player"}, CLI::ignore_case))
+        ->type_name("SHAPES")
+        ->group(practice);
     app.add_flag("--humanize", req.practice.humanize,
                  "Move every note a few ticks and change its velocity a little, at random")
         ->group(practice);
@@ -558,6 +566,12 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
                              ->type_name("FILE")
                              ->group(outputs),
                          "");
+    app.add_option("-j,--jobs", req.jobs,
+                   "Chord texts converted at once, 1 to 1024 (default: one a core the program may use); each "
+                   "text's files and messages are those it gives alone, told in the order given")
+        ->check(decimalIn(1, 1024))
+        ->type_name("N")
+        ->group(outputs);
     app.add_option("--render-threads", req.renderThreads,
                    "Threads rendering --wav and --audio, 1 to 256 (default: one a core); the sound is the same for any number")
         ->check(decimalIn(1, 256))

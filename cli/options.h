@@ -8,7 +8,7 @@
 
 #include "conversion/practice.h"
 #include "conversion/text_snapshot.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 
 namespace cli {
 
@@ -19,6 +19,7 @@ struct request {
     std::string              wav;           // --wav; empty: no rendering; "-" is standard output
     std::string              audio;         // --audio, any sound format; as wav
     int                      renderThreads = 0; // threads rendering; 0: one a core
+    int                      jobs = 0;      // -j: chord texts converted at once; 0: one a core the program may use
     bool                     play = false;  // --play through the sound card
     bool                     loop = false;
     std::string              audioDriver;   // FluidSynth's driver for --play; empty: its default

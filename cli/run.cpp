@@ -6,13 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <thread>
 #include <iomanip>
 #include <memory>
+#include <map>
 #include <optional>
 #include <iostream>
 #include <ostream>
@@ -39,9 +45,6 @@
 namespace cli {
 
 namespace {
-
-// The record holds paths of up to this many bytes.
-constexpr size_t kMaxPath = sizeof(trvScript::textName) - 1;
 
 void listStyles(std::ostream& out) {
     const trvScript initial = initialScript();
@@ -108,17 +111,19 @@ bool writePicture(const std::string& path, pianoRollListener& picture, const std
 struct scoreOutput {
     fileReplace file;
     FILE*       xml = nullptr;
+    bool        scratch = false; // xml is a scratch file of its own, not the output's stream
     std::optional<notation::musicXmlListener> score;
     ~scoreOutput() {
-        if (xml && xml != file.stream()) fclose(xml);
+        if (scratch) fclose(xml);
     }
     bool open(const std::string& path, bool force, std::string& why) {
         if (!file.open(path, {force}) || !file.stream()) {
             why = file.why().empty() ? "cannot write the file" : file.why();
             return false;
         }
-        xml = notation::isCompressedName(path) ? notation::scratchFile() : file.stream();
-        if (!xml) return why = "cannot open a scratch file", false;
+        scratch = notation::isCompressedName(path);
+        xml = scratch ? notation::scratchFile() : file.stream();
+        if (!xml) return scratch = false, why = "cannot open a scratch file", false;
         score.emplace(xml);
         return true;
     }
@@ -126,7 +131,7 @@ struct scoreOutput {
     bool commit(std::string title, std::string& why) {
         if (title.size() > 4 && title.compare(title.size() - 4, 4, ".rag") == 0) title.resize(title.size() - 4);
         if (!score->finishScore(title)) return why = score->why(), false;
-        if (xml != file.stream() && !notation::writeCompressed(xml, file.stream()))
+        if (scratch && !notation::writeCompressed(xml, file.stream()))
             return why = "cannot compress the score", false;
         if (!file.commit()) return why = file.why().empty() ? "cannot write the file" : file.why(), false;
         return true;
@@ -192,6 +197,21 @@ std::string inputsClash(const request& req) {
     if (req.inputs.size() < 2 || !req.output.empty() || req.fingeringsOnly() || req.play) return {};
     std::vector<std::string> beside;
     for (const std::string& input : req.inputs) beside.push_back(input == "-" ? "" : besideInput(input, ".mid"));
+    // A songbook of a thousand charts is checked by each file's identity
+    // once; the pairs are gone through only to name a clash found.
+    std::map<std::string, size_t> inputAt, besideAt;
+    bool clash = false;
+    for (size_t i = 0; i < req.inputs.size() && !clash; ++i)
+        if (req.inputs[i] != "-")
+            if (std::string id = fileIdentity(req.inputs[i]); !id.empty()) inputAt.emplace(std::move(id), i);
+    for (size_t i = 0; i < req.inputs.size() && !clash; ++i) {
+        if (beside[i].empty()) continue;
+        const std::string id = fileIdentity(beside[i]);
+        if (id.empty()) continue;
+        const auto in = inputAt.find(id);
+        clash = (in != inputAt.end() && in->second != i) || !besideAt.emplace(id, i).second;
+    }
+    if (!clash) return {};
     for (size_t i = 0; i < req.inputs.size(); ++i) {
         if (beside[i].empty()) continue;
         for (size_t j = 0; j < req.inputs.size(); ++j) {
@@ -305,7 +325,7 @@ bool loopedFile(const request& req, trvScript scr, bool fromStdin, fileReplace& 
     }
     if (!into.openStream([](const char*, size_t) { return true; }, "the looped file")) return false;
     extras.output = &into;
-    std::strcpy(scr.smfName, "-");
+    scr.smfName = "-";
     return convertByScript(&scr, extras) == convOk;
 }
 
@@ -319,7 +339,6 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     trvScript scr = req.scr;
     const bool fromStdin = input == "-";
     const std::string inputName = fromStdin ? "standard input" : input;
-    if (input.size() > kMaxPath) return fail(input, "the path is longer than 127 bytes; use a shorter one");
 
     // The chord text: a named one must be a regular file, opened without
     // waiting (as the conversion opens it), in every mode. Standard input is
@@ -408,8 +427,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
                 << " more warnings not shown\n";
     };
     // A chord text from a stream cut at the limit is told how to raise it.
-    auto limitHint = [fromStdin](int result) {
-        const bool past = fromStdin && result == convNoText && strstr(convResultDetail(), "MiB, the limit");
+    std::string detail;
+    auto limitHint = [fromStdin, &detail](int result) {
+        const bool past = fromStdin && result == convNoText && detail.find("MiB, the limit") != std::string::npos;
         return std::string(past ? "; --input-limit raises it" : "");
     };
     conversionExtras files;
@@ -418,6 +438,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     files.listener = heard.any();
     if (fromStdin) files.textFd = STDIN_FILENO;
     files.textLimit = uint64_t(req.inputLimit) << 20;
+    files.detail = &detail;
     struct descriptor {
         int fd = -1;
         ~descriptor() {
@@ -429,13 +450,13 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (chartFd.fd < 0) return fail(inputName, std::string("cannot keep the imported chart: ") + strerror(errno));
         files.textFd = chartFd.fd;
     }
-    strcpy(scr.textName, fromStdin ? "-" : input.c_str());
+    scr.textName = fromStdin ? "-" : input;
     if (midi.empty()) {
         const int result = walkByScript(&scr, files);
         tellWarnings();
         if (result != convOk) {
             std::string what = convResultText(result);
-            if (*convResultDetail()) what += std::string(": ") + convResultDetail() + limitHint(result);
+            if (!detail.empty()) what += ": " + detail + limitHint(result);
             return fail(inputName, what);
         }
     } else {
@@ -445,18 +466,17 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
                 return fail(playedOnly ? inputName : "standard output", toStream.why());
             files.output = &toStream;
         }
-        if (midi.size() > kMaxPath) return fail(midi, "the path is longer than 127 bytes; use a shorter one");
-        strcpy(scr.smfName, midi.c_str());
+        scr.smfName = midi;
         const int result = convertByScript(&scr, files);
         tellWarnings();
         if (result == convWithheld)
             return fail(inputName, std::to_string(warnings.count) + (warnings.count == 1 ? " warning" : " warnings") +
                                        " and --strict: no file written");
         if (result != convOk) {
-            const bool aboutInput = result == convNoText || result == convPatternFailed;
+            const bool aboutInput = result == convNoText || result == convTooLong;
             std::string what = convResultText(result);
             if (result == convOutputProtected) what += "; --force replaces it";
-            else if (*convResultDetail()) what += std::string(": ") + convResultDetail() + limitHint(result);
+            else if (!detail.empty()) what += ": " + detail + limitHint(result);
             return fail(aboutInput ? inputName : midi == "-" ? "standard output" : midi, what);
         }
         if (toStdout) {
@@ -630,6 +650,70 @@ int runImport(const request& req, const std::string& input, std::ostream& out, s
     return status;
 }
 
+// One input, a chord chart or a file of another format: 0, 1 with a message,
+// or 128 + the signal that stopped it.
+int runInput(const request& req, const std::string& input, std::ostream& out, std::ostream& err, bool progressBar) {
+    const bool imported = input != "-" && importable(input);
+    if (!imported && (req.listTunes || req.allTunes || !req.tune.empty() || !req.toChart.empty())) {
+        err << "trv_conv: " << input << ": a chord chart holds one tune; --list-tunes, --tune, --all-tunes and "
+               "--to-chart are for files of other formats\n";
+        return 1;
+    }
+    return imported ? runImport(req, input, out, err, progressBar) : runOne(req, input, out, err, progressBar);
+}
+
+// The cores this process may run on.
+int usableCores() {
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return 1;
+    return std::max(CPU_COUNT(&cpus), 1);
+}
+
+// The inputs converted jobs at a time, each into streams of its own that go
+// out in the inputs' order as soon as the ones before are out: each input's
+// output and messages as if it ran alone, never interleaved. A signal stops
+// the inputs not yet started.
+int runAtOnce(const request& req, size_t jobs, std::ostream& out, std::ostream& err) {
+    struct one {
+        std::ostringstream out, err;
+        int status = 0;
+        bool done = false;
+    };
+    std::vector<one> runs(req.inputs.size());
+    std::mutex guard;
+    std::condition_variable finished;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        for (size_t i; !stop && (i = next++) < runs.size();) {
+            const int status = runInput(req, req.inputs[i], runs[i].out, runs[i].err, false);
+            const std::lock_guard<std::mutex> lock(guard);
+            runs[i].status = status;
+            runs[i].done = true;
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < jobs; ++w) workers.emplace_back(work);
+    int status = 0;
+    for (one& r : runs) {
+        std::unique_lock<std::mutex> lock(guard);
+        finished.wait(lock, [&r] { return r.done; });
+        lock.unlock();
+        out << r.out.str() << std::flush;
+        err << r.err.str() << std::flush;
+        if (r.status > 128) { // stopped by a signal: the rest is not wanted
+            status = r.status;
+            stop = true;
+            break;
+        }
+        if (r.status != 0) status = 1;
+    }
+    stop = true;
+    for (std::thread& w : workers) w.join();
+    return status;
+}
+
 } // namespace
 
 int runRequest(const request& req, std::ostream& out, std::ostream& err, bool progressBar) {
@@ -643,16 +727,11 @@ int runRequest(const request& req, std::ostream& out, std::ostream& err, bool pr
         err << "trv_conv: " << clash << "\nRun 'trv_conv --help' for the options.\n";
         return kUsageError;
     }
+    const size_t jobs = std::min(req.inputs.size(), size_t(req.play ? 1 : req.jobs > 0 ? req.jobs : usableCores()));
+    if (jobs > 1) return runAtOnce(req, jobs, out, err);
     int status = 0;
     for (const std::string& input : req.inputs) {
-        const bool imported = input != "-" && importable(input);
-        if (!imported && (req.listTunes || req.allTunes || !req.tune.empty() || !req.toChart.empty())) {
-            err << "trv_conv: " << input << ": a chord chart holds one tune; --list-tunes, --tune, --all-tunes and "
-                   "--to-chart are for files of other formats\n";
-            status = 1;
-            continue;
-        }
-        const int one = imported ? runImport(req, input, out, err, progressBar) : runOne(req, input, out, err, progressBar);
+        const int one = runInput(req, input, out, err, progressBar);
         if (one > 128) return one; // stopped by a signal: the rest is not wanted
         if (one != 0) status = 1;
     }

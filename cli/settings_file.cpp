@@ -19,7 +19,7 @@ std::string trimmed(const std::string& s) {
 
 std::string settingsPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    // The base directory specification: a relative path is to be ignored.
+    // XDG_CONFIG_HOME counts only when absolute; a relative one is ignored, as the XDG folders are read everywhere.
     if (config && config[0] == '/') return std::string(config) + "/trv-conv/settings";
     const char* home = std::getenv("HOME");
     if (home && *home) return std::string(home) + "/.config/trv-conv/settings";

@@ -97,46 +97,39 @@ void pianoRollListener::chord(const chordPlayed& c) {
 
 // Notes still sounding at a track's end end there, in channel and key order.
 void pianoRollListener::endTrack(int64_t now) {
-    for (int ch = 0; ch < 16; ++ch)
-        for (int key = 0; key < 128; ++key)
-            if (sounding_[ch][key] >= 0) {
-                notes_.push({sounding_[ch][key], now, static_cast<uint8_t>(ch + 1), static_cast<uint8_t>(key)});
-                sounding_[ch][key] = -1;
-            }
+    sounding_.endTrack(now, [this](const pairedNote& n) { keep(n); });
     endTick_ = std::max(endTick_, now);
+}
+
+// A band member's note is drawn, and sets the range of keys; a note still
+// sounding at its track's end is drawn whoever plays it.
+void pianoRollListener::keep(const pairedNote& n) {
+    const int channel = n.channel + 1;
+    if (!n.atTrackEnd && !memberOnChannel(channel)) return;
+    notes_.push({n.start, n.end, static_cast<uint8_t>(channel), static_cast<uint8_t>(n.key)});
+    if (n.atTrackEnd) return;
+    low_ = std::min(low_, n.key);
+    high_ = std::max(high_, n.key);
 }
 
 void pianoRollListener::event(const eventWritten& e) {
     if (e.track != track_) {
         track_ = e.track;
-        for (auto& ch : sounding_) ch.fill(-1);
+        sounding_.reset();
     }
     if (e.size == 0) return;
     const uint8_t* b = e.bytes;
     const int64_t now = e.tick;
     if (b[0] == 0xFF) {
         if (e.size >= 5 && b[1] == 0x58) {
-            const int measure = b[3] * kDivision * 4 / (1 << std::min<int>(b[4], 6));
+            const int measure = measureTicks(b[3], b[4], kDivision);
             if (measure > 0) metres_.push({now, measure});
         }
         if (e.size >= 2 && b[1] == 0x2F) endTrack(now);
         return;
     }
-    const int kind = b[0] & 0xF0;
-    if ((kind != 0x80 && kind != 0x90) || e.size < 3) return;
-    const int channel = (b[0] & 0x0F) + 1;
-    const int key = b[1] & 0x7F;
-    const bool on = kind == 0x90 && b[2] > 0;
-    int64_t& started = sounding_[channel - 1][key];
-    if (started >= 0) {
-        if (memberOnChannel(channel)) {
-            notes_.push({started, now, static_cast<uint8_t>(channel), static_cast<uint8_t>(key)});
-            low_ = std::min(low_, key);
-            high_ = std::max(high_, key);
-        }
-        started = -1;
-    }
-    if (on) started = now;
+    if (e.size < 3) return;
+    sounding_.event(now, b[0], b[1], b[2], [this](const pairedNote& n) { keep(n); });
 }
 
 bool pianoRollListener::write(FILE* out, const std::string& title) {

@@ -12,6 +12,7 @@
 #include "notation/spill.h"
 #include "notation/xml_text.h"
 #include "conversion/listener.h"
+#include "smf/note_pairs.h"
 
 namespace cli {
 
@@ -54,6 +55,7 @@ public:
 
 private:
     void endTrack(int64_t now);
+    void keep(const pairedNote& n);
 
     spill<note>  notes_;  // band notes in the order they end
     spill<metre> metres_; // in tick order
@@ -63,8 +65,7 @@ private:
     int64_t      endTick_ = 0;    // the latest end of any track
     int64_t      chordsEnd_ = -1; // the end of the last chord; -1 before any
     int          track_ = -1;
-    // Notes sounding in the track, by channel and key: start tick, or -1.
-    std::array<std::array<int64_t, 128>, 16> sounding_{};
+    notePairs    sounding_; // the notes of the track being written
     std::string  why_;
 };
 

@@ -97,7 +97,7 @@ constexpr styleEntry kBass[] = {
     {"Walking", &R::easyBassWalking,
      "a note on every beat leading into the next chord's root; swing, blues and walking country songs"},
     {"Waltz", &R::easyBassWaltz,
-     "the root on the first beat, the fifth later in the bar; waltzes in 3/4"},
+     "the root on the first beat, the fifth there in the next bar of the same chord; waltzes in 3/4"},
 };
 
 // The window's help topic on each instrument, named by its key.
@@ -139,16 +139,16 @@ using C = TrevantConvApp;
 // program-start code runs. The colours are hues told apart also by readers
 // with red-green colour blindness: orange, teal, violet, magenta, dark grey.
 constexpr bandMember kBand[] = {
-    {BANJO5G, "banjo", "BANJO", 2, &banjoPicker, kBanjo, 2, brushing::unlessResting, &trvScript::Barr,
+    {BANJO5G, "banjo", "BANJO", 2, &C::banjoPicker, kBanjo, 2, brushing::unlessResting, &trvScript::Barr,
      &C::getBarr, &C::setBarr, {105, 105, 16, 0, 0}, kMixerStart, "#d95f02", kBanjoHelp},
-    {GUITAR6, "guitar", "GUITAR", 3, &guitarPicker, kGuitar, 6, brushing::strums, &trvScript::Garr,
+    {GUITAR6, "guitar", "GUITAR", 3, &C::guitarPicker, kGuitar, 6, brushing::strums, &trvScript::Garr,
      &C::getGarr, &C::setGarr, {24, 24, 60, 0, 0}, kMixerStart, "#1b9e77", kGuitarHelp},
-    {MANDLIN, "mandolin", "MANDLIN", 4, &mandolinPicker, kMandolin, 1, brushing::rests, &trvScript::Marr,
+    {MANDLIN, "mandolin", "MANDLIN", 4, &C::mandolinPicker, kMandolin, 1, brushing::rests, &trvScript::Marr,
      &C::getMarr, &C::setMarr, {25, 25, 58, 0, 0}, kMixerStart, "#7570b3", kMandolinHelp},
-    {FIDDLE, "fiddle", "FIDDLE", 5, &fiddlePicker, kFiddle, 1, brushing::rests, &trvScript::Farr,
+    {FIDDLE, "fiddle", "FIDDLE", 5, &C::fiddlePicker, kFiddle, 1, brushing::rests, &trvScript::Farr,
      &C::getFarr, &C::setFarr, {110, 110, 53, 0, 0}, kMixerStart, "#e7298a", kFiddleHelp},
     // Not in the record: its style is a practice setting.
-    {BASS, "bass", "BASS", 6, &bassPicker, kBass, 0, brushing::strums, nullptr, &C::getBassArr, &C::setBassArr,
+    {BASS, "bass", "BASS", 6, &C::bassPicker, kBass, 0, brushing::strums, nullptr, &C::getBassArr, &C::setBassArr,
      {32, 32, 32, 32, 32}, kMixerStart, "#666666", nullptr},
 };
 

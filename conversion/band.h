@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "conversion/tones.h"
-#include "conversion/trv_def.h"
-#include "fretboard/trv_role.h"
+#include "conversion/settings_record.h"
+#include "fretboard/instrument_part.h"
 
 class TrevantConvApp;
 
@@ -44,7 +44,7 @@ struct bandMember {
     const char*                 name;      // "banjo", as options and listings spell it
     const char*                 key;       // style lines read "$*<key>:<label>\n"; the window's header
     int                         channel;   // MIDI channel counted from 1, which its track plays on
-    trevantRole*                role;      // the part that plays it
+    trevantRole TrevantConvApp::* role;    // the part that plays it, in each conversion
     std::span<const styleEntry> styles;    // indexed by style number
     int16_t                     firstStyle; // the style number the settings start with
     brushing                    brush;

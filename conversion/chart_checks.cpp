@@ -10,8 +10,8 @@
 #include "conversion/chord_text.h"
 #include "conversion/shown_text.h"
 #include "conversion/trv_conv.h"
-#include "fretboard/trv_role.h"
-#include "smf/smf_conv.h"
+#include "fretboard/instrument_part.h"
+#include "smf/track_writer.h"
 
 namespace {
 
@@ -56,7 +56,9 @@ void chartChecks::hold(int column, std::string text) {
 
 std::string chartChecks::played(const std::string& name) const {
     const nameRoot root = readRoot(name.c_str());
-    const std::string rootName = rootNoteName[root.pitch >= 0 ? root.pitch : lastRoot];
+    // The root as the chart spells it: Bb stays Bb.
+    const std::string rootName =
+        root.pitch >= 0 ? name.substr(0, static_cast<size_t>(root.type - name.c_str())) : rootNoteName[lastRoot];
     const int type = readChordType(root.type);
     if (type == 0 || type == kUnknownChordType) return rootName + " major";
     return rootName + chordRow(type)->typeName;
@@ -230,7 +232,7 @@ void chartChecks::anyMarkRead(char c, int at, int ticks, int rest, const char* n
     if (handed && !barOverfilled && (noLength || rest < 0)) {
         barOverfilled = true;
         const std::string lead = "the bar is over-filled: its marks ask for more than the " +
-                                 std::to_string(fullMeasureTicks / kTicksPerQuarter) + " beats it holds";
+                                 std::to_string(measureTicks() / kTicksPerQuarter) + " beats it holds";
         hold(markColumn, lead + (noLength ? ", so " + quotedText(name) + " here is played with no length"
                                           : ", so it lasts longer than its metre"));
     }

@@ -20,7 +20,10 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line);
 
 class chartChecks {
 public:
-    explicit chartChecks(conversionListener& l) : listener(l), wanted(l.warningsWanted()) {}
+    // measure: the bar's length where the walk stands, which the warnings quote.
+    chartChecks(conversionListener& l, const int16_t& measure)
+        : listener(l), measure(&measure), wanted(l.warningsWanted()) {}
+    int measureTicks() const { return *measure; }
 
     // Before the scanner reads a line piece: line from 1, column of its first
     // character from 0. Ends the piece before and checks a settings line.
@@ -150,6 +153,7 @@ private:
     std::array<knownName, 256> knownNames{};
 
     conversionListener& listener;
+    const int16_t* measure;
     int  firstBarLine = 0;         // the line the head ends at; 0: not yet read
     int  line = 0;
     int  column = 0;               // of the current piece

@@ -1,5 +1,4 @@
-// chord_text.h -- reading the chord text line by line, and the style numbers
-// of the parts as the readers and the dispatch see them.
+// chord_text.h -- reading the chord text line by line.
 #pragma once
 
 #include <cstdio>
@@ -39,7 +38,3 @@ private:
     bool   lastEnded = true;  // the piece before ended its line
     char   buf[1 << 16];
 };
-
-// The style number of the part the driver numbers inst (-1 for none).
-int styleOf(int inst);
-void setStyle(int inst, int number);

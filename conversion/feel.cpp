@@ -1,12 +1,11 @@
 // feel.cpp -- swing and humanising: a track's events moved in time (and
-// their velocities changed) on their way to the writer, between the
-// patterns' hooks and the writer's.
+// their velocities changed) on their way to the writer, by a filter between
+// the patterns and the writer.
 
 #include <algorithm>
 
 #include "conversion/practice.h"
-#include "conversion/trv_conv.h"
-#include "smf/smf_conv.h"
+#include "smf/track_writer.h"
 
 namespace {
 
@@ -26,49 +25,6 @@ int randomIn(uint64_t& state, int most) {
     return static_cast<int>(nextRandom(state) % static_cast<uint64_t>(2 * most + 1)) - most;
 }
 
-// Moves the time underneath by ticks, in steps a hook takes; back only as far
-// as the writer lets it (never before the track's last event).
-void moveUnderneath(feelState& f, int64_t ticks) {
-    while (ticks != 0) {
-        const int64_t step = std::clamp<int64_t>(ticks, -30000, 30000);
-        f.tickUp(static_cast<int16_t>(step));
-        ticks -= step;
-    }
-}
-
-uint32_t placed(const feelState& f) { return std::min(swungTick(f.now, f.swing), f.end); }
-
-void feelTickUp(int16_t step) {
-    feelState& f = TrevantConv.feel;
-    if (step < 0) f.now = std::max<int64_t>(int64_t(f.now) + step, f.lastEvent);
-    else f.now += static_cast<uint32_t>(step);
-    // Time underneath keeps up, so that what the writer puts down itself (the
-    // conductor's tempo and metre changes) lands at the swung time.
-    const uint32_t target = placed(f);
-    if (target > f.written) {
-        moveUnderneath(f, int64_t(target) - f.written);
-        f.written = target;
-    }
-}
-
-void feelEventRec(uint8_t* data) {
-    feelState& f = TrevantConv.feel;
-    int64_t at = placed(f);
-    eventRecord e;
-    std::copy(data, data + sizeof e, e);
-    const bool noteOn = (e[2] & 0x0F) == 3 && (e[3] & 0xF0) == 0x90 && e[5] != 0;
-    if (f.humanize && noteOn) {
-        at += randomIn(f.random, kJitterTicks);
-        e[5] = static_cast<uint8_t>(std::clamp(e[5] + randomIn(f.random, kJitterVelocity), 1, 127));
-    }
-    // Never before the event it follows, never past the end.
-    const uint32_t t = static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(at, f.lastWritten), f.end));
-    moveUnderneath(f, int64_t(t) - f.written);
-    f.written = f.lastWritten = t;
-    f.lastEvent = f.now;
-    f.eventRec(e);
-}
-
 } // namespace
 
 uint32_t swungTick(uint32_t t, int percent) {
@@ -79,23 +35,48 @@ uint32_t swungTick(uint32_t t, int percent) {
     return t - r + mapped;
 }
 
-void feelBegin(const practiceSettings& practice, int track, uint32_t leadIn, uint32_t end) {
-    feelState& f = TrevantConv.feel;
-    f = feelState{};
-    f.eventRec = tapeEventRec;
-    f.tickUp = tapeTickUp;
-    f.swing = practice.swing;
-    f.humanize = practice.humanize && track > 0; // the conductor has no notes
-    f.random = (uint64_t(practice.seed) << 8) ^ static_cast<uint64_t>(track);
-    f.now = f.lastEvent = f.written = f.lastWritten = leadIn;
-    f.end = end;
-    tapeEventRec = feelEventRec;
-    tapeTickUp = feelTickUp;
+feelFilter::feelFilter(eventSink& u, const practiceSettings& practice, int track, uint32_t leadIn, uint32_t e)
+    : under(u), swing(practice.swing), humanize(practice.humanize && track > 0), // the conductor has no notes
+      random((uint64_t(practice.seed) << 8) ^ static_cast<uint64_t>(track)), now_(leadIn), lastEvent(leadIn),
+      written(leadIn), lastWritten(leadIn), end(e) {}
+
+// Moves the time underneath by ticks, in steps the writer takes; back only as
+// far as the writer lets it (never before the track's last event).
+void feelFilter::moveUnderneath(int64_t ticks) {
+    while (ticks != 0) {
+        const int64_t step = std::clamp<int64_t>(ticks, -30000, 30000);
+        under.tickUp(static_cast<int16_t>(step));
+        ticks -= step;
+    }
 }
 
-uint32_t feelEnd() {
-    feelState& f = TrevantConv.feel;
-    tapeEventRec = f.eventRec;
-    tapeTickUp = f.tickUp;
-    return f.now;
+uint32_t feelFilter::placed() const { return std::min(swungTick(now_, swing), end); }
+
+void feelFilter::tickUp(int16_t step) {
+    if (step < 0) now_ = static_cast<uint32_t>(std::max<int64_t>(int64_t(now_) + step, lastEvent));
+    else now_ += static_cast<uint32_t>(step);
+    // Time underneath keeps up, so that what the writer puts down itself (the
+    // conductor's tempo and metre changes) lands at the swung time.
+    const uint32_t target = placed();
+    if (target > written) {
+        moveUnderneath(int64_t(target) - written);
+        written = target;
+    }
+}
+
+void feelFilter::event(const uint8_t* data) {
+    int64_t at = placed();
+    eventRecord e;
+    std::copy(data, data + sizeof e, e);
+    const bool noteOn = (e[2] & 0x0F) == 3 && (e[3] & 0xF0) == 0x90 && e[5] != 0;
+    if (humanize && noteOn) {
+        at += randomIn(random, kJitterTicks);
+        e[5] = static_cast<uint8_t>(std::clamp(e[5] + randomIn(random, kJitterVelocity), 1, 127));
+    }
+    // Never before the event it follows, never past the end.
+    const uint32_t t = static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(at, lastWritten), end));
+    moveUnderneath(int64_t(t) - written);
+    written = lastWritten = t;
+    lastEvent = now_;
+    under.event(e);
 }

@@ -14,15 +14,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace {
 
 // ---------------------------------------------------------------------------
 // Named temporary files, removed by the signal handler. The handler only
 // reads the table (unlink and _exit are async-signal-safe); a name is
-// written whole before its slot is marked used.
+// written whole before its slot is marked used. A slot is claimed before its
+// name is written, so conversions in threads never share one; enough for a
+// few outputs of each of many at once.
 
-constexpr int kSlots = 16;
+constexpr int kSlots = 64;
 constexpr size_t kNameMax = PATH_MAX;
 char gNames[kSlots][kNameMax];
 std::atomic<int> gUsed[kSlots];
@@ -50,8 +53,10 @@ private:
 
 int rememberName(const std::string& name) {
     if (name.size() >= kNameMax) return -1;
+    constexpr int kClaimed = 2; // being written: the handler passes it over
     for (int i = 0; i < kSlots; ++i) {
-        if (gUsed[i].load(std::memory_order_acquire)) continue;
+        int free = 0;
+        if (!gUsed[i].compare_exchange_strong(free, kClaimed, std::memory_order_acquire)) continue;
         memcpy(gNames[i], name.c_str(), name.size() + 1);
         gUsed[i].store(1, std::memory_order_release);
         return i;
@@ -65,7 +70,7 @@ void forgetName(int slot) {
 
 extern "C" void removeAndExit(int sig) {
     for (int i = 0; i < kSlots; ++i)
-        if (gUsed[i].load(std::memory_order_acquire)) unlink(gNames[i]);
+        if (gUsed[i].load(std::memory_order_acquire) == 1) unlink(gNames[i]);
     _exit(128 + sig);
 }
 
@@ -96,17 +101,32 @@ std::string creationFailure(int error, const std::string& folder) {
     }
 }
 
-// The mode a new file gets from the umask.
-mode_t newFileMode() {
+// The process's umask, read where the system tells it without changing it
+// (Linux 4.7 on): setting it to read it back would, for that moment, give
+// the files another thread creates the wrong mode.
+mode_t currentUmask() {
+    if (FILE* status = fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && fgets(line, sizeof line, status)) found = sscanf(line, "Umask: %o", &mask) == 1;
+        fclose(status);
+        if (found) return static_cast<mode_t>(mask);
+    }
+    static std::mutex guard; // without /proc: at least no two of ours at once
+    const std::lock_guard<std::mutex> lock(guard);
     const mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return mask;
 }
+
+// The mode a new file gets from the umask.
+mode_t newFileMode() { return 0666 & ~currentUmask(); }
 
 // A name beside target no one uses yet, for the moment between linking the
 // finished file in and renaming it over target.
 std::string freshName(const std::string& target) {
-    static unsigned long counter = 0;
+    static std::atomic<unsigned long> counter{0}; // conversions in threads each take their own
     unsigned long v = static_cast<unsigned long>(getpid()) * 2654435761UL ^
                       static_cast<unsigned long>(time(nullptr)) ^ (++counter * 0x9E3779B97F4A7C15UL);
     static const char kDigits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -114,6 +134,8 @@ std::string freshName(const std::string& target) {
     for (int i = 0; i < 6; ++i, v /= 62) name += kDigits[v % 62];
     return name;
 }
+
+} // namespace
 
 bool writeAll(int fd, const char* bytes, size_t count) {
     while (count > 0) {
@@ -136,8 +158,6 @@ bool writeAll(int fd, const char* bytes, size_t count) {
     }
     return true;
 }
-
-} // namespace
 
 std::string notRegularKind(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return "a folder, not a regular file";
@@ -189,21 +209,23 @@ std::string replaceTarget(const std::string& path, std::string& why) {
     }
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
+std::string fileIdentity(const std::string& path) {
     std::string why;
-    const std::string ta = replaceTarget(a, why), tb = replaceTarget(b, why);
-    if (ta.empty() || tb.empty()) return false;
-    struct stat sa{}, sb{};
-    const bool ea = stat(ta.c_str(), &sa) == 0, eb = stat(tb.c_str(), &sb) == 0;
-    if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    if (ea || eb) return false;
-    // Neither exists yet: the same name in the same folder.
-    char* da = realpath(folderOf(ta).c_str(), nullptr);
-    char* db = realpath(folderOf(tb).c_str(), nullptr);
-    const bool same = da && db && strcmp(da, db) == 0 && baseOf(ta) == baseOf(tb);
-    free(da);
-    free(db);
-    return same;
+    const std::string target = replaceTarget(path, why);
+    if (target.empty()) return {};
+    struct stat st{};
+    if (stat(target.c_str(), &st) == 0) return "e" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    // Not there yet: the name in its folder, the folder as it really is.
+    char* folder = realpath(folderOf(target).c_str(), nullptr);
+    if (!folder) return {};
+    std::string identity = "n" + std::string(folder) + "/" + baseOf(target);
+    free(folder);
+    return identity;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    const std::string ia = fileIdentity(a);
+    return !ia.empty() && ia == fileIdentity(b);
 }
 
 streamSink descriptorSink(int fd) {

@@ -36,7 +36,14 @@ std::string notRegularKind(const struct stat& st);
 
 // Whether paths a and b name one file: the same device and inode where both
 // exist, the same target of the links otherwise.
+// Writes all count bytes to fd, through interruptions, short writes and a
+// descriptor left non-blocking; false, errno set, when it cannot.
+bool writeAll(int fd, const char* bytes, size_t count);
+
 bool sameFile(const std::string& a, const std::string& b);
+// What sameFile compares: equal for two paths it finds the same, empty for a
+// path that names nothing it can tell (then the same as nothing).
+std::string fileIdentity(const std::string& path);
 
 // A stream output's destination: takes the bytes in order; false when they
 // could not all be written (errno then says why, where known).

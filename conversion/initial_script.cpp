@@ -1,7 +1,7 @@
 // initial_script.cpp -- the settings the main window opens with.
 
 #include "conversion/band.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 
 trvScript initialScript() {
     trvScript scr{};

@@ -36,6 +36,7 @@ struct chordPlayed {
     int         strings = 0;   // strings in use, from the first (highest course)
     int8_t      fret[12] = {}; // per string: fret from the nut, -1 for a string not fretted
     int         capo = 0;      // the fret the part's capo is at; 0: none
+    uint16_t    silent = 0;    // bit s: string s is left out of the strums (a shape's muted string)
     int8_t      note[12] = {}; // per string: sounding MIDI note, -1 for none
     chartPlace  at;            // where the chord's name stands in the chart
 };

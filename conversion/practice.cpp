@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "conversion/band.h"
 #include "conversion/chart_checks.h"
 #include "conversion/trv_conv.h"
-#include "fretboard/trv_role.h"
-#include "smf/smf_conv.h"
+#include "fretboard/instrument_part.h"
+#include "smf/track_writer.h"
 
 recordWins recordWins::all() {
     recordWins w;
@@ -45,38 +46,26 @@ int partIndex(int inst) {
     return m ? static_cast<int>(m - band().data()) : -1;
 }
 
-int memoUnderstandMuted(int inst, int code, int ticks) {
-    if (code == kindChord && !patternOf(inst)) return 0; // no time passes: see memoUnderstand
-    return memoUnderstandRest(inst, ticks);
-}
-
-void putCapos(const practiceSettings& practice) {
-    for (size_t p = 0; p < band().size() && p < practice.capo.size(); ++p) {
-        const int fret = practice.capo[p];
-        if (fret == 0) continue;
-        for (line& s : band()[p].role->mString) s.CapoSet(static_cast<uchar>(fret));
-    }
-}
-
-void countInSave(int bars, int measureTicks) {
+void TrevantConvApp::countInSave(int bars, int measureTicks) {
     // General MIDI's wood blocks: high on the bar's first beat, low on the others.
     constexpr uint8_t kAccent = 76, kClick = 77;
     constexpr int kClickTicks = 30;
     constexpr uint8_t status = 0x90 | (kCountInChannel - 1);
-    MTrkBeginSave();
+    trackWriter& w = *writer;
+    w.beginTrack();
     const int beats = std::max(measureTicks / kTicksPerQuarter, 1);
     for (int bar = 0; bar < bars; ++bar)
         for (int beat = 0; beat < beats; ++beat) {
             const uint8_t key = beat == 0 ? kAccent : kClick;
             eventRecord e;
             noteRecord(e, status, key, beat == 0 ? 110 : 80);
-            tapeEventRec(e);
-            tapeTickUp(kClickTicks);
+            w.event(e);
+            w.tickUp(kClickTicks);
             noteRecord(e, status, key, 0);
-            tapeEventRec(e);
-            tapeTickUp(kTicksPerQuarter - kClickTicks);
+            w.event(e);
+            w.tickUp(kTicksPerQuarter - kClickTicks);
         }
-    MTrkEOTSave();
+    w.endTrack(w);
 }
 
 namespace {
@@ -85,10 +74,20 @@ int pitchClass(int n) { return ((n % 12) + 12) % 12; }
 
 } // namespace
 
-char* transposedName(const char* name, int semitones, char* out, size_t outSize) {
+char* transposedName(const char* name, int semitones, char* out, size_t outSize, int keySharps) {
+    static constexpr const char* kFlatNames[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
     const nameRoot root = readRoot(name);
-    if (root.pitch < 0) snprintf(out, outSize, "%s", name);
-    else snprintf(out, outSize, "%s%s", rootNoteName[pitchClass(root.pitch + semitones)], root.type);
+    if (root.pitch < 0) {
+        snprintf(out, outSize, "%s", name);
+        return out;
+    }
+    const int moved = pitchClass(root.pitch + semitones);
+    bool flats = keySharps < 0;
+    if (keySharps == 0) {
+        const char accidental = root.type - name == 2 ? name[1] : 0;
+        flats = accidental == 'b' || (accidental == 0 && moved != 6);
+    }
+    snprintf(out, outSize, "%s%s", flats ? kFlatNames[moved] : rootNoteName[moved], root.type);
     return out;
 }
 
@@ -148,6 +147,35 @@ repeatMark markOf(const char* line) {
 bool startsWith(const char* s, const char* prefix) { return strncmp(s, prefix, strlen(prefix)) == 0; }
 
 } // namespace
+
+uint64_t playedBars(chordLines& text, int times) {
+    uint64_t once = 0, section = 0;
+    bool inRepeat = false;
+    int ending = 0;
+    char cStr[kLineChars + 1];
+    text.rewind();
+    while (text.next(cStr)) {
+        const repeatMark m = markOf(cStr);
+        if (m.what == repeatMark::start && !inRepeat) {
+            inRepeat = true;
+            section = 0;
+            ending = 0;
+        } else if (m.what == repeatMark::ending && inRepeat) {
+            ending = m.number;
+        } else if (m.what == repeatMark::end && inRepeat) {
+            once += section * uint64_t(m.number);
+            inRepeat = false;
+        } else if (m.what == repeatMark::none && cStr[0] != '$') {
+            uint64_t marks = 0;
+            for (const char* c = cStr; *c; ++c) marks += *c == '|' || *c == '!';
+            const uint64_t bars = marks > 0 ? marks - 1 : 0;
+            (inRepeat && ending == 0 ? section : once) += bars;
+        }
+    }
+    if (inRepeat) once += section; // a repeat that never ends plays once
+    text.rewind();
+    return once * uint64_t(std::max(times, 1));
+}
 
 passLines::passLines(chordLines& t, const recordWins& w, chartChecks* l) : text(t), wins(w), warn(l) {}
 
@@ -290,4 +318,15 @@ bool passLines::nextAny(char* cStr) {
     }
     settle();
     return got;
+}
+
+int voicingLine(const char* line) {
+    constexpr char kKey[] = "$*TRV:Voicing=";
+    if (strncmp(line, kKey, sizeof kKey - 1) != 0) return -1;
+    std::string value(line + sizeof kKey - 1);
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) value.pop_back();
+    for (char& c : value) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    if (value == "classic") return kVoicingClassic;
+    if (value == "player") return kVoicingPlayer;
+    return -2;
 }

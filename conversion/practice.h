@@ -13,6 +13,7 @@
 #include "conversion/band.h"
 #include "conversion/chord_text.h"
 #include "conversion/listener.h"
+#include "smf/track_writer.h"
 
 // The channel values a head line "$*CH<n>:<name>=" may set, as bits.
 enum channelValue : uint8_t {
@@ -45,6 +46,12 @@ constexpr int kMaxTimes = 99;
 constexpr int kMaxCountIn = 4;
 constexpr int kCountInChannel = 10; // General MIDI's percussion
 constexpr int kMinSwing = 50, kMaxSwing = 75;
+constexpr int kVoicingClassic = 0, kVoicingPlayer = 1;
+
+// What a "$*TRV:Voicing=" line says: kVoicingClassic or kVoicingPlayer for
+// "Classic" or "Player" (any case, the line's end aside), -2 for another
+// value, -1 for a line of another key.
+int voicingLine(const char* line);
 
 struct practiceSettings {
     recordWins wins;
@@ -60,6 +67,7 @@ struct practiceSettings {
     int countInVolume = 100;            // the clicks' channel volume
     int swing = 50;                     // where the off-beat eighth falls, in percent of the quarter: 50..75
     bool humanize = false;              // small random changes of note times and velocities
+    int voicing = -1;                   // the shapes: kVoicingClassic, kVoicingPlayer, or -1 as the chart's head says
     uint32_t seed = 0;                  // of the humanising: the same seed, the same file
 
     // The band's times or velocities change from what the patterns play.
@@ -88,54 +96,61 @@ struct practiceSettings {
 // The index of the part the driver numbers inst (0 banjo .. 3 fiddle), or -1.
 int partIndex(int inst);
 
-// name with its root moved semitones (sharps spelt), into out of outSize
-// bytes; a name without a root comes back as it is. Returns out.
-char* transposedName(const char* name, int semitones, char* out, size_t outSize);
+// name with its root moved semitones, into out of outSize bytes; a name
+// without a root comes back as it is. Returns out. The root is spelt with
+// flats in a flat key (keySharps below 0) and sharps in a sharp one; in C or
+// without a key line as the name spells its own root (a flat stays a flat, a
+// sharp a sharp), a natural root moving onto Bb, Eb, Ab or Db taking the
+// flat and onto F# the sharp.
+char* transposedName(const char* name, int semitones, char* out, size_t outSize, int keySharps = 0);
 
 // A key signature (sharps, flats below 0) moved semitones, spelt with at most
 // six sharps or flats.
 int transposedKey(int sharps, int semitones);
-
-// A chord of a muted part: a rest as long as the time the part's style would
-// let pass, so the track keeps its timing and plays no note.
-int memoUnderstandMuted(int inst, int code, int ticks);
-
-// Each part's capo, on every one of its strings (the banjo's fifth too).
-void putCapos(const practiceSettings& practice);
-
-// The count-in's track: a click on every beat of bars measures of
-// measureTicks from tick 0, on the percussion channel, the first beat of
-// each bar accented.
-void countInSave(int bars, int measureTicks);
 
 // The tick t of a track played with swing percent: within every quarter
 // note, piecewise linear, so that the off-beat eighth (tick 60) moves to
 // 120 * percent / 100, each rounded to the nearest tick.
 uint32_t swungTick(uint32_t t, int percent);
 
-// What a track's feel needs while the walk writes it: installed as the hooks
-// once its lead-in is written and taken away after its end, it hands every
-// event on to the hooks underneath at its swung and humanised time.
-struct feelState {
-    void (*eventRec)(uint8_t*) = nullptr; // the hooks underneath
-    void (*tickUp)(int16_t) = nullptr;
+// A track's feel: a filter in front of the writer, put there once the
+// track's lead-in is written and taken away after its end, that hands every
+// event on at its swung and humanised time. end is the latest tick it may
+// write at (the conductor's end).
+class feelFilter final : public eventSink {
+public:
+    feelFilter(eventSink& under, const practiceSettings& practice, int track, uint32_t leadIn, uint32_t end);
+    void event(const uint8_t* data) override;
+    void tickUp(int16_t step) override;
+    // The track's time as the patterns count it.
+    uint32_t now() const { return now_; }
+
+private:
+    void moveUnderneath(int64_t ticks);
+    uint32_t placed() const;
+
+    eventSink& under;
     int swing = 50;
     bool humanize = false;
     uint64_t random = 0;     // the humanising's generator
-    uint32_t now = 0;        // the patterns' time
+    uint32_t now_ = 0;       // the patterns' time
     uint32_t lastEvent = 0;  // ... of the last event
     uint32_t written = 0;    // the time underneath
     uint32_t lastWritten = 0;
     uint32_t end = UINT32_MAX; // no event is written later
 };
 
-// Puts the feel over the hooks for the track about to be written, at tick
-// leadIn; end is the latest tick it may write at (the conductor's end).
-// feelEnd takes it away and returns the track's end in the patterns' time.
-void feelBegin(const practiceSettings& practice, int track, uint32_t leadIn, uint32_t end);
-uint32_t feelEnd();
-
 class chartChecks;
+
+// The most bars a chart may play, its repeats and times through counted: a
+// bar of 4/4 is 480 ticks, and a MIDI file's times count to 2^32 ticks.
+constexpr uint64_t kMostPlayedBars = (uint64_t(1) << 32) / (4 * 120);
+
+// The bars text plays, its repeats played out and the whole times times,
+// counted from its bar lines without playing them (a line's bar lines less
+// one, a later ending's once): at least what the walk plays, at once however
+// long that is. Leaves text at its start.
+uint64_t playedBars(chordLines& text, int times);
 
 // The chord text as one pass of the walk plays it: the chart's head lines
 // for settings the record wins are left out, and repeated sections and their

@@ -16,12 +16,10 @@
 #include "conversion/chord_text.h"
 #include "conversion/shown_text.h"
 #include "conversion/band.h"
+#include "conversion/practice.h"
 #include "conversion/trv_conv.h"
-#include "smf/sm_init.h"
-#include "smf/smf_conv.h"
-
-int16_t nCnt = 0;
-int16_t restTicks = 480;
+#include "smf/module_setup.h"
+#include "smf/track_writer.h"
 
 namespace {
 
@@ -57,7 +55,7 @@ int measureOfBeats(int beats) { return beats >= 2 && beats <= 4 ? beats * kTicks
 // One style line as it must read, whole: "$*<part>:<label>\n".
 struct styleLine {
     std::string text;
-    int inst;
+    void (TrevantConvApp::*set)(int); // the part's style setter
     int number;
 };
 
@@ -76,7 +74,7 @@ std::vector<std::vector<styleLine>> madeStyleLineBuckets() {
     std::vector<std::vector<styleLine>> t(kStyleBuckets);
     for (const bandMember& part : band())
         for (size_t i = 0; i < part.styles.size(); ++i) {
-            styleLine s{std::string("$*") + part.key + ":" + part.styles[i].label + "\n", part.inst,
+            styleLine s{std::string("$*") + part.key + ":" + part.styles[i].label + "\n", part.setStyle,
                         static_cast<int>(i)};
             t[styleBucket(s.text.data(), s.text.size())].push_back(std::move(s));
         }
@@ -100,10 +98,6 @@ void forStyleLine(const char* str, Set set) {
         if (s.text.size() == len && memcmp(str, s.text.data(), len) == 0) set(s);
 }
 
-// A style line sets that part's style number.
-void readStyleLine(const char* str) {
-    forStyleLine(str, [](const styleLine& s) { setStyle(s.inst, s.number); });
-}
 
 // "$*CH<n>:<name>=" writes one value byte of channel n, a channel of the band.
 struct channelKey {
@@ -249,7 +243,7 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
     if (str[0] == '$' && isdigit(static_cast<unsigned char>(str[1])) && sscanf(str, "$%d/%d", &beats, &unit) == 2) {
         const bool known = unit == 4 && measureOfBeats(beats) != 0;
         const std::string metre = std::to_string(beats) + "/" + std::to_string(unit);
-        const std::string now = std::to_string(fullMeasureTicks / kTicksPerQuarter) + "/4";
+        const std::string now = std::to_string(checks.measureTicks() / kTicksPerQuarter) + "/4";
         if (line == 1 && !known)
             checks.warn(1, "metre " + metre + " is not one of 2/4, 3/4 and 4/4; the tune is played in 4/4");
         else if (line != 1)
@@ -282,7 +276,7 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
         if (!measureOfBeats(v))
             checks.warn(static_cast<int>(strlen("$*TRV:Beat=")) + 1,
                         "beat " + std::to_string(v) + " is not 2, 3 or 4; the line is ignored and the bars stay " +
-                            std::to_string(fullMeasureTicks / kTicksPerQuarter) + "/4");
+                            std::to_string(checks.measureTicks() / kTicksPerQuarter) + "/4");
         return;
     }
     if (matchNumber(str, "$*TRV:Module=", v)) return;
@@ -292,6 +286,16 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                            quotedText(lineText()) + " is ignored");
         return true;
     };
+    if (const int voicing = trvKey == 'V' ? voicingLine(str) : -1; voicing != -1) {
+        if (!checks.inHead())
+            checks.warn(1, "a voicing line counts only at the head of the chart, before the first bar line; " +
+                               quotedText(lineText()) + " is ignored");
+        else if (voicing < 0)
+            checks.warn(static_cast<int>(strlen("$*TRV:Voicing=")) + 1,
+                        "a voicing line reads '$*TRV:Voicing=Classic' or '$*TRV:Voicing=Player'; " +
+                            quotedText(lineText()) + " is ignored");
+        return;
+    }
     int mi = 0;
     if (const char* rest = matchNumber(str, "$*TRV:Key=", v)) {
         if (headOnly()) return;
@@ -442,24 +446,16 @@ bool chordLines::next(char* cStr) {
     return n > 0;
 }
 
-void setStyle(int inst, int number) {
-    if (const bandMember* m = memberOf(inst)) (TrevantConv.*m->setStyle)(number);
+void TrevantConvApp::setStyle(int inst, int number) {
+    if (const bandMember* m = memberOf(inst)) (this->*m->setStyle)(number);
 }
 
-int styleOf(int inst) {
+int TrevantConvApp::styleOf(int inst) {
     const bandMember* m = memberOf(inst);
-    return m ? (TrevantConv.*m->getStyle)() : -1;
+    return m ? (this->*m->getStyle)() : -1;
 }
 
-int getBeat(char* TxName) {
-    FILE* f = fopen(TxName, "r");
-    if (!f) return 1;
-    const int measure = getBeat(f);
-    fclose(f);
-    return measure;
-}
-
-int getBeat(FILE* text) {
+int TrevantConvApp::getBeat(FILE* text) {
     char first[kLineChars + 1];
     if (!chordLines(text).next(first)) first[0] = 0;
     rewind(text);
@@ -470,10 +466,11 @@ int getBeat(FILE* text) {
     return fullMeasureTicks;
 }
 
-void scrRead(char* str) {
+void TrevantConvApp::scrRead(char* str) {
     if (!isSettingsLine(str)) return;
     if (!isTrvLine(str)) {
-        readStyleLine(str);
+        // A style line sets that part's style number.
+        forStyleLine(str, [this](const styleLine& s) { (this->*s.set)(s.number); });
         return;
     }
     // Every pass reads every settings line: the letter after the prefix
@@ -482,10 +479,10 @@ void scrRead(char* str) {
     int v;
     switch (str[6]) {
     case 'M':
-        if (matchNumber(str, "$*TRV:Module=", v)) TrevantConv.setModule(v);
+        if (matchNumber(str, "$*TRV:Module=", v)) setModule(v);
         break;
     case 'T':
-        if (matchNumber(str, "$*TRV:Tempo=", v)) TrevantConv.setTempo(v);
+        if (matchNumber(str, "$*TRV:Tempo=", v)) setTempo(v);
         break;
     case 'B':
         if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) fullMeasureTicks = int16_t(measureOfBeats(v));
@@ -493,33 +490,35 @@ void scrRead(char* str) {
     }
 }
 
-bool scrReadKnown(char* str) {
+bool TrevantConvApp::scrReadKnown(char* str) {
     if (!isSettingsLine(str) || isTrvLine(str)) {
         scrRead(str);
         return true;
     }
     bool found = false;
-    forStyleLine(str, [&found](const styleLine& s) {
-        setStyle(s.inst, s.number);
+    forStyleLine(str, [this, &found](const styleLine& s) {
+        (this->*s.set)(s.number);
         found = true;
     });
     return found;
 }
 
-void metaRead(char* str) {
+void TrevantConvApp::metaRead(char* str) {
     if (!isSettingsLine(str) || !isTrvLine(str)) return;
     int v;
     if (matchNumber(str, "$*TRV:Tempo=", v)) {
-        TrevantConv.setTempo(std::clamp(v, 20, 240));
+        setTempo(std::clamp(v, 20, 240));
         // The speed trainer's step for this time through.
-        if (TrevantConv.tempoShift != 0)
-            TrevantConv.setTempo(TrevantConv.practice.trainedTempo(TrevantConv.getTempo(), TrevantConv.tempoShift));
-        metaTempoRec(static_cast<int16_t>(TrevantConv.getTempo()));
+        if (tempoShift != 0) setTempo(practice.trainedTempo(getTempo(), tempoShift));
+        writer->tempo(getTempo());
     }
-    if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) metaTSigRec(static_cast<int16_t>(v));
+    if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) {
+        fullMeasureTicks = static_cast<int16_t>(v * kTicksPerQuarter);
+        writer->timeSignature(v);
+    }
 }
 
-void setUpRead(char* str) {
+void TrevantConvApp::setUpRead(char* str) {
     if (!isSettingsLine(str)) return;
     int sf, mi;
     if (const char* rest = matchNumber(str, "$*TRV:Key=", sf)) {
@@ -545,10 +544,6 @@ void setUpRead(char* str) {
 // The scanner.
 
 namespace {
-
-// The position state of parsMeta, apart from the shared one of parsChord.
-int16_t metaCnt = 0;
-int16_t metaRest = 480;
 
 // What a character is to the scanner, from one table: every character of
 // every pass goes through it.
@@ -583,7 +578,7 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     const bool isRest = r.chordStr[0] == 'R';
     if (kind == barLine) {
         r.chordTicks = rest;
-        rest = fullMeasureTicks;
+        rest = *r.measure;
         if constexpr (Checked) r.checks->markRead<true>(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
         if (r.chordStr[0] == 0) return scanNothingYet;
@@ -623,12 +618,15 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
 
 } // namespace
 
-void resetScanner() {
-    nCnt = 0;
-    restTicks = fullMeasureTicks;
+ChordReader::ChordReader(const int16_t& measureTicks) : chordTicks(0), chordAt(0), measure(&measureTicks) {
+    memset(chordStr, 0, sizeof chordStr);
+    reset();
 }
 
-ChordReader::ChordReader() : chordTicks(0), chordAt(0) { memset(chordStr, 0, sizeof chordStr); }
+void ChordReader::reset() {
+    nCnt = 0;
+    restTicks = *measure;
+}
 
 int ChordReader::parsChord(char* cStr) { return scan<false>(*this, cStr, nCnt, restTicks); }
 
@@ -643,5 +641,3 @@ int ChordReader::nextCheckedChord(char* cStr) {
     while ((code = scan<true>(*this, cStr, nCnt, restTicks)) == scanNothingYet) {}
     return code;
 }
-
-int ChordReader::parsMeta(char* cStr) { return scan<false>(*this, cStr, metaCnt, metaRest); }

@@ -57,24 +57,6 @@ bool textSnapshot::takeAll(int fd, uint64_t limit) {
     return copyFrom(fd, S_ISREG(source_.st_mode) ? size_t(source_.st_size) : 0, limit);
 }
 
-namespace {
-
-bool writeAll(int fd, const char* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t w = write(fd, bytes, count);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            if (w == 0) errno = EIO;
-            return false;
-        }
-        bytes += w;
-        count -= size_t(w);
-    }
-    return true;
-}
-
-} // namespace
-
 // What was read so far moves from memory into an unnamed file.
 bool textSnapshot::spill(int& to) {
     to = anonymousFile();

@@ -22,12 +22,8 @@
 #include "conversion/chord_text.h"
 #include "conversion/file_replace.h"
 #include "conversion/text_snapshot.h"
-#include "smf/sm_init.h"
-#include "smf/smf_conv.h"
-
-TrevantConvApp TrevantConv;
-int16_t fullMeasureTicks = 480;
-trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker, bassPicker;
+#include "smf/module_setup.h"
+#include "smf/track_writer.h"
 
 namespace {
 
@@ -46,43 +42,26 @@ struct passStart {
     int tempo, module;
     std::vector<int> styles; // by band row
 
-    static passStart now() {
-        passStart p{fullMeasureTicks, TrevantConv.getTempo(), TrevantConv.getModule(), {}};
-        for (const bandMember& m : band()) p.styles.push_back((TrevantConv.*m.getStyle)());
+    static passStart now(TrevantConvApp& conv) {
+        passStart p{conv.fullMeasureTicks, conv.getTempo(), conv.getModule(), {}};
+        for (const bandMember& m : band()) p.styles.push_back((conv.*m.getStyle)());
         return p;
     }
-    void restore() const {
-        fullMeasureTicks = measure;
-        TrevantConv.setTempo(tempo);
-        TrevantConv.setModule(module);
-        for (size_t i = 0; i < band().size(); ++i) (TrevantConv.*band()[i].setStyle)(styles[i]);
-        resetScanner();
+    void restore(TrevantConvApp& conv, ChordReader& cRead) const {
+        conv.fullMeasureTicks = measure;
+        conv.setTempo(tempo);
+        conv.setModule(module);
+        for (size_t i = 0; i < band().size(); ++i) (conv.*band()[i].setStyle)(styles[i]);
+        cRead.reset();
     }
 };
-
-// Everything a conversion takes from earlier ones is reset, so the same chord
-// text and record always give the same file.
-void freshState() {
-    auto fresh = [](trevantRole& r) {
-        r.rNote = 0;
-        r.nType = 0;
-        r.bass1st = r.bass2nd = r.bass3rd = 0;
-    };
-    fresh(Dummy);
-    for (const bandMember& m : band()) fresh(*m.role);
-    fresh(*uprightBass().role);
-    stepSigma = 0;
-    keySig0 = keySig1 = 0;
-    resetSetUp();
-    resetScanner();
-}
 
 uint8_t dataByte(uint8_t v) { return std::min<uint8_t>(v, 127); }
 
 // The record's channel values, as data bytes, into the set-up table.
-void takeChannels(const trvScript& scr) {
+void takeChannels(NormalSetUpData& setUp, const trvScript& scr) {
     for (int i = 0; i < 16; ++i) {
-        ChannelSetUpData& c = SMsetUp.Setter[i];
+        ChannelSetUpData& c = setUp.Setter[i];
         c.BankSelM[2] = dataByte(scr.Bank_M[i]);
         c.BankSelL[2] = dataByte(scr.Bank_L[i]);
         c.PChange[1] = dataByte(scr.PChg[i]);
@@ -99,29 +78,30 @@ void takeChannels(const trvScript& scr) {
 // every name and mark (a scanner of its own, so the passes that do not check
 // pay nothing for it).
 template <bool Checked = false, typename Play>
-int chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
+void chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     for (;;) {
         int check = Checked ? cRead.nextCheckedChord(cStr) : cRead.nextChord(cStr);
-        if (check == scanLineEnd) return 0;
+        if (check == scanLineEnd) return;
         // An over-filled bar leaves a negative remainder; its chord is played
         // as a chord of no length so no delta wraps.
         int ticks = std::max<int>(cRead.chordTicks, 0);
-        if (play(check, cRead.chordStr, ticks) == kPatternFailed) return kPatternFailed;
+        play(check, cRead.chordStr, ticks);
     }
 }
 
 // Hands a chord of the kind the scanner found to the dispatch; a chord, the
 // usual kind, straight to the member's pattern.
-int playKind(const bandMember& member, int kind, char* name, int ticks) {
+void playKind(TrevantConvApp& conv, const bandMember& member, int kind, char* name, int ticks) {
     switch (kind) {
-    case kindChord: return memoUnderstand(member, name, ticks);
-    case kindBrush: return memoUnderstandBrush(member.inst, name, ticks);
-    default: return memoUnderstandRest(member.inst, ticks);
+    case kindChord: conv.memoUnderstand(member, name, ticks); break;
+    case kindBrush: conv.memoUnderstandBrush(member.inst, name, ticks); break;
+    default: conv.memoUnderstandRest(member.inst, ticks); break;
     }
 }
 
 // One part's pass as a listener hears it.
 struct partHeard {
+    TrevantConvApp* conv;
     conversionListener* listener; // nullptr: nobody listens
     int part;
     const bandMember* member;
@@ -135,7 +115,7 @@ struct partHeard {
 // sounds) at the place at: what the pattern fretted, if it voiced the chord
 // at all (the role counts its voicings since it was last told).
 void tellPlayed(partHeard& h, int kind, int ticks, const char* name, chartPlace at) {
-    trevantRole& role = *h.member->role;
+    trevantRole& role = h.conv->roleOf(*h.member);
     chordPlayed c;
     c.part = h.part;
     c.inst = h.member->inst;
@@ -143,12 +123,13 @@ void tellPlayed(partHeard& h, int kind, int ticks, const char* name, chartPlace 
     c.ticks = ticks;
     c.name = name;
     c.kind = kind;
-    c.style = (TrevantConv.*h.member->getStyle)(); // no pattern changes a style
+    c.style = (h.conv->*h.member->getStyle)(); // no pattern changes a style
     c.sounds = role.voicings != 0;
     if (c.sounds) {
         c.root = role.rNote;
         c.type = role.nType;
         c.strings = std::clamp<int>(role.stringNumber, 0, 12);
+        c.silent = role.muted;
         c.capo = role.mString[0].Capo;
         for (int s = 0; s < c.strings; ++s) {
             c.fret[s] = static_cast<int8_t>(role.mString[s].PlayFret);
@@ -172,7 +153,7 @@ chartPlace placeRead(const partHeard& h) {
 // nothing more.
 [[gnu::noinline]] void tellChord(partHeard& h, int kind, int ticks) {
     char sounding[16];
-    const char* name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding)
+    const char* name = h.transpose != 0 ? transposedName(h.cRead->chordStr, h.transpose, sounding, sizeof sounding, h.conv->keySig0)
                                         : h.cRead->chordStr;
     tellPlayed(h, kind, ticks, name, placeRead(h));
 }
@@ -186,61 +167,72 @@ const char* convResultText(int result) {
     case convNoOutput: return "cannot create the output file";
     case convWriteFailed: return "cannot write the output file";
     case convSameFile: return "the output file is the chord text itself";
-    case convPatternFailed: return "a picking pattern failed";
     case convOutputProtected: return "the output file is write-protected";
     case convWithheld: return "the chart has warnings, so no file was written";
+    case convTooLong: return "the chart plays too long for a MIDI file";
     default: return "unknown failure";
     }
 }
 
-TrevantConvApp::TrevantConvApp()
-    : chordFileName("short.rag"), smf1FileName("short.mid"), scriptFileName("short.scr"), smfFilePtr(nullptr),
-      chdFilePtr(nullptr), scrFilePtr(nullptr), MtrkLength(0), lengthPos(0), writeFailed(false) {
+TrevantConvApp::TrevantConvApp() : SMsetUp(storedSetUp()) {
     setModule(2);
     setGarr(6);
     setBarr(2);
     setMarr(1);
     setFarr(1);
     setTempo(120);
-    fullMeasureTicks = 480;
 }
 
-namespace {
+void TrevantConvApp::useSink(eventSink* s) {
+    sink_ = s;
+    Dummy.out = s;
+    for (const bandMember& m : band()) roleOf(m).out = s;
+    roleOf(uprightBass()).out = s;
+    roleOf(uprightBass()).barTicks = &fullMeasureTicks;
+}
 
 // The head lines, up to the first bar line, into the conversion's settings
 // and the set-up table; the lines for settings the record wins are passed over.
-void readHead(chordLines& text, const recordWins& wins, char* cStr) {
-    passLines head(text, wins, nullptr);
+// Returns the shapes the head's voicing line asks for (classic without one).
+int TrevantConvApp::readHead(chordLines& text, char* cStr) {
+    passLines head(text, practice.wins, nullptr);
+    int voicing = kVoicingClassic;
     while (head.next(cStr) && cStr[0] != '|') {
         scrRead(cStr);
         setUpRead(cStr);
+        if (const int v = voicingLine(cStr); v >= 0) voicing = v;
     }
+    return voicing;
 }
 
-} // namespace
-
 int TrevantConvApp::smfSave() {
-    MThd5Save(smfFilePtr, kTracks + practice.extraTracks());
+    writer.emplace(smfFilePtr, listener && listener->wantsEvents() ? &eventsHeard : nullptr);
+    eventsHeard.listener = listener;
+    useSink(&*writer);
+    writer->header(kTracks + practice.extraTracks());
     return chordSmfSaver(chdFilePtr);
 }
 
 int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (!songFPtr) return walkNoText;
-    ChordReader cRead;
+    trackWriter& w = *writer;
+    ChordReader cRead(fullMeasureTicks);
     char cStr[kLineChars + 1];
     chordLines text(songFPtr);
     text.rewind();
 
     // Pre-scan: the head lines, up to the first bar line, set up the file.
-    resetScanner();
+    cRead.reset();
     // A key line leaves its mark, so that only a key the chart names moves
     // with a transposition.
     constexpr int8_t kNoKeyLine = INT8_MIN;
     keySig0 = kNoKeyLine;
-    readHead(text, practice.wins, cStr);
+    const int chartVoicing = readHead(text, cStr);
+    const bool player = (practice.voicing >= 0 ? practice.voicing : chartVoicing) == kVoicingPlayer;
+    for (const bandMember& m : band()) roleOf(m).reading = player ? voicingReading::player : voicingReading::classic;
     if (keySig0 == kNoKeyLine) keySig0 = 0;
     else if (practice.transpose != 0) keySig0 = static_cast<int8_t>(transposedKey(keySig0, practice.transpose));
-    const passStart start = passStart::now();
+    const passStart start = passStart::now(*this);
 
     // Every pass plays the same lines the same number of times, each time
     // through from the settings the pre-scan reached; restart(time) before
@@ -251,10 +243,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (time > 0) restart(time);
             text.rewind();
             passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
-            while (lines.next(cStr))
-                if (line(lines, time == 0) == kPatternFailed) return kPatternFailed;
+            while (lines.next(cStr)) line(lines, time == 0);
         }
-        return 0;
     };
 
     // Track 1: metre, tempo, key and set-up; tempo and metre changes. This
@@ -262,8 +252,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // through, and tells the warnings of each line only the first time it
     // plays it, so every place is told once.
     std::unique_ptr<chartChecks> checks;
-    if (listener) checks = std::make_unique<chartChecks>(*listener);
-    start.restore();
+    if (listener) checks = std::make_unique<chartChecks>(*listener, fullMeasureTicks);
+    start.restore(*this, cRead);
     tempoShift = 0;
     // The bass's tone is a practice setting; the clicks' volume is their
     // channel's in the set-up.
@@ -272,39 +262,58 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (practice.countIn > 0)
         SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
             static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
-    MTrkHeadCondSave();
-    // A count-in of more than one bar adds its bars to the lead-in's one.
+    w.conductorHead(fullMeasureTicks / kTicksPerQuarter, getTempo(), keySig0, keySig1, SMsetUp);
+    // Every track starts after a lead-in bar; a count-in of more than one bar
+    // adds its bars to it.
     const int16_t leadIn = static_cast<int16_t>(practice.leadInBars() * fullMeasureTicks);
-    auto leadInBeyondOne = [&] {
-        if (leadIn > fullMeasureTicks) tapeTickUp(static_cast<int16_t>(leadIn - fullMeasureTicks));
+    auto leadInBar = [&] {
+        w.tickUp(fullMeasureTicks);
+        if (leadIn > fullMeasureTicks) w.tickUp(static_cast<int16_t>(leadIn - fullMeasureTicks));
     };
-    leadInBeyondOne();
+    leadInBar();
     const bool feel = practice.changesFeel();
-    if (feel) feelBegin(practice, 0, static_cast<uint32_t>(leadIn), UINT32_MAX);
+    // The feel of the track being written, in front of the writer.
+    std::optional<feelFilter> felt;
+    auto feelBegin = [&](int track, uint32_t end) {
+        if (!feel) return;
+        felt.emplace(w, practice, track, static_cast<uint32_t>(leadIn), end);
+        useSink(&*felt);
+    };
+    // Ends the track, through the feel, which then goes; the track's end in
+    // the patterns' time.
+    auto endTrack = [&] {
+        w.endTrack(*sink());
+        const uint32_t end = felt ? felt->now() : 0;
+        felt.reset();
+        useSink(&w);
+        return end;
+    };
+    feelBegin(0, UINT32_MAX);
     auto conductorLine = [&](const passLines& lines, bool firstTime) {
         cRead.checks = checks && firstTime ? checks.get() : nullptr;
         if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr, lines.firstReading());
         metaRead(cStr);
-        const auto rest = [](int, char*, int ticks) { return memoUnderstandRest(SINGER, ticks); };
-        return cRead.checks ? chordsOfLine<true>(cRead, cStr, rest) : chordsOfLine(cRead, cStr, rest);
+        const auto rest = [this](int, char*, int ticks) { memoUnderstandRest(SINGER, ticks); };
+        if (cRead.checks) chordsOfLine<true>(cRead, cStr, rest);
+        else chordsOfLine(cRead, cStr, rest);
     };
     // A new time through starts in the chart's first metre and at its first
     // tempo, plus the speed step.
     auto conductorRestart = [&](int time) {
         const int16_t measure = fullMeasureTicks;
         const int tempo = getTempo();
-        start.restore();
+        start.restore(*this, cRead);
         tempoShift = practice.tempoShiftAt(time);
         if (tempoShift != 0) setTempo(practice.trainedTempo(start.tempo, tempoShift));
-        if (fullMeasureTicks != measure) metaTSigRec(static_cast<int16_t>(fullMeasureTicks / kTicksPerQuarter));
-        if (getTempo() != tempo) metaTempoRec(static_cast<int16_t>(getTempo()));
+        if (fullMeasureTicks != measure) w.timeSignature(fullMeasureTicks / kTicksPerQuarter);
+        if (getTempo() != tempo) w.tempo(getTempo());
     };
-    if (eachLine(checks.get(), conductorLine, conductorRestart) == kPatternFailed) return walkPatternFailed;
+    eachLine(checks.get(), conductorLine, conductorRestart);
     if (checks) checks->endOfText();
     cRead.checks = nullptr;
-    MTrkEOTSave();
     // The band's tracks end where the conductor's does, however they are swung.
-    const uint32_t bandEnd = feel ? swungTick(feelEnd(), practice.swing) : UINT32_MAX;
+    const uint32_t conductorEnd = endTrack();
+    const uint32_t bandEnd = feel ? swungTick(conductorEnd, practice.swing) : UINT32_MAX;
     tempoShift = 0;
 
     // A track for each part of the band, in the table's order.
@@ -313,21 +322,21 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         const int inst = member.inst;
         const bool plays = practice.plays(static_cast<int>(part));
         const int shift = practice.shift(static_cast<int>(part));
-        start.restore();
-        MTrkHeadSave();
-        leadInBeyondOne();
-        if (feel) feelBegin(practice, static_cast<int>(part) + 1, static_cast<uint32_t>(leadIn), bandEnd);
-        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, static_cast<int>(part), &member,
-                        nullptr, &cRead, static_cast<uint32_t>(leadIn), practice.transpose}; // after the lead-in
-        member.role->voicings = 0;
+        start.restore(*this, cRead);
+        w.beginTrack();
+        leadInBar();
+        feelBegin(static_cast<int>(part) + 1, bandEnd);
+        partHeard heard{this, listener && listener->wantsChords() ? listener : nullptr, static_cast<int>(part),
+                        &member, nullptr, &cRead, static_cast<uint32_t>(leadIn), practice.transpose}; // after the lead-in
+        roleOf(member).voicings = 0;
         // A part plays the chart's names moved by the transposition less its
         // capo; a muted part rests.
         char moved[16];
-        auto play = [&member, inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
+        auto play = [this, &member, inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
             if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
-            const int played = plays ? playKind(member, kind, name, ticks) : memoUnderstandMuted(inst, kind, ticks);
+            if (plays) playKind(*this, member, kind, name, ticks);
+            else memoUnderstandMuted(inst, kind, ticks);
             if (heard.listener) tellChord(heard, kind, ticks);
-            return played;
         };
         // Only a settings line sets anything; the first part's pass checks
         // them when the chart is checked.
@@ -338,11 +347,10 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
                 if (!checking || !firstTime || !lines.firstReading()) scrRead(cStr);
                 else if (!scrReadKnown(cStr)) checks->partSettingsLine(lines.lineNumber(), cStr);
             }
-            return chordsOfLine(cRead, cStr, play);
+            chordsOfLine(cRead, cStr, play);
         };
-        if (eachLine(nullptr, partLine, [&](int) { start.restore(); }) == kPatternFailed) return walkPatternFailed;
-        MTrkEOTSave();
-        if (feel) feelEnd();
+        eachLine(nullptr, partLine, [&](int) { start.restore(*this, cRead); });
+        endTrack();
     }
 
     // The upright bass, when asked for: a track after the band's. Each chord
@@ -350,56 +358,51 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // into its root; the last leads into nothing.
     if (practice.bass >= 0) {
         const bandMember& bass = uprightBass();
-        start.restore();
+        trevantRole& bassRole = roleOf(bass);
+        start.restore(*this, cRead);
         setBassArr(practice.bass);
-        MTrkHeadSave();
-        leadInBeyondOne();
-        if (feel) feelBegin(practice, kBassPart + 1, static_cast<uint32_t>(leadIn), bandEnd);
+        w.beginTrack();
+        leadInBar();
+        feelBegin(kBassPart + 1, bandEnd);
         const bool plays = practice.plays(kBassPart);
         // The listener hears each chord once it is played, by the name that
         // sounds and at the place it was read.
-        partHeard heard{listener && listener->wantsChords() ? listener : nullptr, kBassPart, &bass, nullptr,
+        partHeard heard{this, listener && listener->wantsChords() ? listener : nullptr, kBassPart, &bass, nullptr,
                         &cRead, static_cast<uint32_t>(leadIn), 0};
-        bass.role->voicings = 0;
+        bassRole.voicings = 0;
         struct heldChord {
             int kind = 0, ticks = 0;
             char name[16] = {};
             chartPlace at;
         } held;
         auto playHeld = [&](int nextRoot) {
-            if (held.kind == 0) return 0;
-            bassLeadsTo = nextRoot;
+            if (held.kind == 0) return;
+            bassRole.leadsTo = nextRoot;
             const int kind = std::exchange(held.kind, 0);
-            int played;
-            if (!plays) played = memoUnderstandMuted(bass.inst, kind, held.ticks);
-            else if (kind == kindBrush) played = bass.role->easyBassBrush(held.name, held.ticks);
-            else played = playKind(bass, kind, held.name, held.ticks);
+            if (!plays) memoUnderstandMuted(bass.inst, kind, held.ticks);
+            else if (kind == kindBrush) bassRole.easyBassBrush(held.name, held.ticks);
+            else playKind(*this, bass, kind, held.name, held.ticks);
             if (heard.listener) tellPlayed(heard, kind, held.ticks, held.name, held.at);
-            return played;
         };
         auto bassChord = [&](int kind, char* name, int ticks) {
             char moved[16];
-            if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved);
-            const int played = playHeld(kind == kindRest ? -1 : readRoot(name).pitch);
+            if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved, keySig0);
+            playHeld(kind == kindRest ? -1 : readRoot(name).pitch);
             held.kind = kind;
             held.ticks = ticks;
             copyName(held.name, sizeof held.name, name, sizeof held.name);
             if (heard.listener) held.at = placeRead(heard);
-            return played;
         };
         // A settings line sets the metre for the bass as for the band, so its
         // bars are as long as theirs.
         auto bassLine = [&](const passLines& lines, bool) {
             heard.lines = &lines;
             if (cStr[0] == '$') scrRead(cStr);
-            return chordsOfLine(cRead, cStr, bassChord);
+            chordsOfLine(cRead, cStr, bassChord);
         };
-        if (eachLine(nullptr, bassLine, [&](int) { start.restore(); }) ==
-                kPatternFailed ||
-            playHeld(-1) == kPatternFailed)
-            return walkPatternFailed;
-        MTrkEOTSave();
-        if (feel) feelEnd();
+        eachLine(nullptr, bassLine, [&](int) { start.restore(*this, cRead); });
+        playHeld(-1);
+        endTrack();
     }
     if (practice.countIn > 0) countInSave(practice.countIn, start.measure);
     if (checks) checks->finish();
@@ -409,40 +412,50 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     return ferror(songFPtr) != 0 ? walkNoText : walkDone;
 }
 
-void SoftWareInitializer() {
+void TrevantConvApp::SoftWareInitializer() {
     Dummy.tuning(SINGER);
-    for (const bandMember& m : band()) m.role->tuning(m.inst);
-    uprightBass().role->tuning(uprightBass().inst);
+    for (const bandMember& m : band()) roleOf(m).tuning(m.inst);
+    roleOf(uprightBass()).tuning(uprightBass().inst);
+    // Each part's capo, on every one of its strings (the banjo's fifth too).
+    for (size_t p = 0; p < band().size() && p < practice.capo.size(); ++p) {
+        const int fret = practice.capo[p];
+        if (fret == 0) continue;
+        for (line& s : roleOf(band()[p]).mString) s.CapoSet(static_cast<uchar>(fret));
+    }
 }
 
 namespace {
 
-std::string lastDetail;
-
-int failWith(int result, const std::string& detail) {
-    lastDetail = detail;
+int failWith(TrevantConvApp& app, int result, const std::string& detail) {
+    app.detail = detail;
     return result;
 }
 
-// Step 1: the record's settings, over a fresh state and what the chord
-// text's first line set. The chord text is copied once: the walk reads it
-// six times, and every pass must see the same bytes. Only a regular file is
-// taken by name (opened without waiting, so a named pipe or a device is
-// refused).
+// Step 1: the record's settings, over what the chord text's first line set.
+// The chord text is copied once: the walk reads it six times, and every pass
+// must see the same bytes. Only a regular file is taken by name (opened
+// without waiting, so a named pipe or a device is refused).
 int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtras& extras, textSnapshot& text) {
-    copyName(app.chordFileName, sizeof app.chordFileName, scr.textName, sizeof scr.textName);
-    copyName(app.smf1FileName, sizeof app.smf1FileName, scr.smfName, sizeof scr.smfName);
-    freshState();
-    SoftWareInitializer();
+    app.chordFileName = scr.textName;
+    app.smf1FileName = scr.smfName;
     app.practice = extras.practice;
-    putCapos(app.practice);
-    if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd, extras.textLimit) : text.take(app.chordFileName)))
-        return failWith(convNoText, text.why());
-    getBeat(text.stream());
+    app.listener = extras.listener;
+    app.SoftWareInitializer();
+    if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd, extras.textLimit) : text.take(app.chordFileName.c_str())))
+        return failWith(app, convNoText, text.why());
+    app.getBeat(text.stream());
+    // Told at once, not after hours of a walk that could only fail.
+    {
+        chordLines lines(text.stream());
+        const uint64_t bars = playedBars(lines, extras.practice.times);
+        if (bars > kMostPlayedBars)
+            return failWith(app, convTooLong, std::to_string(bars) + " bars with its repeats and times through, more than " +
+                                                  std::to_string(kMostPlayedBars) + " (2^32 ticks of 4/4)");
+    }
     app.setModule(scr.module);
     app.setTempo(scr.tempo);
     for (const bandMember& m : band()) (app.*m.setStyle)(scr.*m.style);
-    takeChannels(scr);
+    takeChannels(app.SMsetUp, scr);
     return convOk;
 }
 
@@ -450,9 +463,8 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
 // stream carries the heads, the set-up and the meta events, for which a page
 // is plenty (a larger buffer only grows the memory of long tunes, whose
 // conductor track is all tempo and metre changes).
-void pageBuffered(FILE* f) {
-    static char buffer[1 << 12];
-    setvbuf(f, buffer, _IOFBF, sizeof buffer);
+void pageBuffered(TrevantConvApp& app, FILE* f) {
+    setvbuf(f, app.streamBuffer, _IOFBF, sizeof app.streamBuffer);
 }
 
 // Step 2: the output, a temporary file put in place only when complete;
@@ -466,22 +478,17 @@ int openOutput(TrevantConvApp& app, const conversionExtras& extras, const textSn
             old.st_ino == text.source().st_ino)
             return convSameFile;
         if (!out.open(app.smf1FileName, {extras.force}))
-            return failWith(out.refusedWriteProtected() ? convOutputProtected : convNoOutput, out.why());
+            return failWith(app, out.refusedWriteProtected() ? convOutputProtected : convNoOutput, out.why());
     }
     if (out.replaces(text.source())) return convSameFile;
     app.smfFilePtr = out.stream();
-    if (!app.smfFilePtr) return failWith(convNoOutput, strerror(errno));
-    pageBuffered(app.smfFilePtr);
+    if (!app.smfFilePtr) return failWith(app, convNoOutput, strerror(errno));
+    pageBuffered(app, app.smfFilePtr);
     return convOk;
 }
 
 // Step 3: the walk, from the copy of the chord text into the output.
 int walk(TrevantConvApp& app, const textSnapshot& text) {
-    // A listener of every event hears them through the hook; the writer's
-    // own hooks otherwise, which let the figures write past them.
-    tapeEventRec = app.eventListener ? tapeEventRecHeard : tapeEventRecSC;
-    tapeTickUp = tapeTickUpSC;
-    app.setWriteFailed(false);
     app.chdFilePtr = text.stream();
     errno = 0;
     const int walked = app.smfSave();
@@ -489,7 +496,7 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     // says it too.
     int error = errno;
     app.chdFilePtr = nullptr;
-    bool written = !ferror(app.smfFilePtr) && !app.hasWriteFailed();
+    bool written = !ferror(app.smfFilePtr) && !app.writer->failed();
     errno = 0;
     if (fflush(app.smfFilePtr) != 0) {
         written = false;
@@ -498,78 +505,78 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     const std::string writeError = !written && error ? strerror(error) : "";
     app.smfFilePtr = nullptr;
     if (walked == walkNoText) return convNoText;
-    if (walked == walkPatternFailed) return convPatternFailed;
-    if (!written) return failWith(convWriteFailed, writeError);
+    if (!written) return failWith(app, convWriteFailed, writeError);
     return convOk;
 }
 
 // Step 4: the commit, only of a whole file; anything else leaves no trace.
-int commit(int walked, fileReplace& out) {
-    if (walked == convOk && !out.commit()) walked = failWith(convWriteFailed, out.why());
+int commit(TrevantConvApp& app, int walked, fileReplace& out) {
+    if (walked == convOk && !out.commit()) walked = failWith(app, convWriteFailed, out.why());
     if (walked != convOk) out.discard();
     return walked;
 }
 
-} // namespace
+// The result, with its detail handed to whoever asked for it.
+int reported(const TrevantConvApp& app, const conversionExtras& extras, int result) {
+    if (extras.detail) *extras.detail = result == convOk ? std::string() : app.detail;
+    return result;
+}
 
-const char* convResultDetail() { return lastDetail.c_str(); }
-
-int convertByScript(trvScript* scr) { return convertByScript(scr, conversionExtras{}); }
-
-// Whatever happens, the listener is the caller's only for this call.
-struct listening {
-    explicit listening(conversionListener* l) {
-        TrevantConv.listener = l;
-        TrevantConv.eventListener = l && l->wantsEvents() ? l : nullptr;
-    }
-    ~listening() { TrevantConv.listener = TrevantConv.eventListener = nullptr; }
-};
-
-int convertByScript(trvScript* scr, const conversionExtras& extras) {
-    TrevantConvApp& app = TrevantConv;
-    listening watch(extras.listener);
-    lastDetail.clear();
+int converted(TrevantConvApp& app, trvScript* scr, const conversionExtras& extras) {
     textSnapshot text;
     if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
     fileReplace own;
     fileReplace& out = extras.output ? *extras.output : own;
-    if (const int r = openOutput(app, extras, text, out); r != convOk) return commit(r, out);
+    if (const int r = openOutput(app, extras, text, out); r != convOk) return commit(app, r, out);
     int walked = walk(app, text);
     if (walked == convOk && extras.listener && !extras.listener->keepOutput()) walked = convWithheld;
-    return commit(walked, out);
+    return commit(app, walked, out);
 }
 
-int walkByScript(trvScript* scr, const conversionExtras& extras) {
-    TrevantConvApp& app = TrevantConv;
-    listening watch(extras.listener);
-    lastDetail.clear();
+int walked(TrevantConvApp& app, trvScript* scr, const conversionExtras& extras) {
     textSnapshot text;
     if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
     // The writer runs as for a file, into the null device: the walk is the
     // same one, and costs no disk.
     app.smfFilePtr = fopen("/dev/null", "wb");
-    if (!app.smfFilePtr) return failWith(convNoOutput, strerror(errno));
+    if (!app.smfFilePtr) return failWith(app, convNoOutput, strerror(errno));
     FILE* nowhere = app.smfFilePtr;
-    pageBuffered(nowhere);
-    const int walked = walk(app, text);
+    pageBuffered(app, nowhere);
+    const int result = walk(app, text);
     fclose(nowhere);
-    return walked;
+    return result;
+}
+
+} // namespace
+
+int convertByScript(trvScript* scr) { return convertByScript(scr, conversionExtras{}); }
+
+// Each conversion an object of its own, on the heap: it holds the writer's
+// block and the parts, too much for a thread's stack.
+int convertByScript(trvScript* scr, const conversionExtras& extras) {
+    const auto app = std::make_unique<TrevantConvApp>();
+    return reported(*app, extras, converted(*app, scr, extras));
+}
+
+int walkByScript(trvScript* scr, const conversionExtras& extras) {
+    const auto app = std::make_unique<TrevantConvApp>();
+    return reported(*app, extras, walked(*app, scr, extras));
 }
 
 int headByScript(trvScript* scr, const conversionExtras& extras) {
-    TrevantConvApp& app = TrevantConv;
-    lastDetail.clear();
+    const auto owned = std::make_unique<TrevantConvApp>();
+    TrevantConvApp& app = *owned;
     textSnapshot text;
-    if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return r;
+    if (const int r = applyRecord(app, *scr, extras, text); r != convOk) return reported(app, extras, r);
     char cStr[kLineChars + 1];
     chordLines lines(text.stream());
     lines.rewind();
-    readHead(lines, extras.practice.wins, cStr);
+    app.readHead(lines, cStr);
     scr->module = static_cast<int16_t>(app.getModule());
     scr->tempo = static_cast<int16_t>(std::clamp(app.getTempo(), 20, 240));
     for (const bandMember& m : band()) scr->*m.style = static_cast<int16_t>((app.*m.getStyle)());
     for (int i = 0; i < 16; ++i) {
-        const ChannelSetUpData& c = SMsetUp.Setter[i];
+        const ChannelSetUpData& c = app.SMsetUp.Setter[i];
         scr->PChg[i] = c.PChange[1];
         scr->Vol[i] = c.Volume[2];
         scr->Pan[i] = c.Pan[2];
@@ -578,26 +585,4 @@ int headByScript(trvScript* scr, const conversionExtras& extras) {
         scr->Chr[i] = c.Chorus[2];
     }
     return convOk;
-}
-
-void a_main() {
-    trvScript scr{};
-    strcpy(scr.textName, "short.rag");
-    strcpy(scr.smfName, "my.mid");
-    scr.module = 2;
-    scr.beat = 4;
-    scr.tempo = 120;
-    scr.Barr = 2;
-    scr.Garr = 4;
-    scr.Marr = 1;
-    scr.Farr = 1;
-    for (int i = 0; i < 16; ++i) {
-        scr.Vol[i] = scr.Pan[i] = scr.Exp[i] = 64;
-        scr.Rev[i] = scr.Chr[i] = 32;
-    }
-    scr.PChg[1] = 16;
-    scr.PChg[2] = 60;
-    scr.PChg[3] = 58;
-    scr.PChg[4] = 53;
-    convertByScript(&scr);
 }

@@ -4,14 +4,19 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "conversion/band.h"
+#include "conversion/chord_text.h"
 #include "conversion/file_replace.h"
 #include "conversion/listener.h"
 #include "conversion/practice.h"
 #include "conversion/text_snapshot.h"
-#include "conversion/trv_def.h"
-#include "fretboard/trv_role.h"
+#include "conversion/settings_record.h"
+#include "fretboard/instrument_part.h"
+#include "smf/module_setup.h"
+#include "smf/track_writer.h"
 
 class chartChecks;
 
@@ -22,53 +27,93 @@ enum convResult : int {
     convNoOutput = 2,      // the output file cannot be created
     convWriteFailed = 3,   // a write or seek failed; the output is untouched
     convSameFile = 4,      // the output path names the chord text itself
-    convPatternFailed = 5, // a pattern reported failure
     convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
     convWithheld = 7,      // the listener declined the file (keepOutput); nothing was put in place
+    convTooLong = 8,       // the chart plays more bars than a file's clock counts (kMostPlayedBars)
 };
 
 // What the walk ends with.
 enum walkResult : int {
     walkDone = 0,          // all five tracks written
     walkNoText = 1,        // the chord text cannot be opened or read
-    walkPatternFailed = 2, // a pattern reported failure
 };
-
-// What a pattern returns for a chord it could not play.
-constexpr int kPatternFailed = -1;
 
 // Human-readable sentence for a result, for the front ends.
 const char* convResultText(int result);
-// What the last convertByScript that failed said about why, in words ("a
-// folder, not a regular file", "No space left on device"); empty when it
-// knows no more than its result.
-const char* convResultDetail();
 
-// The settings and file bookkeeping of the running conversion.
+// What the scanner hands over besides the chordKind of a chord it ends.
+enum scanCode : int {
+    scanLineEnd = 0,     // the line is done
+    scanNothingYet = -1, // a character read, no chord ended
+};
+
+// Splits a chord line into chords with names and durations in ticks, bars
+// as long as the measure it is given says at each bar line.
+class ChordReader {
+public:
+    explicit ChordReader(const int16_t& measureTicks);
+
+    // Back to the start of a line and of a bar, as every pass starts.
+    void reset();
+    // Scans cStr from the reader's position: a scanCode, or the chordKind of
+    // the chord just ended (kindChord, kindBrush, kindRest).
+    int parsChord(char* cStr);
+    // parsChord until it hands over a chord or ends the line.
+    int nextChord(char* cStr);
+    // As nextChord, telling checks (not null) of every name and mark.
+    int nextCheckedChord(char* cStr);
+    int getTicks() { return chordTicks; }
+    char* getChordName() { return chordStr; }
+
+    int16_t chordTicks; // duration of the chord just handed over
+    char    chordStr[8]; // its name, zero-terminated
+    int16_t chordAt;     // where its name began in the line piece scanned
+    chartChecks* checks = nullptr; // told of every name and mark, in the pass that checks the chart
+    int16_t nCnt = 0;   // the next character of the line
+    int16_t restTicks;  // ticks left in the bar
+    const int16_t* measure; // the bar's length, read at every bar line
+};
+
+// What a caller adds to the record for one conversion: none of it is part of
+// the record the window keeps, so a conversion without extras is the one the
+// record alone describes.
+struct conversionExtras {
+    conversionListener* listener = nullptr; // told of the walk as it goes
+    int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
+    uint64_t     textLimit = textSnapshot::kStreamLimit; // the most read from textFd
+    fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
+    bool         force = false;    // scr->smfName may replace a file the user may not write
+    practiceSettings practice{};   // all off: the record's file
+    // Where to say why a conversion failed, in words ("a folder, not a
+    // regular file", "No space left on device"); left empty when the result
+    // says all that is known.
+    std::string* detail = nullptr;
+};
+
+// Everything one conversion needs: the settings it applies, the band's
+// parts, the scanner's measure, the set-up, the writer and its filters, the
+// listener. Each entry point makes one, so conversions share nothing and
+// may run at the same time in threads.
 class TrevantConvApp {
 public:
     TrevantConvApp();
+    TrevantConvApp(const TrevantConvApp&) = delete;
+    TrevantConvApp& operator=(const TrevantConvApp&) = delete;
 
-    char  chordFileName[256];  // path of the chord text
-    char  smf1FileName[256];   // path of the output file
-    char  scriptFileName[256]; // name of a separate script file; never opened
-    FILE* smfFilePtr;          // the output while a conversion runs
-    FILE* chdFilePtr;          // the chord text's private copy while a conversion runs
-    FILE* scrFilePtr;          // never opened
+    std::string chordFileName = "short.rag"; // path of the chord text
+    std::string smf1FileName = "short.mid";  // path of the output file
+    FILE* smfFilePtr = nullptr;  // the output while a conversion runs
+    FILE* chdFilePtr = nullptr;  // the chord text's private copy while a conversion runs
     conversionListener* listener = nullptr; // who watches the running conversion, if anyone
     practiceSettings practice;             // the running conversion's, from its extras
     int tempoShift = 0;                    // added to every tempo of the time through being written
-    feelState feel;                        // the swing and humanising of the track being written
-    int bassLeadsTo = -1;                  // the root of the chord after the bass's, -1 for none
+    int16_t fullMeasureTicks = 480;        // the bar's length where the walk stands
+    NormalSetUpData SMsetUp;               // the set-up track 1 carries
+    int8_t keySig0 = 0, keySig1 = 0;       // key signature: sharps (flats < 0), minor
+    std::string detail;                    // why the conversion failed, in words, if known
 
-    unsigned long getMtrkLength() { return MtrkLength; }        // bytes of the open chunk
-    void incMtrkLength(unsigned long value) { MtrkLength += static_cast<uint32_t>(value); }
-    void clrMtrkLength() { MtrkLength = 0; }
-    void setLengthPos(long pos) { lengthPos = static_cast<int32_t>(pos); } // chunk length field
-    long getLengthPos() { return lengthPos; }
-    // A seek of the writer failed; the file must not be kept.
-    void setWriteFailed(bool failed = true) { writeFailed = failed; }
-    bool hasWriteFailed() { return writeFailed; }
+    // The parts of the band: the conductor's rests, the string band, the bass.
+    trevantRole Dummy{}, banjoPicker{}, guitarPicker{}, mandolinPicker{}, fiddlePicker{}, bassPicker{};
 
     void setModule(int val) { SoundModule = static_cast<int16_t>(val); }
     void setGarr(int val) { GuitarArr = static_cast<int16_t>(val); }
@@ -85,23 +130,70 @@ public:
     int getBassArr() { return BassArr; }
     int getTempo() { return metaTempo; }
 
-    // Writes the header chunk and runs the walk over chdFilePtr; returns the
-    // walk's result.
+    // The style number of the part the driver numbers inst (-1 for none).
+    int styleOf(int inst);
+    void setStyle(int inst, int number);
+    // The role that plays the part the driver numbers inst (SINGER the
+    // conductor's), or nullptr.
+    trevantRole* roleOf(int inst);
+    trevantRole& roleOf(const bandMember& member) { return this->*member.role; }
+
+    // Writes the header chunk and runs the walk over chdFilePtr into
+    // smfFilePtr; returns the walk's result.
     int smfSave();
-    // The walk: reads the chord text six times and writes the five tracks;
+    // The walk: reads the chord text once per track and writes the tracks;
     // a walkResult.
     int chordSmfSaver(FILE* songFPtr);
 
-    // Where the writer stands, kept while a listener hears the events: the
-    // track (0 the conductor track) and the tick of the last event written.
-    int      eventTrack = -1;
-    uint32_t eventTick = 0;
-    conversionListener* eventListener = nullptr; // the listener, when it wants events
+    // Readers of the chord text. getBeat: the measure from the first line;
+    // leaves text at its start.
+    int getBeat(FILE* text);
+    void scrRead(char* str);
+    // As scrRead, and false for a "$*" line of the parts' settings that is no
+    // style line (a channel line, a misspelt one), which the checks look at.
+    bool scrReadKnown(char* str);
+    void metaRead(char* str);
+    // The key and channel lines: applied by the pre-scan, to the file that holds them.
+    void setUpRead(char* str);
+    // The head lines, up to the first bar line, into the settings and the
+    // set-up table; the lines for settings the record wins are passed over.
+    int readHead(chordLines& text, char* cStr);
+
+    // Dispatch of one chord to the pattern of a part.
+    // The pattern the current style of part inst plays; nullptr for none.
+    pattern patternOf(int inst);
+    pattern patternOf(const bandMember& part);
+    int memoUnderstand(const bandMember& part, char* chordName, int Tick);
+    int memoUnderstandBrush(int inst, char* chordName, int Tick);
+    int memoUnderstandRest(int inst, int Tick);
+    // A chord of a muted part: a rest as long as the time the part's style
+    // would let pass, so the track keeps its timing and plays no note.
+    int memoUnderstandMuted(int inst, int code, int ticks);
+
+    // Tunes every part and puts each part's capo on its strings.
+    void SoftWareInitializer();
+    // The count-in's track: a click on every beat of bars measures of
+    // measureTicks from tick 0, on the percussion channel, the first beat of
+    // each bar accented.
+    void countInSave(int bars, int measureTicks);
+
+    // The writer of the running conversion, and what the patterns write into:
+    // the writer, or a filter in front of it.
+    std::optional<trackWriter> writer;
+    eventSink* sink() const { return sink_; }
+    void useSink(eventSink* s);
+    // Hands what the writer writes to a listener that wants events.
+    struct heardEvents final : writtenEventsWatcher {
+        conversionListener* listener = nullptr;
+        void written(int track, uint32_t tick, const uint8_t* bytes, size_t size) override {
+            listener->event({track, tick, bytes, size});
+        }
+    } eventsHeard;
+    // The output stream's buffer.
+    char streamBuffer[1 << 12];
 
 private:
-    uint32_t MtrkLength;
-    int32_t  lengthPos;
-    bool     writeFailed;
+    eventSink* sink_ = nullptr;
     int16_t  SoundModule;
     int16_t  GuitarArr;
     int16_t  BanjoArr;
@@ -111,62 +203,10 @@ private:
     int16_t  metaTempo;
 };
 
-// What the scanner hands over besides the chordKind of a chord it ends.
-enum scanCode : int {
-    scanLineEnd = 0,     // the line is done
-    scanNothingYet = -1, // a character read, no chord ended
-};
-
-// Splits a chord line into chords with names and durations in ticks.
-class ChordReader {
-public:
-    ChordReader();
-
-    // Scans cStr from the shared position: a scanCode, or the chordKind of
-    // the chord just ended (kindChord, kindBrush, kindRest).
-    int parsChord(char* cStr);
-    // parsChord until it hands over a chord or ends the line.
-    int nextChord(char* cStr);
-    // As nextChord, telling checks (not null) of every name and mark.
-    int nextCheckedChord(char* cStr);
-    // As parsChord, with a position of its own; nothing calls it.
-    int parsMeta(char* cStr);
-    int getTicks() { return chordTicks; }
-    char* getChordName() { return chordStr; }
-
-    int16_t chordTicks; // duration of the chord just handed over
-    char    chordStr[8]; // its name, zero-terminated
-    int16_t chordAt;     // where its name began in the line piece scanned
-    chartChecks* checks = nullptr; // told of every name and mark, in the pass that checks the chart
-};
-
-// The scanner's shared position: next character of the line, ticks left in
-// the bar. Every pass starts it afresh (resetScanner).
-extern int16_t nCnt;
-extern int16_t restTicks;
-void resetScanner();
-
-extern TrevantConvApp TrevantConv;
-extern int16_t fullMeasureTicks;
-
-// The five parts of the band.
-extern trevantRole Dummy, banjoPicker, guitarPicker, mandolinPicker, fiddlePicker, bassPicker;
-
-// What a caller adds to the record for one conversion: none of it is part of
-// the record the window keeps, so a conversion without extras is the one the
-// record alone describes.
-struct conversionExtras {
-    conversionListener* listener = nullptr; // told of the walk as it goes
-    int          textFd = -1;      // read the chord text from this descriptor (standard input), not scr->textName
-    uint64_t     textLimit = textSnapshot::kStreamLimit; // the most read from textFd
-    fileReplace* output = nullptr; // write into this output, opened by the caller, not scr->smfName
-    bool         force = false;    // scr->smfName may replace a file the user may not write
-    practiceSettings practice{};   // all off: the record's file
-};
-
 // Entry points. convertByScript: apply the record, open the output, walk,
 // commit. The output is replaced whole or not at all (fileReplace); the
 // chord text is read from a private copy, so every track sees the same text.
+// Each call is a conversion of its own: calls may run at once in threads.
 int convertByScript(trvScript* scr);
 int convertByScript(trvScript* scr, const conversionExtras& extras);
 // The walk of a conversion with no file written, for a listener alone:
@@ -177,25 +217,3 @@ int walkByScript(trvScript* scr, const conversionExtras& extras);
 // values); the lines for settings extras.practice.wins are passed over.
 // Writes nothing; convOk, or convNoText.
 int headByScript(trvScript* scr, const conversionExtras& extras);
-void a_main();
-void SoftWareInitializer();
-
-// Readers of the chord text.
-int getBeat(char* TxName);
-int getBeat(FILE* text); // from the first line; leaves text at its start
-void scrRead(char* str);
-// As scrRead, and false for a "$*" line of the parts' settings that is no
-// style line (a channel line, a misspelt one), which the checks look at.
-bool scrReadKnown(char* str);
-void metaRead(char* str);
-// The key and channel lines: applied by the pre-scan, to the file that holds them.
-void setUpRead(char* str);
-
-// Dispatch of one chord to the pattern of part inst.
-// The pattern the current style of part inst plays; nullptr for none.
-pattern patternOf(int inst);
-int memoUnderstand(int inst, char* chordName, int Tick);
-// The same for a member of the band the caller holds, spared the lookup.
-int memoUnderstand(const bandMember& part, char* chordName, int Tick);
-int memoUnderstandBrush(int inst, char* chordName, int Tick);
-int memoUnderstandRest(int inst, int Tick);

@@ -7,6 +7,8 @@
 #include <set>
 #include <string_view>
 
+#include "import/source_text.h"
+
 namespace trvimport {
 
 namespace {
@@ -309,7 +311,11 @@ chartText writeChart(tune& t) {
         }
 
     line("$" + std::to_string(firstBeats) + "/4", t.at);
-    if (!t.title.empty()) line("$ " + t.title, t.at);
+    // A title is one comment line, whatever its source held.
+    std::string title = t.title;
+    for (char& c : title)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (!trimmed(title).empty()) line("$ " + trimmed(title), t.at);
     if (t.tempo > 0) {
         int tempo = firstCompound ? (t.tempo * 2 + 1) / 3 : t.tempo;
         if (tempo < 20 || tempo > 240) {

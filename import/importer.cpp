@@ -5,6 +5,7 @@
 #include "import/abc.h"
 #include "import/chordpro.h"
 #include "import/ireal.h"
+#include "import/musicxml.h"
 #include "import/source_text.h"
 
 namespace trvimport {
@@ -53,6 +54,8 @@ importResult importText(std::string_view path, std::string_view bytes) {
     case format::ireal: return readIreal(bytes);
     case format::chordpro: return readChordPro(bytes);
     case format::abc: return readAbc(bytes);
+    case format::musicxml: return readMusicXml(bytes);
+    case format::mxl: return readCompressedMusicXml(bytes);
     default: break;
     }
     importResult r;

@@ -493,6 +493,7 @@ importResult readIreal(std::string_view s) {
         result.error = "no iReal tune in the file";
         result.errorAt = {1, 1};
     }
+    if (!result.error.empty()) result.tunes.clear();
     return result;
 }
 

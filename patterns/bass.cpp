@@ -1,13 +1,14 @@
 // bass.cpp -- the upright bass's styles: single notes on a four-string bass
-// (E1 A1 D2 G2). Its four voices hold the chord's root, fifth and third and
-// the note that leads into the next chord's root; each is fretted on the
-// string that reaches it lowest, and the figures say which voice plays when.
+// (E1 A1 D2 G2), all within E1 to D3. Its four voices hold the chord's root,
+// fifth and third and the note that leads into the next chord's root; each
+// is fretted on the string that reaches it lowest, and the figures say which
+// voice plays when.
 
+#include <cstdlib>
 #include <iterator>
 
-#include "conversion/trv_conv.h"
-#include "patterns/fs_form.h"
-#include "smf/smf_conv.h"
+#include "patterns/figure.h"
+#include "smf/track_writer.h"
 
 using namespace fig;
 
@@ -42,18 +43,28 @@ void fretVoice(trevantRole& bass, Str voice, int note) {
     string.FingerdFret(static_cast<uchar>(note - open));
 }
 
-// The chord's voices; the lead note is a semitone below the next chord's
-// root (above it when below is out of reach), or the root again without one.
+// The chord's voices. The root lies from E1 to D#2. The fifth is the one
+// above the root or the one below it (above E1), whichever lies nearer the
+// next chord's root, so the line walks towards it; the lead note steps into
+// that root by a semitone from the side nearer the fifth (the lower on a
+// tie, never below E1). Without a next chord the lead is the root again.
 void voiceBass(trevantRole& bass, char* chordName) {
     bass.setChord(chordName);
     const int type = hasChordRow(bass.nType) ? bass.nType : 0; // an unknown type is played as major
     const int root = lowNote(bass.rNote);
-    fretVoice(bass, kRoot, root);
-    fretVoice(bass, kFifth, root + toneAbove(bass.rNote, type, {7, 6, 8}, 12));
-    fretVoice(bass, kThird, root + toneAbove(bass.rNote, type, {4, 3, 5}, 12));
-    const int next = TrevantConv.bassLeadsTo;
+    const int next = bass.leadsTo;
     const int target = next >= 0 ? lowNote(next) : root;
-    fretVoice(bass, kLead, next >= 0 ? (target > kLowE ? target - 1 : target + 1) : root);
+    int fifth = root + toneAbove(bass.rNote, type, {7, 6, 8}, 12);
+    if (fifth - 12 >= kLowE && std::abs(fifth - 12 - target) < std::abs(fifth - target)) fifth -= 12;
+    int lead = root;
+    if (next >= 0) {
+        lead = target + 1;
+        if (target - 1 >= kLowE && std::abs(target - 1 - fifth) <= std::abs(target + 1 - fifth)) lead = target - 1;
+    }
+    fretVoice(bass, kRoot, root);
+    fretVoice(bass, kFifth, fifth);
+    fretVoice(bass, kThird, root + toneAbove(bass.rNote, type, {4, 3, 5}, 12));
+    fretVoice(bass, kLead, lead);
     ++bass.voicings;
 }
 
@@ -63,14 +74,19 @@ constexpr uint8_t kVelocity = 100;
 constexpr Row on(int16_t at, Str v) { return {at, On, {v}, kVelocity}; }
 constexpr Row off(int16_t until, Str v) { return {static_cast<int16_t>(until - 10), Off, {v}, 0}; }
 
-// ---- Two Beat: root and fifth on the strong beats.
+// ---- Two Beat: root and fifth on the strong beats. A chord of half a 4/4
+// bar starts on a strong beat and has its root alone, as the bar's other
+// chord has its own.
 constexpr Figure kTwoBeat480 = {on(0, kRoot), off(240, kRoot), on(240, kFifth), off(480, kFifth), {480, End}};
 constexpr Figure kTwoBeat360 = {on(0, kRoot), off(240, kRoot), on(240, kFifth), off(360, kFifth), {360, End}};
 constexpr Figure kTwoBeat240 = {on(0, kRoot), off(120, kRoot), on(120, kFifth), off(240, kFifth), {240, End}};
+constexpr Figure kRoot240 = {on(0, kRoot), off(240, kRoot), {240, End}};
 constexpr Figure kRoot120 = {on(0, kRoot), off(120, kRoot), {120, End}};
 constexpr Figure kRoot60 = {on(0, kRoot), off(60, kRoot), {60, End}};
 constexpr Style kTwoBeat = {BASS, {&kRoot60, &kRoot120, &kTwoBeat240, &kTwoBeat360, &kTwoBeat480}};
 static_assert(wellFormed(kTwoBeat));
+constexpr Style kTwoBeatHalfBar = {BASS, {&kRoot60, &kRoot120, &kRoot240, &kTwoBeat360, &kTwoBeat480}};
+static_assert(wellFormed(kTwoBeatHalfBar));
 
 // ---- Walking: a quarter note on every beat, the last leading on.
 constexpr Figure kWalk480 = {on(0, kRoot),    off(120, kRoot),  on(120, kThird), off(240, kThird),
@@ -83,12 +99,17 @@ constexpr Style kWalking = {BASS, {&kRoot60, &kRoot120, &kWalk240, &kWalk360, &k
 static_assert(wellFormed(kWalking));
 
 // ---- Waltz: the root on the first beat, the band's chords on the others;
-// the fifth on the third beat of a whole note.
+// the fifth on the third beat of a whole note. A chord that goes on from
+// the bar before alternates: the fifth on the first beat where the bar
+// before had the root.
 constexpr Figure kWaltz480 = {on(0, kRoot), off(120, kRoot), on(240, kFifth), off(360, kFifth), {480, End}};
 constexpr Figure kWaltz360 = {on(0, kRoot), off(120, kRoot), {360, End}};
 constexpr Figure kWaltz240 = {on(0, kRoot), off(120, kRoot), {240, End}};
 constexpr Style kWaltz = {BASS, {&kRoot60, &kRoot120, &kWaltz240, &kWaltz360, &kWaltz480}};
 static_assert(wellFormed(kWaltz));
+constexpr Figure kWaltzFifth360 = {on(0, kFifth), off(120, kFifth), {360, End}};
+constexpr Style kWaltzFifth = {BASS, {&kRoot60, &kRoot120, &kWaltz240, &kWaltzFifth360, &kWaltz480}};
+static_assert(wellFormed(kWaltzFifth));
 
 int16_t playBass(trevantRole& bass, char* chordName, int steps, const Style& style) {
     voiceBass(bass, chordName);
@@ -96,15 +117,25 @@ int16_t playBass(trevantRole& bass, char* chordName, int steps, const Style& sty
     for (size_t i = 0; i < kCases.size(); ++i)
         if (kCases[i] == steps) f = style.cases[i];
     if (f) playFigure(bass, *f);
-    else tapeTickUp(static_cast<int16_t>(steps));
-    return commonEnding();
+    else bass.out->tickUp(static_cast<int16_t>(steps));
+    return 0;
 }
 
 } // namespace
 
-int16_t trevantRole::easyBassTwoBeat(char* chrdName, int steps) { return playBass(*this, chrdName, steps, kTwoBeat); }
+int16_t trevantRole::easyBassTwoBeat(char* chrdName, int steps) {
+    return playBass(*this, chrdName, steps, barTicks != nullptr && *barTicks == 480 ? kTwoBeatHalfBar : kTwoBeat);
+}
 int16_t trevantRole::easyBassWalking(char* chrdName, int steps) { return playBass(*this, chrdName, steps, kWalking); }
-int16_t trevantRole::easyBassWaltz(char* chrdName, int steps) { return playBass(*this, chrdName, steps, kWaltz); }
+int16_t trevantRole::easyBassWaltz(char* chrdName, int steps) {
+    // Whether this bar repeats the chord before, and that one began on its root.
+    const int16_t before = rNote;
+    const bool again = bassTurn != 0 && readRoot(chrdName != nullptr ? chrdName : "").pitch == before;
+    const bool fifth = again && bassTurn == 1 && steps == 360;
+    const int16_t result = playBass(*this, chrdName, steps, fifth ? kWaltzFifth : kWaltz);
+    bassTurn = fifth ? 2 : 1;
+    return result;
+}
 
 // The root alone, held for the whole chord.
 int16_t trevantRole::easyBassBrush(char* chrdName, int steps) {
@@ -112,5 +143,5 @@ int16_t trevantRole::easyBassBrush(char* chrdName, int steps) {
     const int16_t length = static_cast<int16_t>(steps);
     const Row note[] = {{0, On, {kRoot}, kVelocity}, {length, Off, {kRoot}, 0}, {length, End, {}, 0}};
     playRows(*this, std::begin(note), std::end(note));
-    return commonEnding();
+    return 0;
 }

@@ -15,7 +15,7 @@ packages=(
   # fuzzing, peak memory figures
   clang libclang-rt-14-dev time
   # benchmark peers; node runs the test peer ireal-musicxml
-  mma abcmidi nodejs
+  mma abcmidi nodejs python3
   # desktop program and its tests
   libfltk1.3-dev fluid xvfb xauth xdotool imagemagick x11-utils
   # command line: options, sound rendering and its formats; bc for bench/render.sh

@@ -37,7 +37,7 @@ constexpr uint8_t* putVarLength(uint8_t* p, uint32_t value) {
 
 // A run of note events written straight into the open track's block: the
 // same bytes, and the same state after, as handing each event and each step
-// to the writer's hooks, without a call per event. Passed by value, so that
+// to the writer one by one, without a call per event. Passed by value, so that
 // the compiler keeps it in registers.
 struct noteRun {
     uint8_t* p;     // the next byte of the block; null: the run cannot be used
@@ -92,11 +92,3 @@ struct noteRun {
         p += 3;
     }
 };
-
-// A run with room for bytes bytes (kEventBytes an event, kStepBytes a step),
-// to be committed before anything else is written. Its p is null, and
-// nothing is reserved, unless the hooks are the writer's own and a track is
-// open: the events must then go through the hooks.
-noteRun reserveRun(size_t bytes);
-// What the run wrote becomes part of the track, and its sigma the pending delta.
-void commitRun(noteRun run);

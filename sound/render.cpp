@@ -36,6 +36,7 @@
 #include "sound/fluid_api.h"
 #include "sound/smf_notes.h"
 #include "sound/smf_stream.h"
+#include "smf/note_pairs.h"
 #include "sound/soundfont_view.h"
 #include "conversion/text_snapshot.h"
 
@@ -64,36 +65,31 @@ bool readFacts(const std::string& path, fileFacts& facts, std::string& why) {
     facts = fileFacts{};
     roll& r = facts.timing;
     r.division = in.division();
-    std::array<std::array<uint32_t, 128>, 16> sounding{};
+    std::vector<notePairs> notes; // each track's
+    auto ended = [&facts](const pairedNote& n) { facts.lastNoteEnd = std::max(facts.lastNoteEnd, n.end); };
     std::set<std::pair<int, int>> programs;
-    int64_t lastTick = 0;
     for (smfEvent e; in.next(e);) {
-        lastTick = e.tick;
+        if (size_t(e.track) >= notes.size()) notes.resize(size_t(e.track) + 1);
+        notePairs& track = notes[size_t(e.track)];
         if (e.status == 0xFF && e.first == 0x51 && e.data.size() == 3)
             r.tempos.push_back({e.tick, uint32_t(e.data[0]) << 16 | uint32_t(e.data[1]) << 8 | e.data[2]});
         if (e.status == 0xFF && e.first == 0x58 && e.data.size() >= 2) {
-            const int measure = e.data[0] * r.division * 4 / (1 << std::min<int>(e.data[1], 6));
+            const int measure = measureTicks(e.data[0], e.data[1], r.division);
             if (measure > 0) r.metres.push_back({e.tick, measure});
         }
-        if (e.status >= 0xF0) continue;
-        if (e.kind() == 0xC0) programs.emplace(e.channel() + 1, e.first);
-        uint32_t& on = sounding[size_t(e.channel())][e.first & 127];
-        if (e.noteOn()) {
-            facts.channelsWithNotes |= uint16_t(1u << e.channel());
-            if (on) facts.lastNoteEnd = std::max(facts.lastNoteEnd, e.tick); // a key struck again ends its note
-            on = 1;
-        } else if (e.noteOff() && on) {
-            facts.lastNoteEnd = std::max(facts.lastNoteEnd, e.tick);
-            on = 0;
+        if (e.status >= 0xF0) {
+            if (e.status == 0xFF && e.first == 0x2F) track.endTrack(e.tick, ended);
+            continue;
         }
+        if (e.kind() == 0xC0) programs.emplace(e.channel() + 1, e.first);
+        if (e.noteOn()) facts.channelsWithNotes |= uint16_t(1u << e.channel());
+        track.event(e.tick, e.status, e.first, e.second, ended);
     }
+    for (notePairs& track : notes) track.endTrack(in.endTick(), ended); // tracks cut short
     if (in.damaged()) {
         why = path + " has a damaged track";
         return false;
     }
-    for (const auto& channel : sounding)
-        for (const uint32_t on : channel)
-            if (on) facts.lastNoteEnd = std::max(facts.lastNoteEnd, std::max(lastTick, in.endTick()));
     r.endTick = in.endTick();
     r.programs.assign(programs.begin(), programs.end());
     if (r.metres.empty() || r.metres.front().tick > 0) r.metres.insert(r.metres.begin(), {0, 4 * r.division});

@@ -3,10 +3,11 @@
 
 #include "sound/smf_notes.h"
 
+#include "smf/note_pairs.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <set>
 
 namespace sound {
@@ -54,8 +55,10 @@ bool readTrack(const std::vector<uint8_t>& bytes, size_t from, size_t to, int tr
     byteReader r(bytes, from, to);
     int64_t now = 0;
     uint8_t status = 0;
-    // Notes sounding, by channel and key, with their start and velocity.
-    std::map<std::pair<int, int>, std::pair<int64_t, int>> open;
+    notePairs notes;
+    auto keep = [&](const pairedNote& n) {
+        out.notes.push_back({track, n.channel + 1, n.key, n.velocity, n.start, n.end});
+    };
     while (!r.done()) {
         uint32_t delta;
         if (!r.number(delta)) return false;
@@ -69,7 +72,7 @@ bool readTrack(const std::vector<uint8_t>& bytes, size_t from, size_t to, int tr
             const uint8_t* data = r.here();
             if (!r.skip(len)) return false;
             if (type == 0x58 && len >= 2) {
-                const int measure = data[0] * out.division * 4 / (1 << std::min<int>(data[1], 6));
+                const int measure = measureTicks(data[0], data[1], out.division);
                 if (measure > 0) out.metres.push_back({now, measure});
             }
             if (type == 0x51 && len == 3)
@@ -95,20 +98,9 @@ bool readTrack(const std::vector<uint8_t>& bytes, size_t from, size_t to, int tr
         uint8_t second = 0;
         if (kind != 0xC0 && kind != 0xD0 && !r.byte(second)) return false;
         if (kind == 0xC0) out.programs.emplace_back(channel, first);
-        const bool on = kind == 0x90 && second > 0;
-        const bool off = kind == 0x80 || (kind == 0x90 && second == 0);
-        const std::pair<int, int> key{channel, first};
-        if (on || off) {
-            auto it = open.find(key);
-            if (it != open.end()) {
-                out.notes.push_back({track, channel, first, it->second.second, it->second.first, now});
-                open.erase(it);
-            }
-            if (on) open[key] = {now, second};
-        }
+        notes.event(now, status, first, second, keep);
     }
-    for (const auto& [key, started] : open)
-        out.notes.push_back({track, key.first, key.second, started.second, started.first, now});
+    notes.endTrack(now, keep);
     out.endTick = std::max(out.endTick, now);
     return true;
 }

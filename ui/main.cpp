@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/trv_main.h"
+#include "ui/main_window.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "conversion/band.h"
 #include "framework/controls.h"
-#include "ui/trv_res.h"
+#include "ui/resources.h"
 
 namespace {
 
@@ -62,6 +62,7 @@ void TPracticeDialog::SetupWindow() {
         bass->setVisibleRows(1); // a spin box: what it shows is what is chosen
     }
     if (auto* wins = item<TCheckBox>(ID_P_WINS)) wins->SetCheck(settings_.wins.any());
+    if (auto* v = item<TCheckBox>(ID_P_VOICING)) v->SetCheck(settings_.voicing == kVoicingPlayer);
 }
 
 void TPracticeDialog::Ok() {
@@ -84,6 +85,8 @@ void TPracticeDialog::Ok() {
     }
     if (auto* bass = item<TListBox>(ID_P_BASS)) next.bass = bass->GetSelIndex() - 1;
     if (auto* wins = item<TCheckBox>(ID_P_WINS)) next.wins = wins->GetCheck() ? recordWins::all() : recordWins{};
+    // Unticked, the chart's own voicing line decides.
+    if (auto* v = item<TCheckBox>(ID_P_VOICING)) next.voicing = v->GetCheck() ? kVoicingPlayer : -1;
     settings_ = next;
     EndDialog(IDOK);
 }

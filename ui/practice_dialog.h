@@ -13,11 +13,12 @@ enum : int {
     ID_P_TIMES,
     ID_P_STEP,
     ID_P_SWING,
-    ID_P_CAPO = 4110,  // + the part number, the string band's
+    ID_P_CAPO = 4110,  // + the part number, of the parts with frets
     ID_P_MUTE = 4120,  // + the part number, the bass's too
     ID_P_SOLO = 4130,  // likewise
     ID_P_BASS = 4140,  // the bass's style, "(none)" first
     ID_P_WINS = 4141,  // the window's settings win over the chart's head lines
+    ID_P_VOICING = 4142, // the shapes players use
 };
 
 static_assert(kParts <= ID_P_SOLO - ID_P_MUTE, "each part's boxes have ids of their own");

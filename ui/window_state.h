@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "conversion/practice.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 
 struct windowState {
     std::vector<std::string> recent; // charts chosen, the last first

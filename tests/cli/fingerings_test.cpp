@@ -46,7 +46,6 @@ TEST(Fingerings, FretsAreTheNotesTheFileHolds) {
     smftest::File f;
     std::string error;
     ASSERT_TRUE(smftest::parse(t.file, f, error)) << error;
-    SoftWareInitializer();
     std::istringstream lines(t.text);
     std::vector<std::map<std::string, std::string>> chords; // per line: part -> frets
     for (std::string line; std::getline(lines, line);) {
@@ -59,6 +58,8 @@ TEST(Fingerings, FretsAreTheNotesTheFileHolds) {
     ASSERT_EQ(chords.size(), 7u);
     for (int part = 0; part < 2; ++part) {
         const bandMember& m = band()[part];
+        trevantRole open{};
+        open.tuning(m.inst);
         std::vector<std::multiset<int>> struck; // per chord, in order
         uint32_t last = UINT32_MAX;
         for (const smftest::Event& e : f.tracks[part + 1].events)
@@ -74,7 +75,7 @@ TEST(Fingerings, FretsAreTheNotesTheFileHolds) {
             std::istringstream frets(chords[c].at(m.name));
             int s = 0;
             for (std::string fret; std::getline(frets, fret, '-'); ++s)
-                fretted.insert(m.role->mString[s].TuningNote + std::stoi(fret));
+                fretted.insert(open.mString[s].TuningNote + std::stoi(fret));
             EXPECT_EQ(struck[c], fretted);
         }
     }
@@ -109,8 +110,9 @@ TEST(Fingerings, ShowTheSoundingNamesAndFretsAboveTheCapo) {
 }
 
 // The bass, asked for, adds a column and changes none of the band's; its
-// frets are its root's, fifth's, third's and leading note's, each on the
-// string that reaches it lowest, so a line told a chord late shows.
+// frets are its root's, fifth's (above or below, nearer the next root),
+// third's and leading note's, each on the string that reaches it lowest, so
+// a line told a chord late shows.
 TEST(Fingerings, TheBassHasAColumnOfItsOwnWhenItPlays) {
     practiceSettings p;
     p.bass = 0; // Two Beat
@@ -118,10 +120,10 @@ TEST(Fingerings, TheBassHasAColumnOfItsOwnWhenItPlays) {
     const tablature t = tabulate(text, true, p);
     EXPECT_EQ(t.result, convOk);
     EXPECT_EQ(t.text,
-              "G  banjo 5-3-4-5-4  guitar 3-0-0-0-2-3  mandolin 3-2-5-7  fiddle 3-2-5-7  bass 3-0-2-2\n"
-              "C  banjo 5-5-5-5-5  guitar 0-1-0-2-3-3  mandolin 3-3-2-5  fiddle 3-3-2-5  bass 3-0-2-3\n"
+              "G  banjo 5-3-4-5-4  guitar 3-0-0-0-2-3  mandolin 3-2-5-7  fiddle 3-2-5-7  bass 3-0-2-4\n"
+              "C  banjo 5-5-5-5-5  guitar 0-1-0-2-3-3  mandolin 3-3-2-5  fiddle 3-3-2-5  bass 3-3-2-3\n"
               "R  rest\n"
-              "D  banjo 4-3-2-4-2  guitar 2-3-2-0-0-2  mandolin rest     fiddle rest     bass 0-2-4-1\n"
+              "D  banjo 4-3-2-4-2  guitar 2-3-2-0-0-2  mandolin rest     fiddle rest     bass 0-0-4-1\n"
               "E  banjo 6-5-4-6-4  guitar 0-0-1-2-2-0  mandolin 7-7-6-9  fiddle 7-7-6-9  bass 0-2-4-0\n");
     std::string band;
     std::istringstream lines(t.text);

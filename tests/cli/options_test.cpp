@@ -250,7 +250,7 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--count-in", "5", "x.rag"}, "0 to 4"},
         {{"--bass", "funk", "x.rag"}, "\"funk\" is not a bass style; choose one of: Two Beat, Walking, Waltz"},
         {{"--capo", "bass=2", "x.rag"}, "the bass has no frets and takes no capo"},
-        {{"--capo", "fiddle=3", "x.rag"}, "the fiddle has no frets and takes no capo"},
+        {{"--capo", "fiddle=3", "x.rag"}, "the fiddle has no frets and takes no capo; choose the banjo, guitar or mandolin"},
         {{"--swing", "76", "x.rag"}, "50 to 75"},
         {{"--seed", "-1", "x.rag"}, "--seed"},
         {{"--count-in-volume", "128", "x.rag"}, "0 to 127"},

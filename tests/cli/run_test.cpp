@@ -152,6 +152,54 @@ TEST(Run, WithoutOutputEachChordTextGetsItsFileBesideIt) {
     EXPECT_EQ(cli::besideInput("./.hidden", ".mid"), "./.hidden.mid");
 }
 
+// Paths of 300 bytes and more, in folders of ordinary length, convert as
+// short ones do, named by -o or beside the chord text.
+TEST(Run, LongPathsConvertLikeShortOnes) {
+    std::string dir = convtest::tempDir();
+    while (dir.size() < 300) dir += "/" + std::string(60, 'd');
+    fs::create_directories(dir);
+    convtest::writeText(dir + "/reel.rag", kPlainTune);
+    ran named = run({dir + "/reel.rag", "-o", dir + "/named.mid"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    ran beside = run({dir + "/reel.rag"});
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    for (const char* out : {"/named.mid", "/reel.mid"})
+        EXPECT_EQ(smftest::readFile(dir + out), convtest::convert(kPlainTune)) << out;
+}
+
+// -j N converts N chord texts at once: every file, message and the exit
+// status are those of the texts converted one by one, the messages in the
+// order the texts were given.
+TEST(Run, TextsConvertedAtOnceGiveWhatEachGivesAlone) {
+    const char* const tunes[] = {kPlainTune, kTuneWithHeadLines, "$3/4\n|G |Xq |D7 |G |\n", kPlainTune,
+                                 "|C   |F / G |\n|Zz  |C   !\n"};
+    auto songbook = [&](const std::string& dir) {
+        std::vector<std::string> args;
+        for (size_t i = 0; i < std::size(tunes); ++i) {
+            const std::string name = dir + "/tune" + std::to_string(i) + ".rag";
+            convtest::writeText(name, tunes[i]);
+            args.push_back(name);
+            if (i == 2) args.push_back(dir + "/missing.rag");
+        }
+        return args;
+    };
+    const std::string oneDir = convtest::tempDir(), atOnceDir = convtest::tempDir();
+    std::vector<std::string> one = songbook(oneDir), atOnce = songbook(atOnceDir);
+    one.insert(one.begin(), {"-j", "1"});
+    atOnce.insert(atOnce.begin(), {"-j", "4"});
+    const ran alone = run(one), together = run(atOnce);
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(together.status, alone.status);
+    std::string aloneErr = alone.err;
+    for (size_t at; (at = aloneErr.find(oneDir)) != std::string::npos;) aloneErr.replace(at, oneDir.size(), atOnceDir);
+    EXPECT_EQ(together.err, aloneErr);
+    EXPECT_NE(together.err.find("missing.rag"), std::string::npos);
+    EXPECT_NE(together.err.find("Xq"), std::string::npos);
+    EXPECT_EQ(filesIn(atOnceDir), filesIn(oneDir));
+    for (const std::string& name : filesIn(oneDir))
+        EXPECT_EQ(smftest::readFile(atOnceDir + "/" + name), smftest::readFile(oneDir + "/" + name)) << name;
+}
+
 TEST(Run, FailuresNameTheFileAndLeaveNothingBehind) {
     const std::string dir = convtest::tempDir();
     convtest::writeText(dir + "/good.rag", kPlainTune);

@@ -53,8 +53,8 @@ protected:
     std::string converted(const cli::request& req, const std::string& text) {
         trvScript scr = req.scr;
         const std::string out = home + "/out.mid";
-        std::snprintf(scr.textName, sizeof scr.textName, "%s", text.c_str());
-        std::snprintf(scr.smfName, sizeof scr.smfName, "%s", out.c_str());
+        scr.textName = text;
+        scr.smfName = out;
         conversionExtras extras;
         extras.practice = req.practice;
         EXPECT_EQ(convertByScript(&scr, extras), convOk);

@@ -28,8 +28,8 @@ converted convertWatched(const std::string& text, bool refuseOnWarning = false, 
     const std::string in = dir + "/tune.rag", out = dir + "/tune.mid";
     convtest::writeText(in, text);
     trvScript scr = initialScript();
-    strcpy(scr.textName, in.c_str());
-    strcpy(scr.smfName, out.c_str());
+    scr.textName = in;
+    scr.smfName = out;
     warningList list;
     list.refuseOnWarning = refuseOnWarning;
     converted c;
@@ -62,7 +62,7 @@ TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
           "the chord before"}},
         {"|Cxq |Bbx7 |\n",
          {"1:2: unknown chord type 'xq' in 'Cxq'; played as C major",
-          "1:7: unknown chord type 'x7' in 'Bbx7'; played as A# major"}},
+          "1:7: unknown chord type 'x7' in 'Bbx7'; played as Bb major"}},
         // Well-formed UTF-8 is shown as it is; a cut sequence, C1 controls
         // and other controls as bytes.
         {"|C\u03947 |C\xCE |G\xC2\x9B\x1B |\n",
@@ -251,8 +251,8 @@ TEST(ChartWarnings, AfterFiftyOnlyTheCountGrows) {
     const std::string dir = convtest::tempDir();
     convtest::writeText(dir + "/t.rag", chart);
     trvScript scr = initialScript();
-    strcpy(scr.textName, (dir + "/t.rag").c_str());
-    strcpy(scr.smfName, (dir + "/t.mid").c_str());
+    scr.textName = (dir + "/t.rag");
+    scr.smfName = (dir + "/t.mid");
     warningList list;
     ASSERT_EQ(convertByScript(&scr, conversionExtras{&list}), convOk);
     EXPECT_EQ(list.count, 120u);

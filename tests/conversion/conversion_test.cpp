@@ -261,8 +261,8 @@ struct Files {
 
     int run(const std::string& textPath, const std::string& outPath) {
         trvScript scr = initialScript();
-        strcpy(scr.textName, textPath.c_str());
-        strcpy(scr.smfName, outPath.c_str());
+        scr.textName = textPath;
+        scr.smfName = outPath;
         return convertByScript(&scr);
     }
     std::vector<std::string> names() const {

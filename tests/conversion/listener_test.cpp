@@ -243,14 +243,14 @@ TEST(Listener, WalkWithoutAFile) {
     const std::string dir = convtest::tempDir();
     convtest::writeText(dir + "/tune.rag", text);
     trvScript scr = initialScript();
-    strcpy(scr.textName, (dir + "/tune.rag").c_str());
-    strcpy(scr.smfName, (dir + "/no such folder/tune.mid").c_str());
+    scr.textName = (dir + "/tune.rag");
+    scr.smfName = (dir + "/no such folder/tune.mid");
     ASSERT_EQ(walkByScript(&scr, conversionExtras{&walking}), convOk);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_EQ(walking.names, converting.names);
     EXPECT_EQ(bodiesHeard(walking), bodiesHeard(converting));
 
-    strcpy(scr.textName, (dir + "/missing.rag").c_str());
+    scr.textName = (dir + "/missing.rag");
     EXPECT_EQ(walkByScript(&scr, conversionExtras{&walking}), convNoText);
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include <string>
@@ -94,6 +97,26 @@ TEST(Practice, TransposingIsConvertingTheChartWithItsNamesRewritten) {
         practiceSettings p;
         p.transpose = c.semitones;
         EXPECT_EQ(convertWith(tune, p), convert(c.rewritten));
+    }
+}
+
+// A transposed root is spelt as the key spells it; in C or without a key
+// line as the name spells its own root. The MIDI is the same either way.
+TEST(Practice, TransposedNamesAreSpeltAsTheKeyAndTheChartSpellThem) {
+    const struct {
+        const char* name;
+        int semitones, keySharps;
+        const char* spelt;
+    } cases[] = {
+        {"G", -4, -3, "Eb"},  {"C", -4, -3, "Ab"},   {"D7", -4, -3, "Bb7"}, {"E", 2, 6, "F#"},
+        {"B", 2, 6, "C#"},    {"Bb", 3, 5, "C#"},    {"G", 1, 0, "Ab"},     {"C", 6, 0, "F#"},
+        {"F#m", 2, 0, "G#m"}, {"C#", 2, 0, "D#"},    {"Ab7", 2, 0, "Bb7"},  {"Bb", 1, 0, "B"},
+        {"Eb", -1, 0, "D"},   {"Dbmaj7", 2, 0, "Ebmaj7"}, {"x7", 3, 0, "x7"},
+    };
+    for (const auto& c : cases) {
+        char out[16];
+        EXPECT_STREQ(transposedName(c.name, c.semitones, out, sizeof out, c.keySharps), c.spelt)
+            << c.name << " " << c.semitones << " in " << c.keySharps;
     }
 }
 
@@ -513,6 +536,59 @@ TEST(Practice, TheRecordWinsOverTheHeadLinesOnlyWhereItIsToldTo) {
     some.wins.channel[2] = valueVolume;
     EXPECT_EQ(convertWith(head + body, some),
               convert("$*TRV:Module=0\n$*BANJO:Rest\n$*CH2:PChg=7\n$*TRV:Beat=3\n" + body));
+}
+
+} // namespace
+
+namespace {
+
+// The bars a chart plays, counted at once from its bar lines: a repeated
+// section its times, a later ending once, a repeat that never ends once, the
+// whole the times through.
+TEST(Practice, PlayedBarsAreCountedWithoutPlayingThem) {
+    const struct {
+        const char* chart;
+        int times;
+        uint64_t bars;
+    } cases[] = {
+        {"|G |C |\n|D |G !\n", 1, 4},
+        {"|G |C |\n", 3, 6},
+        {"$ a comment |x|\n$*TRV:Tempo=90\n|G |\n", 1, 1},
+        {"$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd\n|D |\n", 1, 5},
+        {"$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=99\n", 99, 2 * 99 * 99},
+        {"$*TRV:Repeat\n|G |\n$*TRV:Ending=1\n|C |\n$*TRV:Ending=2\n|D |\n$*TRV:RepeatEnd\n", 1, 4},
+        {"$*TRV:Repeat\n|G |C |\n", 2, 4},
+        {"", 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        FILE* f = fmemopen(const_cast<char*>(c.chart), strlen(c.chart), "rb");
+        ASSERT_NE(f, nullptr);
+        chordLines lines(f);
+        EXPECT_EQ(playedBars(lines, c.times), c.bars);
+        fclose(f);
+    }
+}
+
+// A chart playing more bars than a MIDI file's clock counts is refused before
+// any pass: no file, at once.
+TEST(Practice, AChartPlayingPastTheFilesClockIsRefusedAtOnce) {
+    std::string chart = "$*TRV:Repeat\n";
+    for (int i = 0; i < 1000; ++i) chart += "|G |C |D |G |A |D |G |C |D |G |\n";
+    chart += "$*TRV:RepeatEnd=99\n";
+    conversionExtras extras;
+    extras.practice.times = 99;
+    std::string detail;
+    extras.detail = &detail;
+    int result = -1;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(convert(chart, initialScript(), extras, &result).empty());
+    EXPECT_EQ(result, convTooLong);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_NE(detail.find("98010000 bars"), std::string::npos) << detail;
+    extras.practice.times = 1;
+    convert("$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=99\n", initialScript(), extras, &result);
+    EXPECT_EQ(result, convOk);
 }
 
 } // namespace

@@ -3,21 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "conversion/chord_text.h"
 #include "conversion/band.h"
 #include "conversion/trv_conv.h"
-#include "smf/sm_init.h"
-#include "smf/smf_conv.h"
+#include "smf/module_setup.h"
+#include "smf/track_writer.h"
 #include "support/convert.h"
 
 namespace {
 
-void read(void (*reader)(char*), std::string line) {
+using C = TrevantConvApp;
+
+void read(TrevantConvApp& conv, void (TrevantConvApp::*reader)(char*), std::string line) {
     line.resize(256, '\0');
-    reader(line.data());
+    (conv.*reader)(line.data());
 }
 
 TEST(GetBeat, FirstLineSetsTheMeasure) {
@@ -30,38 +33,42 @@ TEST(GetBeat, FirstLineSetsTheMeasure) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         convtest::writeText(path, c.text);
-        fullMeasureTicks = 0;
-        EXPECT_EQ(getBeat(path.data()), c.measure);
-        EXPECT_EQ(fullMeasureTicks, c.measure);
+        const auto conv = std::make_unique<TrevantConvApp>();
+        conv->fullMeasureTicks = 0;
+        FILE* f = fopen(path.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(conv->getBeat(f), c.measure);
+        EXPECT_EQ(conv->fullMeasureTicks, c.measure);
+        EXPECT_EQ(ftell(f), 0); // left at the start
+        fclose(f);
     }
-    fullMeasureTicks = 360;
-    std::string missing = convtest::tempDir() + "/none.rag";
-    EXPECT_EQ(getBeat(missing.data()), 1);
-    EXPECT_EQ(fullMeasureTicks, 360);
-    fullMeasureTicks = 480;
 }
 
 TEST(ScrRead, EveryStyleLineSetsItsNumber) {
+    const auto owned = std::make_unique<TrevantConvApp>();
+    TrevantConvApp& conv = *owned;
     for (const bandMember& part : band())
         for (size_t i = 0; i < part.styles.size(); ++i) {
             const std::string line = std::string("$*") + part.key + ":" + part.styles[i].label;
             SCOPED_TRACE(line);
-            read(scrRead, line + "\n");
-            EXPECT_EQ((TrevantConv.*part.getStyle)(), static_cast<int>(i));
+            read(conv, &C::scrRead, line + "\n");
+            EXPECT_EQ((conv.*part.getStyle)(), static_cast<int>(i));
             // Only the whole line matches: a trailing blank or a missing
             // newline leaves the style alone.
-            read(scrRead, "$*GUITAR:Arpeggio\n");
-            read(scrRead, "$*BANJO:Rest\n");
-            read(scrRead, "$*MANDLIN:Rest\n");
-            read(scrRead, "$*FIDDLE:Rest\n");
-            read(scrRead, line + " \n");
-            read(scrRead, line);
-            EXPECT_EQ(TrevantConv.getBarr() + TrevantConv.getGarr() + TrevantConv.getMarr() + TrevantConv.getFarr(),
+            read(conv, &C::scrRead, "$*GUITAR:Arpeggio\n");
+            read(conv, &C::scrRead, "$*BANJO:Rest\n");
+            read(conv, &C::scrRead, "$*MANDLIN:Rest\n");
+            read(conv, &C::scrRead, "$*FIDDLE:Rest\n");
+            read(conv, &C::scrRead, line + " \n");
+            read(conv, &C::scrRead, line);
+            EXPECT_EQ(conv.getBarr() + conv.getGarr() + conv.getMarr() + conv.getFarr(),
                       0);
         }
 }
 
 TEST(ScrRead, NumberedKeys) {
+    const auto owned = std::make_unique<TrevantConvApp>();
+    TrevantConvApp& conv = *owned;
     const struct {
         const char* line;
         int module, tempo, measure;
@@ -80,18 +87,19 @@ TEST(ScrRead, NumberedKeys) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        TrevantConv.setModule(2);
-        TrevantConv.setTempo(120);
-        fullMeasureTicks = 480;
-        read(scrRead, c.line);
-        EXPECT_EQ(TrevantConv.getModule(), c.module);
-        EXPECT_EQ(TrevantConv.getTempo(), c.tempo);
-        EXPECT_EQ(fullMeasureTicks, c.measure);
+        conv.setModule(2);
+        conv.setTempo(120);
+        conv.fullMeasureTicks = 480;
+        read(conv, &C::scrRead, c.line);
+        EXPECT_EQ(conv.getModule(), c.module);
+        EXPECT_EQ(conv.getTempo(), c.tempo);
+        EXPECT_EQ(conv.fullMeasureTicks, c.measure);
     }
-    fullMeasureTicks = 480;
 }
 
 TEST(SetUpRead, KeyAndChannelLines) {
+    const auto owned = std::make_unique<TrevantConvApp>();
+    TrevantConvApp& conv = *owned;
     const struct {
         const char* line;
         int sf, mi;
@@ -99,24 +107,21 @@ TEST(SetUpRead, KeyAndChannelLines) {
                 {"$*TRV:Key=2:2\n", 0, 0},   {"$*TRV:Key=2\n", 0, 0}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.line);
-        keySig0 = keySig1 = 0;
-        read(setUpRead, k.line);
-        EXPECT_EQ(keySig0, k.sf);
-        EXPECT_EQ(keySig1, k.mi);
+        conv.keySig0 = conv.keySig1 = 0;
+        read(conv, &C::setUpRead, k.line);
+        EXPECT_EQ(conv.keySig0, k.sf);
+        EXPECT_EQ(conv.keySig1, k.mi);
     }
-    resetSetUp();
-    read(setUpRead, "$*CH2:PChg=33\n");
-    read(setUpRead, "$*CH3:Vol=300\n");
-    read(setUpRead, "$*CH4:Pan=-4\n");
-    read(setUpRead, "$*CH5:Chr=7\n");
-    read(setUpRead, "$*CH6:Vol=1\n");
-    EXPECT_EQ(SMsetUp.Setter[1].PChange[1], 33);
-    EXPECT_EQ(SMsetUp.Setter[2].Volume[2], 127); // data bytes stay below 128
-    EXPECT_EQ(SMsetUp.Setter[3].Pan[2], 0);
-    EXPECT_EQ(SMsetUp.Setter[4].Chorus[2], 7);
-    EXPECT_EQ(SMsetUp.Setter[5].Volume[2], 0x60); // channel 6 has no key
-    resetSetUp();
-    keySig0 = keySig1 = 0;
+    read(conv, &C::setUpRead, "$*CH2:PChg=33\n");
+    read(conv, &C::setUpRead, "$*CH3:Vol=300\n");
+    read(conv, &C::setUpRead, "$*CH4:Pan=-4\n");
+    read(conv, &C::setUpRead, "$*CH5:Chr=7\n");
+    read(conv, &C::setUpRead, "$*CH6:Vol=1\n");
+    EXPECT_EQ(conv.SMsetUp.Setter[1].PChange[1], 33);
+    EXPECT_EQ(conv.SMsetUp.Setter[2].Volume[2], 127); // data bytes stay below 128
+    EXPECT_EQ(conv.SMsetUp.Setter[3].Pan[2], 0);
+    EXPECT_EQ(conv.SMsetUp.Setter[4].Chorus[2], 7);
+    EXPECT_EQ(conv.SMsetUp.Setter[5].Volume[2], 0x60); // channel 6 has no key
 }
 
 // What chordLines must hand over: line ends of every system made LF (a CR

@@ -22,16 +22,14 @@ std::ostream& operator<<(std::ostream& os, const Chord& c) {
 
 // Every chord the scanner hands over for the lines, in one pass.
 std::vector<Chord> scan(const std::vector<std::string>& lines, int measure = 480) {
-    fullMeasureTicks = static_cast<int16_t>(measure);
-    resetScanner();
-    ChordReader r;
+    const int16_t bar = static_cast<int16_t>(measure);
+    ChordReader r(bar);
     std::vector<Chord> out;
     for (std::string l : lines) {
         l.resize(256, '\0');
         for (int code; (code = r.parsChord(l.data())) != scanLineEnd;)
             if (code != scanNothingYet) out.push_back({code, r.chordStr, r.chordTicks});
     }
-    fullMeasureTicks = 480;
     return out;
 }
 
@@ -93,16 +91,6 @@ TEST(Scanner, EndOfLineClearsTheName) {
     // The name in progress is dropped at the end of the line: the next line's
     // first bar line hands nothing over.
     EXPECT_EQ(scan({"G\n", "|C|\n"}), (std::vector<Chord>{{1, "C", 480}}));
-}
-
-TEST(Scanner, ParsMetaKeepsItsOwnPosition) {
-    resetScanner();
-    ChordReader r;
-    char line[] = "G |C|\n";
-    EXPECT_EQ(r.parsMeta(line), scanNothingYet);
-    EXPECT_EQ(nCnt, 0); // the shared position did not move
-    EXPECT_EQ(r.parsChord(line), scanNothingYet);
-    EXPECT_EQ(nCnt, 1);
 }
 
 } // namespace

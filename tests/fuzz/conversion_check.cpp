@@ -5,7 +5,7 @@
 // chord text; or a 1 byte, a settings record, the practice settings and then
 // the chord text. Record bytes, in order: banjo, guitar, mandolin and fiddle
 // style (signed bytes, so values below and above every table come up), tempo,
-// module and beat (16-bit little-endian), then the eight channel arrays of 16
+// module and a beat the record ignores (16-bit little-endian), then the eight channel arrays of 16
 // bytes. Practice bytes, in order: which record values win over the head
 // lines (bit 0 all of them, bit 1 the tempo, bit 2 the guitar's style, bit 3
 // the banjo's volume), the transposition, the four capos, the muted and the
@@ -18,7 +18,9 @@
 #include "fuzz/conversion_check.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,7 @@
 #include "cli/listeners.h"
 #include "cli/svg.h"
 #include "conversion/band.h"
+#include "conversion/practice.h"
 #include "conversion/trv_conv.h"
 #include "notation/musicxml.h"
 #include "notation/tab.h"
@@ -64,12 +67,17 @@ void readRecord(Bytes& in, trvScript& scr) {
         if (!in.take(b)) return;
         *style = static_cast<int8_t>(b);
     }
-    for (int16_t* field : {&scr.tempo, &scr.module, &scr.beat})
+    int16_t beats; // a field the record no longer has: the chord text sets the metre
+    for (int16_t* field : {&scr.tempo, &scr.module, &beats})
         if (!in.take(*field)) return;
     for (uint8_t* array : {scr.Bank_M, scr.Bank_L, scr.PChg, scr.Vol, scr.Pan, scr.Exp, scr.Rev, scr.Chr})
         for (int i = 0; i < 16; ++i)
             if (!in.take(array[i])) return;
 }
+
+// The most bars a conversion under the sanitizers plays within the fuzzer's
+// timeout, with room to spare.
+constexpr uint64_t kMostFuzzedBars = 20000;
 
 // A byte folded into lo..hi.
 int folded(uint8_t b, int lo, int hi) { return lo + b % (hi - lo + 1); }
@@ -91,9 +99,8 @@ void readPractice(Bytes& in, practiceSettings& p) {
         if (!in.take(b)) return;
         for (size_t i = 0; i < kParts; ++i) (*parts)[i] = b >> i & 1;
     }
-    // A few times through are as good as 99 for finding faults, and cheaper.
     if (!in.take(b)) return;
-    p.times = folded(b, 1, 4);
+    p.times = folded(b, 1, kMaxTimes);
     if (!in.take(b)) return;
     p.tempoStep = folded(b, -100, 100);
     if (!in.take(b)) return;
@@ -175,6 +182,10 @@ std::string checkFile(const trvScript& scr, const practiceSettings& p, const std
         const std::string track = "track " + std::to_string(t + 1) + ": ";
         if (std::string e = badSysEx(f.tracks[t]); !e.empty()) return track + e;
         if (std::string e = smftest::unreleasedNotes(f.tracks[t]); !e.empty()) return track + "left sounding " + e;
+        // A fret-searched voicing may still put the guitar's or the banjo's
+        // bass string on a key that sounds: a limit of the default reading
+        // kept for its bytes, so only orphan note-offs are faults here.
+        if (std::string e = smftest::noteFaults(f.tracks[t], false); !e.empty()) return track + e;
         const int channel = t < 5 ? static_cast<int>(t) + 1
                             : t == 5 && p.bass >= 0 ? uprightBass().channel
                                                     : kCountInChannel;
@@ -255,6 +266,30 @@ std::string checkFingerings(const std::string& text, const lastingChords& chords
     return "";
 }
 
+// The chart converted again, read from a pipe as standard input is, into
+// the same output with no listener: the file is the one made before.
+std::string fromStandardInput(trvScript scr, conversionExtras extras, const Bytes& text,
+                              const std::vector<uint8_t>& before) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "cannot make a pipe";
+    // The fuzzer's inputs are far below a pipe's buffer: all of it fits.
+    const size_t fits = std::min<size_t>(text.left, 1 << 16);
+    const bool written = fits == 0 || write(pipeFds[1], text.p, fits) == ssize_t(fits);
+    close(pipeFds[1]);
+    if (!written || fits < text.left) {
+        close(pipeFds[0]);
+        return "";
+    }
+    extras.listener = nullptr;
+    extras.textFd = pipeFds[0];
+    scr.textName = "-";
+    const int result = convertByScript(&scr, extras);
+    close(pipeFds[0]);
+    if (result != convOk) return std::string("conversion from standard input failed: ") + convResultText(result);
+    if (contents(scr.smfName) != before) return "the file from standard input differs from the first conversion's";
+    return "";
+}
+
 } // namespace
 
 // What a listener writes into a FILE, as text; false when it failed.
@@ -296,13 +331,32 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
         if (data[0] == 1) readPractice(in, extras.practice);
     }
     const std::string text = dir + "/tune.rag", out = dir + "/tune.mid";
-    if (text.size() >= sizeof scr.textName) return "working folder's path too long";
     FILE* f = fopen(text.c_str(), "wb");
     if (!f) return "cannot write the chord text";
     const bool written = in.left == 0 || fwrite(in.p, 1, in.left, f) == in.left;
     if (fclose(f) != 0 || !written) return "cannot write the chord text";
-    strcpy(scr.textName, text.c_str());
-    strcpy(scr.smfName, out.c_str());
+    scr.textName = text;
+    scr.smfName = out;
+
+    // A chart playing this long (99 times through a few repeats) would
+    // outlast the fuzzer's timeout: that it is counted at once is all that is
+    // checked, and past the file's clock, that it is refused.
+    {
+        FILE* counted = fopen(text.c_str(), "rb");
+        if (!counted) return "cannot read the chord text back";
+        chordLines lines(counted);
+        const uint64_t bars = playedBars(lines, extras.practice.times);
+        fclose(counted);
+        if (bars > kMostPlayedBars) {
+            if (convertByScript(&scr, extras) != convTooLong) return "a chart past the file's clock not refused";
+            remove(text.c_str());
+            return entries(dir) == 0 ? "" : "a file was left after a refusal";
+        }
+        if (bars > kMostFuzzedBars) {
+            remove(text.c_str());
+            return "";
+        }
+    }
 
     // The fingerings and the picture listen to the conversion.
     cli::fingeringListener fingerings;
@@ -354,6 +408,10 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     if (entries(dir) != 2) return "a temporary file was left behind";
     const std::vector<uint8_t> bytes = contents(out);
     std::string fault = checkFile(scr, extras.practice, bytes);
+    // Again, the chart from standard input (a pipe), nobody listening: the
+    // same bytes.
+    if (fault.empty()) fault = fromStandardInput(scr, extras, in, bytes);
+    if (fault.empty() && entries(dir) != 2) fault = "a temporary file was left behind reading standard input";
     if (file) *file = bytes;
     remove(text.c_str());
     remove(out.c_str());

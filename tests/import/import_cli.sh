@@ -43,4 +43,30 @@ check "a song with no chords: why" grep -q '^trv_conv: words.cho:1:1: cannot imp
 printf 'X:1\nT:Melody only\nK:G\nGABc|\n' > tune.abc
 "$conv" tune.abc 2> abc.err
 check "ABC with no chords: exit 1, no file" test $? -eq 1 -a ! -e tune.mid
+printf '<?xml version="1.0"?>\n<score-partwise><part id="P1"><measure number="1">\n<harmony><root>' > broken.musicxml
+"$conv" broken.musicxml 2> xml.err
+check "broken MusicXML: exit 1, no file" test $? -eq 1 -a ! -e broken.mid
+check "broken MusicXML: the place and why" grep -q '^trv_conv: broken.musicxml:[0-9]*:[0-9]*: cannot import the MusicXML file' xml.err
+# A compressed score converts as the score it holds.
+cat > score.musicxml <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="4.0"><work><work-title>Zipped</work-title></work>
+<part id="P1"><measure number="1"><attributes><divisions>1</divisions><time><beats>3</beats><beat-type>4</beat-type></time></attributes>
+<harmony><root><root-step>G</root-step></root><kind>major</kind></harmony><note><rest/><duration>2</duration></note>
+<harmony><root><root-step>D</root-step></root><kind>dominant</kind></harmony><note><rest/><duration>1</duration></note></measure></part>
+</score-partwise>
+XML
+if command -v python3 >/dev/null; then
+  python3 -c 'import zipfile,sys
+z = zipfile.ZipFile("score.mxl", "w")
+z.writestr("META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"s/score.musicxml\"/></rootfiles></container>")
+z.write("score.musicxml", "s/score.musicxml")
+z.close()'
+  check "the plain score converts" "$conv" -q score.musicxml -o plain.mid
+  check "the compressed score converts" "$conv" -q score.mxl -o zipped.mid
+  check "to the same bytes" cmp -s plain.mid zipped.mid
+  printf 'PK\003\004 not really' > fake.mxl
+  "$conv" fake.mxl 2> /dev/null
+  check "a broken archive: exit 1, no file" test $? -eq 1 -a ! -e fake.mid
+fi
 exit $failed

@@ -21,6 +21,7 @@
 #include "import/chordpro.h"
 #include "import/importer.h"
 #include "import/ireal.h"
+#include "import/musicxml.h"
 
 using namespace trvimport;
 
@@ -394,4 +395,48 @@ TEST(AbcTunes, ChordsOnTheBeatsOfTheirNotes) {
     }
     for (const char* bad : {"T:no X line\nK:G\n\"G\"G4|\n", "X:1\nT:No chords\nK:G\nGABc|\n", ""})
         EXPECT_NE(readAbc(bad).error, "") << bad;
+}
+
+TEST(MusicXml, HarmoniesAtTheirOffsets) {
+    const std::string head = "<?xml version=\"1.0\"?><score-partwise><part id=\"P1\">";
+    const std::string attributes =
+        "<attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+    auto harmony = [](const char* step, const char* kind, const std::string& inside = "") {
+        return std::string("<harmony><root><root-step>") + step + "</root-step></root><kind>" + kind + "</kind>" +
+               inside + "</harmony>";
+    };
+    const std::string whole = "<note><rest/><duration>8</duration></note>";
+    const struct {
+        std::string measures;
+        const char* bars;
+    } cases[] = {
+        {"<measure>" + attributes + harmony("C", "major") + whole + "</measure>", "|C:8 "},
+        // After a backup, in another voice; an offset moves a chord on.
+        {"<measure>" + attributes + "<note><rest/><duration>4</duration></note><backup><duration>4</duration></backup>" +
+             harmony("F", "minor-seventh", "<offset>2</offset>") + "<note><rest/><duration>8</duration></note></measure>",
+         "|:2 Fm7:6 "},
+        {"<measure>" + attributes + harmony("G", "dominant", "<degree><degree-value>9</degree-value><degree-alter>-1"
+                                                               "</degree-alter><degree-type>add</degree-type></degree>") +
+             "<note><rest/><duration>4</duration></note>" + harmony("C", "none") +
+             "<note><rest/><duration>4</duration></note></measure>",
+         "|G7b9:4 R:4 "},
+    };
+    for (const auto& c : cases) {
+        importResult r = readMusicXml(head + c.measures + "</part></score-partwise>");
+        ASSERT_EQ(r.error, "") << c.measures;
+        EXPECT_EQ(bars(r.tunes[0]), c.bars) << c.measures;
+    }
+    // Repeat barlines and endings.
+    importResult r = readMusicXml(head + "<measure>" + attributes + "<barline location=\"left\"><repeat direction=\"forward\"/></barline>" +
+                                  harmony("D", "major") + whole + "</measure><measure>" +
+                                  "<barline location=\"left\"><ending number=\"1\" type=\"start\"/></barline>" +
+                                  harmony("A", "dominant") + whole +
+                                  "<barline location=\"right\"><ending number=\"1\" type=\"stop\"/><repeat direction=\"backward\"/></barline>"
+                                  "</measure><measure><barline location=\"left\"><ending number=\"2\" type=\"start\"/></barline>" +
+                                  harmony("G", "major") + whole + "</measure></part></score-partwise>");
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(playingOrder(r.tunes[0]), (std::vector<size_t>{0, 1, 0, 2}));
+    for (const std::string& bad : {std::string("<score-partwise><part>"), head + "<measure>" + whole + "</measure></part></score-partwise>",
+                                  std::string("<score-timewise/>")})
+        EXPECT_NE(readMusicXml(bad).error, "") << bad;
 }

@@ -118,15 +118,17 @@ TEST(Tab, AStrummedChordReadsAsItsFingering) {
     for (int part : {0, 1}) {
         const bandMember& m = band()[static_cast<size_t>(part)];
         SCOPED_TRACE(m.name);
+        trevantRole open{};
+        open.tuning(m.inst);
         const std::string tab = tabOf(chart, {part}, 200);
         std::vector<std::string> lines;
         std::istringstream in(tab);
         for (std::string l; std::getline(in, l);) lines.push_back(l);
-        ASSERT_GE(lines.size(), 3u + m.role->stringNumber);
+        ASSERT_GE(lines.size(), 3u + open.stringNumber);
         EXPECT_EQ(lines[0], m.name);
         const std::vector<std::string> banjoNames = {"d|", "B|", "G|", "D|", "g|"};
         std::vector<std::string> chordFrets(6);
-        for (int s = 0; s < m.role->stringNumber; ++s) {
+        for (int s = 0; s < open.stringNumber; ++s) {
             const std::string& l = lines[static_cast<size_t>(3 + s)];
             if (part == 0) {
                 EXPECT_EQ(l.substr(0, 2), banjoNames[static_cast<size_t>(s)]);

@@ -276,7 +276,7 @@ TEST(BanjoChops, JigOnEveryQuarterSlowBackOnItsOwnTicks) {
 TEST(BanjoChops, ASilentChordStillMovesTheNextChordOn) {
     const std::vector<uint8_t> c = voicing(tuned(BANJO5G), "C");
     trevantRole r = tuned(BANJO5G);
-    tapetest::Recorder rec;
+    tapetest::Recorder rec(r);
     char g[] = "G", cName[] = "C";
     r.easyBanjoJig(g, 240);
     r.easyBanjoJig(cName, 100); // not a case: silent, but the time passes

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "patterns/fs_form.h"
+#include "patterns/figure.h"
 #include "support/tape.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST(WellFormed, ChecksAWholeStyle) {
 class Player : public ::testing::Test {
 protected:
     trevantRole role{};
-    Recorder rec;
+    Recorder rec{role};
 };
 
 TEST_F(Player, PlaysRowsAtTheirTicksWithTheRolesChannel) {
@@ -120,6 +120,7 @@ TEST_F(Player, StyleIsSilentOffItsCasesAndKinds) {
     EXPECT_EQ(rec.notes().size(), 2u);
     trevantRole fiddle{};
     fiddle.tuning(FIDDLE);
+    fiddle.out = &rec;
     rec.clear();
     playStyle(fiddle, d, 120, style);
     EXPECT_TRUE(rec.notes().empty());
@@ -150,6 +151,7 @@ TEST_F(Player, BrushStrikesEveryStringForAnyLength) {
             SCOPED_TRACE(testing::Message() << k.kind << " " << steps);
             trevantRole r{};
             r.tuning(k.kind);
+            r.out = &rec;
             rec.clear();
             char name[] = "C";
             EXPECT_EQ(r.easyBrush(name, steps), 0);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "conversion/trv_conv.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 #include "support/convert.h"
 #include "support/smf_reader.h"
 #include "support/tape.h"
@@ -189,7 +189,7 @@ TEST(GuitarStylesI, SilentLengthDelaysTheNextChord) {
         SCOPED_TRACE(style.label);
         trevantRole role = tuned(GUITAR6);
         char g[] = "G";
-        tapetest::Recorder rec;
+        tapetest::Recorder rec(role);
         (role.*style.play)(g, 100);
         (role.*style.play)(g, 480);
         ASSERT_FALSE(rec.notes().empty());
@@ -687,3 +687,23 @@ TEST(GuitarStylesI, TuneInThreeFourPlaysTheDottedHalfFigures) {
 }
 
 } // namespace
+
+// With the player's shapes a strum skips the strings the shape mutes, while
+// the alternate bass still plays its string: C's low E, fretted at G.
+TEST(GuitarStylesI, PlayerShapesMuteStringsInStrumsOnly) {
+    constexpr int kLowG = 43; // the low E string at fret 3
+    for (int steps : {240, 480}) {
+        SCOPED_TRACE(steps);
+        trevantRole role = tuned(GUITAR6);
+        role.reading = voicingReading::player;
+        const Take stroke = picktest::take(role, kStroke.play, "C", steps);
+        ASSERT_FALSE(stroke.notes.empty());
+        for (const auto& n : stroke.notes) EXPECT_NE(n.note, kLowG);
+        const Take carter4 = picktest::take(role, kCarter4.play, "C", steps);
+        ASSERT_FALSE(carter4.notes.empty());
+        EXPECT_EQ(carter4.notes[0].note % 12, 0);
+        bool lowG = false;
+        for (const auto& n : carter4.notes) lowG = lowG || n.note == kLowG;
+        EXPECT_TRUE(lowG);
+    }
+}

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "conversion/trv_conv.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 #include "support/smf_reader.h"
 #include "support/tape.h"
 
@@ -330,8 +330,8 @@ TEST(GuitarStylesII, TuneSwitchingStylesPlacesEachChordsFigure) {
     }
 
     trvScript scr = initialScript();
-    std::snprintf(scr.textName, sizeof scr.textName, "%s", text.c_str());
-    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", smf.c_str());
+    scr.textName = text;
+    scr.smfName = smf;
     ASSERT_EQ(convertByScript(&scr), 0);
 
     smftest::File file;

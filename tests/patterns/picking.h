@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fretboard/trv_role.h"
+#include "fretboard/instrument_part.h"
 #include "support/tape.h"
 
 namespace picktest {
@@ -34,7 +34,7 @@ struct Take {
 inline Take take(trevantRole& role, Pattern style, const char* chord, int steps) {
     char name[8] = {};
     std::strncpy(name, chord, sizeof name - 1);
-    tapetest::Recorder rec;
+    tapetest::Recorder rec(role);
     Take t;
     t.result = (role.*style)(name, steps);
     t.notes = rec.notes();
@@ -113,7 +113,7 @@ inline Played play(trevantRole& role, Pattern pattern, const char* chord, int st
     const std::vector<uint8_t> notes = voicing(role, chord);
     Played p;
     std::string name = chord;
-    tapetest::Recorder rec;
+    tapetest::Recorder rec(role);
     p.result = (role.*pattern)(name.data(), steps);
     p.events = rec.notes();
     p.advanced = rec.now();

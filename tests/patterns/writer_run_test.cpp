@@ -1,5 +1,5 @@
 // writer_run_test.cpp -- figures written straight into the writer's block give
-// the bytes the hooks give, event by event.
+// the bytes the writer gives for the same events handed over one by one.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/trv_conv.h"
-#include "patterns/fs_form.h"
-#include "smf/smf_conv.h"
+#include "patterns/figure.h"
+#include "smf/track_writer.h"
 #include "support/scratch_writer.h"
 
 namespace {
@@ -18,26 +17,26 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Pattern = int16_t (trevantRole::*)(char*, int);
 
-// The writer's own hooks, called through other pointers: the player then
-// hands every event over one by one.
-void eventThrough(uint8_t* data) { tapeEventRecSC(data); }
-void tickThrough(int16_t step) { tapeTickUpSC(step); }
+// A filter that changes nothing: the player then hands every event over
+// one by one.
+struct forwarder final : eventSink {
+    eventSink& under;
+    explicit forwarder(eventSink& u) : under(u) {}
+    void event(const uint8_t* data) override { under.event(data); }
+    void tickUp(int16_t step) override { under.tickUp(step); }
+};
 
-// One track written by body, with the writer's hooks or with hooks that only
-// forward to them; the track's bytes.
+// One track written by body(sink, writer) after a bar's lead-in, straight into the
+// writer or through a forwarder; the track's bytes.
 template <typename Body>
 Bytes track(bool forwarded, Body body) {
-    return convtest::writtenBy([&](FILE*) {
-        fullMeasureTicks = 480;
-        MTrkHeadSave();
-        if (forwarded) {
-            tapeEventRec = eventThrough;
-            tapeTickUp = tickThrough;
-        }
-        body();
-        MTrkEOTSave();
-        tapeEventRec = tapeEventRecSC;
-        tapeTickUp = tapeTickUpSC;
+    return convtest::writtenBy([&](trackWriter& w) {
+        w.beginTrack();
+        w.tickUp(480);
+        forwarder f(w);
+        eventSink& sink = forwarded ? static_cast<eventSink&>(f) : w;
+        body(sink, w);
+        w.endTrack(sink);
     });
 }
 
@@ -79,11 +78,12 @@ const chordCase kChords[] = {
 TEST(WriterRun, EveryStyleWritesTheBytesOfItsEvents) {
     for (instrument kind : {BANJO5G, GUITAR6, MANDLIN, FIDDLE})
         for (Pattern p : kPatterns) {
-            auto body = [&] {
+            auto body = [&](eventSink& sink, trackWriter&) {
                 trevantRole role{};
                 role.tuning(kind);
+                role.out = &sink;
                 for (const chordCase& c : kChords) {
-                    tapeTickUp(c.restBefore);
+                    sink.tickUp(c.restBefore);
                     char name[8] = {};
                     std::strncpy(name, c.name, sizeof name - 1);
                     (role.*p)(name, c.steps);
@@ -101,13 +101,14 @@ TEST(WriterRun, SilenceNearTheLongestDeltaIsBridgedWhereTheHooksBridgeIt) {
     // just short of, at and past the longest delta.
     constexpr uint32_t kMax = 0x0FFFFFFF;
     for (uint32_t before : {kMax - 500, kMax - 30, kMax - 29, kMax - 1, kMax}) {
-        auto body = [&] {
+        auto body = [&](eventSink& sink, trackWriter& w) {
             trevantRole role = voiced(GUITAR6, "G");
+            role.out = &sink;
             char g[] = "G";
             constexpr fig::Figure late = {{30, fig::On, {fig::S0}, 80}, {60, fig::Off, {fig::S0}, 0}, {120, fig::End}};
-            stepSigma = before;
+            w.setPendingDelta(before);
             fig::playFigure(role, late);
-            stepSigma = before;
+            w.setPendingDelta(before);
             role.easyArpeggio(g, 480);
         };
         const Bytes direct = track(false, body);
@@ -129,7 +130,8 @@ TEST(WriterRun, AFigureInTheStorageOfAnEarlierOneIsPlayedAsItself) {
         const fig::Figure f = {{0, fig::On, {fig::S0}, velocity}, {at, fig::Off, {fig::S0}, 0}, {120, fig::End}};
         fig::playFigure(role, f);
     };
-    auto body = [&] {
+    auto body = [&](eventSink& sink, trackWriter&) {
+        role.out = &sink;
         char d[] = "D";
         role.setChord(d);
         role.makeUpChord();
@@ -151,7 +153,8 @@ TEST(WriterRun, AFigureInTheStorageOfAnEarlierOneIsPlayedAsItself) {
 TEST(WriterRun, AFigureChangedOrCopiedIsPlayedAsItIsNow) {
     trevantRole role{};
     role.tuning(MANDLIN);
-    auto body = [&] {
+    auto body = [&](eventSink& sink, trackWriter&) {
+        role.out = &sink;
         char d[] = "D";
         role.setChord(d);
         role.makeUpChord();
@@ -183,8 +186,9 @@ TEST(WriterRun, AFigureTooLongToLayOutIsPlayedRowByRow) {
     f.push({480, fig::End});
     ASSERT_TRUE(fig::wellFormed(f, 480));
     ASSERT_FALSE(fig::layOut(f).usable);
-    auto body = [&] {
+    auto body = [&](eventSink& sink, trackWriter&) {
         trevantRole role = voiced(GUITAR6, "G");
+        role.out = &sink;
         fig::playFigure(role, f);
     };
     const Bytes direct = track(false, body);

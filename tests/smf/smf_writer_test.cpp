@@ -1,14 +1,13 @@
 // smf_writer_test.cpp -- the writer's bytes: variable-length numbers, tempo,
-// track framing, the set-up block.
+// track framing, the set-up block, and what a watcher hears.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "conversion/trv_conv.h"
-#include "smf/sm_init.h"
-#include "smf/smf_conv.h"
+#include "smf/module_setup.h"
+#include "smf/track_writer.h"
 #include "support/scratch_writer.h"
 
 namespace {
@@ -33,9 +32,14 @@ TEST(VariableLength, EncodesEveryWidth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        int n = 0;
-        EXPECT_EQ(writtenBy([&](FILE* f) { n = uc7print(c.value, f); }), c.bytes);
-        EXPECT_EQ(n, static_cast<int>(c.bytes.size()));
+        FILE* f = tmpfile();
+        EXPECT_EQ(uc7print(c.value, f), static_cast<int>(c.bytes.size()));
+        Bytes got(c.bytes.size() + 1);
+        rewind(f);
+        EXPECT_EQ(fread(got.data(), 1, got.size(), f), c.bytes.size());
+        got.resize(c.bytes.size());
+        EXPECT_EQ(got, c.bytes);
+        fclose(f);
     }
 }
 
@@ -48,52 +52,59 @@ TEST(Tempo, MicrosecondsPerQuarter) {
     for (const auto& c : cases) EXPECT_EQ(tempoMicros(c.tempo), c.micros) << c.tempo;
 }
 
-TEST(Tempo, ChangeCarriesThePendingDelta) {
-    TrevantConv.setTempo(120);
-    Bytes b = writtenBy([](FILE*) {
-        tapeTickUp(960);
-        metaTempoRec(120);
-    });
-    EXPECT_EQ(b, (Bytes{0x87, 0x40, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}));
-    EXPECT_EQ(stepSigma, 0u);
+// A tempo event writes the tempo it is given, after the pending delta.
+TEST(Tempo, ChangeCarriesThePendingDeltaAndItsOwnTempo) {
+    const struct {
+        int tempo;
+        Bytes micros;
+    } cases[] = {{120, {0x07, 0xA1, 0x20}}, {90, {0x0A, 0x2C, 0x2A}}};
+    for (const auto& c : cases) {
+        uint32_t after = 1;
+        Bytes b = writtenBy([&](trackWriter& w) {
+            w.tickUp(960);
+            w.tempo(c.tempo);
+            after = w.pendingDelta();
+        });
+        Bytes want = {0x87, 0x40, 0xFF, 0x51, 0x03};
+        want.insert(want.end(), c.micros.begin(), c.micros.end());
+        EXPECT_EQ(b, want) << c.tempo;
+        EXPECT_EQ(after, 0u);
+    }
 }
 
-TEST(TimeSignature, ChangeSetsTheMeasure) {
+TEST(TimeSignature, NumeratorIsTheBeatsOfTheBar) {
     const struct {
         int beats;
-        int measure;
         uint8_t numerator;
-    } cases[] = {{3, 360, 3}, {2, 240, 2}, {4, 480, 4}};
+    } cases[] = {{3, 3}, {2, 2}, {4, 4}, {5, 4}};
     for (const auto& c : cases) {
-        Bytes b = writtenBy([&](FILE*) { metaTSigRec(static_cast<int16_t>(c.beats)); });
-        EXPECT_EQ(fullMeasureTicks, c.measure);
-        EXPECT_EQ(b, (Bytes{0x00, 0xFF, 0x58, 0x04, c.numerator, 0x02, 0x18, 0x08}));
+        Bytes b = writtenBy([&](trackWriter& w) { w.timeSignature(c.beats); });
+        EXPECT_EQ(b, (Bytes{0x00, 0xFF, 0x58, 0x04, c.numerator, 0x02, 0x18, 0x08})) << c.beats;
     }
-    fullMeasureTicks = 480;
 }
 
-TEST(Track, EmptyInstrumentTrack) {
-    fullMeasureTicks = 480;
-    Bytes b = writtenBy([](FILE*) {
-        MTrkHeadSave();
-        MTrkEOTSave();
+TEST(Track, EmptyInstrumentTrackAfterItsLeadIn) {
+    Bytes b = writtenBy([](trackWriter& w) {
+        w.beginTrack();
+        w.tickUp(480);
+        w.endTrack(w);
     });
     EXPECT_EQ(b, (Bytes{0x4D, 0x54, 0x72, 0x6B, 0x00, 0x00, 0x00, 0x05, 0x83, 0x60, 0xFF, 0x2F, 0x00}));
 }
 
 TEST(Track, EventsWithoutAdvanceShareTheirTime) {
-    fullMeasureTicks = 480;
-    Bytes b = writtenBy([](FILE*) {
-        MTrkHeadSave();
+    Bytes b = writtenBy([](trackWriter& w) {
+        w.beginTrack();
+        w.tickUp(480);
         eventRecord on, off;
         noteRecord(on, 0x92, 67, 64);
         noteRecord(off, 0x92, 67, 0);
-        tapeEventRec(on);
-        tapeEventRec(on);
-        tapeTickUp(100);
-        tapeTickUp(20);
-        tapeEventRec(off);
-        MTrkEOTSave();
+        w.event(on);
+        w.event(on);
+        w.tickUp(100);
+        w.tickUp(20);
+        w.event(off);
+        w.endTrack(w);
     });
     const Bytes body = {0x83, 0x60, 0x92, 67, 64, 0x00, 0x92, 67, 64, 0x78, 0x92, 67, 0, 0x00, 0xFF, 0x2F, 0x00};
     ASSERT_EQ(b.size(), 8 + body.size());
@@ -101,59 +112,134 @@ TEST(Track, EventsWithoutAdvanceShareTheirTime) {
     EXPECT_EQ(b[7], body.size());
 }
 
+// A track longer than the block reaches the file whole and in order, its
+// length counting every byte.
+TEST(Track, ATrackLongerThanTheBlockKeepsItsOrderAndLength) {
+    constexpr int kNotes = 40000; // 4 bytes each: more than twice the block
+    Bytes b = writtenBy([](trackWriter& w) {
+        w.beginTrack();
+        for (int i = 0; i < kNotes; ++i) {
+            eventRecord on;
+            noteRecord(on, 0x90, static_cast<uint8_t>(i % 128), static_cast<uint8_t>(i / 128 % 128));
+            w.event(on);
+        }
+        w.endTrack(w);
+    });
+    ASSERT_EQ(b.size(), 8 + 4u * kNotes + 4);
+    const uint32_t length = uint32_t(b[4]) << 24 | uint32_t(b[5]) << 16 | uint32_t(b[6]) << 8 | b[7];
+    EXPECT_EQ(length, 4u * kNotes + 4);
+    for (int i = 0; i < kNotes; i += 997) {
+        const uint8_t* e = &b[8 + 4 * static_cast<size_t>(i)];
+        EXPECT_EQ((Bytes{e[0], e[1], e[2], e[3]}), (Bytes{0, 0x90, uint8_t(i % 128), uint8_t(i / 128 % 128)})) << i;
+    }
+}
+
 TEST(Track, LongSilenceNeedsNoFiveByteDelta) {
     // 0x0FFFFFFF + 0x1000 ticks: one empty text event bridges the four-byte
     // limit, the note follows with the rest.
-    Bytes b = writtenBy([](FILE*) {
-        for (int i = 0; i < 0x2000; ++i) tapeTickUp(0x7FFF);
-        tapeTickUp(0x2FFF);
+    Bytes b = writtenBy([](trackWriter& w) {
+        for (int i = 0; i < 0x2000; ++i) w.tickUp(0x7FFF);
+        w.tickUp(0x2FFF);
         eventRecord on;
         noteRecord(on, 0x92, 67, 64);
-        tapeEventRec(on);
-        tapeTickUp(-100); // time goes back no further than the last event
-        tapeEventRec(on);
+        w.event(on);
+        w.tickUp(-100); // time goes back no further than the last event
+        w.event(on);
     });
     EXPECT_EQ(b, (Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00, 0xA0, 0x00, 0x92, 67, 64, 0x00, 0x92, 67, 64}));
 }
 
-TEST(SetUp, FullFormIs510BytesInChannelOrder) {
-    resetSetUp();
-    Bytes b = writtenBy([](FILE* f) { EXPECT_EQ(SoundModuleSave(f), 510); });
-    ASSERT_EQ(b.size(), 510u);
-    const Bytes head = {0x00, 0xF0, 0x0B, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x33, 0x40, 0x40, 0x0C, 0xF7};
-    EXPECT_EQ(Bytes(b.begin(), b.begin() + 14), head);
-    for (int c = 0; c < 16; ++c) {
-        SCOPED_TRACE(c);
-        const uint8_t* g = &b[14 + 31 * c];
-        EXPECT_EQ(g[1], 0xB0 + c); // bank select MSB opens each group
-        EXPECT_EQ(g[9], 0xC0 + c); // program change
-    }
+// The note runs are the writer's own: a track open, no watcher.
+TEST(Track, NoteRunsOnlyInsideAnOpenTrackOfAnUnwatchedWriter) {
+    struct silent final : writtenEventsWatcher {
+        void written(int, uint32_t, const uint8_t*, size_t) override {}
+    } watcher;
+    writtenBy([](trackWriter& w) {
+        EXPECT_EQ(w.runTarget(), nullptr);
+        w.beginTrack();
+        EXPECT_EQ(w.runTarget(), &w);
+        w.endTrack(w);
+        EXPECT_EQ(w.runTarget(), nullptr);
+    });
+    writtenBy(
+        [](trackWriter& w) {
+            w.beginTrack();
+            EXPECT_EQ(w.runTarget(), nullptr);
+            w.endTrack(w);
+        },
+        &watcher);
 }
 
-TEST(SetUp, ChannelGroupCarriesTheRecordValues) {
-    resetSetUp();
-    ChannelSetUpData& banjo = SMsetUp.Setter[1];
+// The conductor's head: metre, tempo and key at tick 0, then the set-up:
+// a GS reverb data set and every channel's eight messages in channel order.
+TEST(SetUp, ConductorHeadCarriesMetreTempoKeyAndTheFullSetUp) {
+    NormalSetUpData setUp = storedSetUp();
+    ChannelSetUpData& banjo = setUp.Setter[1];
     banjo.PChange[1] = 16;
     banjo.Volume[2] = banjo.Pan[2] = banjo.Exp[2] = 64;
     banjo.Rev[2] = banjo.Chorus[2] = 32;
-    Bytes b = writtenBy([](FILE* f) { SoundModuleSave(f); });
+    Bytes b = writtenBy([&](trackWriter& w) {
+        w.conductorHead(3, 90, -2, 1, setUp);
+        w.endTrack(w);
+    });
+    const Bytes head = {0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2A,
+                        0x00, 0xFF, 0x59, 0x02, 0xFE, 0x01};
+    ASSERT_EQ(b.size(), 8 + head.size() + 510 + 4);
+    EXPECT_EQ(Bytes(b.begin() + 8, b.begin() + 8 + static_cast<long>(head.size())), head);
+    const uint8_t* setUpBytes = &b[8 + head.size()];
+    const Bytes reverb = {0x00, 0xF0, 0x0B, 0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x33, 0x40, 0x40, 0x0C, 0xF7};
+    EXPECT_EQ(Bytes(setUpBytes, setUpBytes + 14), reverb);
+    for (int c = 0; c < 16; ++c) {
+        SCOPED_TRACE(c);
+        const uint8_t* g = setUpBytes + 14 + 31 * c;
+        EXPECT_EQ(g[1], 0xB0 + c); // bank select MSB opens each group
+        EXPECT_EQ(g[9], 0xC0 + c); // program change
+    }
     const Bytes group = {0x00, 0xB1, 0x00, 0x00, 0x00, 0xB1, 0x20, 0x00, 0x00, 0xC1, 0x10,
                          0x00, 0xB1, 0x07, 0x40, 0x00, 0xB1, 0x0A, 0x40, 0x00, 0xB1, 0x0B,
                          0x40, 0x00, 0xB1, 0x5B, 0x20, 0x00, 0xB1, 0x5D, 0x20};
-    EXPECT_EQ(Bytes(b.begin() + 14 + 31, b.begin() + 14 + 62), group);
-    resetSetUp();
+    EXPECT_EQ(Bytes(setUpBytes + 14 + 31, setUpBytes + 14 + 62), group);
 }
 
-TEST(SetUp, ShortForms) {
-    resetSetUp();
-    for (uint16_t form : {1, 2}) {
-        SysExCondition = form;
-        int n = 0;
-        Bytes b = writtenBy([&](FILE* f) { n = SoundModuleSave(f); });
-        EXPECT_EQ(n, form == 1 ? 248 : 240);
-        EXPECT_EQ(b.size(), static_cast<size_t>(n));
-    }
-    SysExCondition = 0;
+// A watcher hears every event with its track and its tick from the track's
+// start: meta events, the set-up, notes and the bridge of a long silence.
+TEST(Watcher, HearsEveryEventAtItsTrackAndTick) {
+    struct heard {
+        int track;
+        uint32_t tick;
+        Bytes bytes;
+        bool operator==(const heard&) const = default;
+    };
+    struct recorder final : writtenEventsWatcher {
+        std::vector<heard> all;
+        void written(int track, uint32_t tick, const uint8_t* bytes, size_t size) override {
+            all.push_back({track, tick, Bytes(bytes, bytes + size)});
+        }
+    } watcher;
+    writtenBy(
+        [](trackWriter& w) {
+            w.header(2);
+            w.conductorHead(4, 120, 0, 0, storedSetUp());
+            w.tickUp(480);
+            w.tempo(60);
+            w.endTrack(w);
+            w.beginTrack();
+            w.tickUp(30);
+            eventRecord on;
+            noteRecord(on, 0x91, 60, 100);
+            w.event(on);
+            for (int i = 0; i < 0x2001; ++i) w.tickUp(0x7FFF);
+            w.endTrack(w);
+        },
+        &watcher);
+    ASSERT_EQ(watcher.all.size(), 3 + 1 + 16 * 8 + 2 + 3u);
+    EXPECT_EQ(watcher.all[0], (heard{0, 0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}}));
+    EXPECT_EQ(watcher.all[3].bytes.size(), 13u); // the reverb data set, without its delta
+    EXPECT_EQ(watcher.all[4 + 16 * 8], (heard{0, 480, {0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}}));
+    EXPECT_EQ(watcher.all[5 + 16 * 8], (heard{0, 480, {0xFF, 0x2F, 0x00}}));
+    EXPECT_EQ(watcher.all[6 + 16 * 8], (heard{1, 30, {0x91, 60, 100}}));
+    EXPECT_EQ(watcher.all[7 + 16 * 8], (heard{1, 30 + 0x0FFFFFFF, {0xFF, 0x01, 0x00}}));
+    EXPECT_EQ(watcher.all[8 + 16 * 8].tick, 30 + 0x2001u * 0x7FFF);
 }
 
 } // namespace

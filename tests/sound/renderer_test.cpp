@@ -43,8 +43,8 @@ protected:
         if (soundfont.empty()) GTEST_SKIP() << why;
         dir = convtest::tempDir();
         trvScript scr = initialScript();
-        strcpy(scr.textName, TRV_SOURCE_DIR "/examples/short.rag");
-        strcpy(scr.smfName, (dir + "/short.mid").c_str());
+        scr.textName = TRV_SOURCE_DIR "/examples/short.rag";
+        scr.smfName = (dir + "/short.mid");
         ASSERT_EQ(convertByScript(&scr), convOk);
     }
 
@@ -202,8 +202,8 @@ TEST_F(Render, TheExtensionChoosesTheFormat) {
     } cases[] = {{"x.flac", "fLaC"}, {"x.OGG", "OggS"}, {"x.mp3", "\xFF"}};
     convtest::writeText(dir + "/two.rag", "$4/4\n|G |D |\n");
     trvScript scr = initialScript();
-    strcpy(scr.textName, (dir + "/two.rag").c_str());
-    strcpy(scr.smfName, (dir + "/two.mid").c_str());
+    scr.textName = (dir + "/two.rag");
+    scr.smfName = (dir + "/two.mid");
     ASSERT_EQ(convertByScript(&scr), convOk);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,8 +38,8 @@ trvScript scriptFor(const std::string& text, trvScript scr) {
     const std::string dir = tempDir();
     const std::string in = dir + "/tune.rag", out = dir + "/tune.mid";
     writeText(in, text);
-    strcpy(scr.textName, in.c_str());
-    strcpy(scr.smfName, out.c_str());
+    scr.textName = in;
+    scr.smfName = out;
     return scr;
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "conversion/trv_conv.h"
-#include "conversion/trv_def.h"
+#include "conversion/settings_record.h"
 #include "support/smf_reader.h"
 
 namespace convtest {

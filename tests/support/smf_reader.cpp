@@ -141,8 +141,8 @@ std::string unreleasedNotes(const Track& t) {
     return os.str();
 }
 
-std::string noteFaults(const Track& t) {
-    std::map<std::pair<int, int>, bool> sounding; // (channel, note)
+std::string noteFaults(const Track& t, bool restrikes) {
+    std::map<std::pair<int, int>, int> sounding; // (channel, note) -> note-ons not yet ended
     for (const Event& e : t.events) {
         const int kind = e.bytes[0] & 0xF0;
         if (kind != 0x90 && kind != 0x80) continue;
@@ -150,10 +150,10 @@ std::string noteFaults(const Track& t) {
         const bool on = kind == 0x90 && e.bytes[2] != 0;
         const std::string where = " at tick " + std::to_string(e.tick) + " on channel " +
                                   std::to_string(key.first + 1) + ", note " + std::to_string(key.second);
-        bool& isOn = sounding[key];
-        if (on && isOn) return "a note-on of a key that sounds" + where;
-        if (!on && !isOn) return "a note-off of a key that does not sound" + where;
-        isOn = on;
+        int& count = sounding[key];
+        if (on && count > 0 && restrikes) return "a note-on of a key that sounds" + where;
+        if (!on && count == 0) return "a note-off of a key that does not sound" + where;
+        count += on ? 1 : -1;
     }
     return {};
 }

@@ -47,9 +47,9 @@ std::string listing(const Track& t);
 // channel. Returns an empty string, or what is left sounding.
 std::string unreleasedNotes(const Track& t);
 
-// Every note-off ends a note that sounds, and no key is struck again on its
-// channel while it sounds (a second note-on at one tick included). Returns an
-// empty string, or the first fault and its tick.
-std::string noteFaults(const Track& t);
+// Every note-off ends a note that sounds, and (with restrikes) no key is
+// struck again on its channel while it sounds (a second note-on at one tick
+// included); without, each note-off ends one of the key's note-ons. Returns an empty string, or the first fault and its tick.
+std::string noteFaults(const Track& t, bool restrikes = true);
 
 } // namespace smftest

@@ -1,40 +1,19 @@
-// tape.cpp -- the recording hooks.
+// tape.cpp -- the recording sink.
 
 #include "support/tape.h"
 
 #include <sstream>
 
-#include "smf/smf_conv.h"
-
 namespace tapetest {
 
-namespace {
+Recorder::Recorder(trevantRole& r) : role(r), before(r.out) { role.out = this; }
 
-std::vector<Note> recorded;
-int ticks = 0;
-void (*savedEvent)(uint8_t*) = nullptr;
-void (*savedTick)(int16_t) = nullptr;
+Recorder::~Recorder() { role.out = before; }
 
-void onEvent(uint8_t* rec) { recorded.push_back({ticks, rec[5] != 0, rec[3], rec[4], rec[5]}); }
-void onTick(int16_t step) { ticks += step; }
+void Recorder::event(const uint8_t* rec) { recorded.push_back({ticks, rec[5] != 0, rec[3], rec[4], rec[5]}); }
 
-} // namespace
+void Recorder::tickUp(int16_t step) { ticks += step; }
 
-Recorder::Recorder() {
-    savedEvent = tapeEventRec;
-    savedTick = tapeTickUp;
-    tapeEventRec = onEvent;
-    tapeTickUp = onTick;
-    clear();
-}
-
-Recorder::~Recorder() {
-    tapeEventRec = savedEvent;
-    tapeTickUp = savedTick;
-}
-
-const std::vector<Note>& Recorder::notes() const { return recorded; }
-int Recorder::now() const { return ticks; }
 void Recorder::clear() {
     recorded.clear();
     ticks = 0;

@@ -1,10 +1,13 @@
-// tape.h -- records what a pattern hands to the two hooks, as events at
-// ticks counted from the start of the recording.
+// tape.h -- records what a pattern writes, as events at ticks counted from
+// the start of the recording.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "fretboard/instrument_part.h"
+#include "smf/track_writer.h"
 
 namespace tapetest {
 
@@ -17,19 +20,28 @@ struct Note {
     bool operator==(const Note&) const = default;
 };
 
-// While a Recorder lives, the hooks point at it.
-class Recorder {
+// While a Recorder lives, the role writes into it.
+class Recorder final : public eventSink {
 public:
-    Recorder();
+    explicit Recorder(trevantRole& role);
     ~Recorder();
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    const std::vector<Note>& notes() const;
-    int now() const; // ticks advanced so far
+    void event(const uint8_t* rec) override;
+    void tickUp(int16_t step) override;
+
+    const std::vector<Note>& notes() const { return recorded; }
+    int now() const { return ticks; } // ticks advanced so far
     void clear();
     // "tick on|off note velocity" lines, for readable failures.
     std::string listing() const;
+
+private:
+    trevantRole& role;
+    eventSink* before;
+    std::vector<Note> recorded;
+    int ticks = 0;
 };
 
 } // namespace tapetest

@@ -11,7 +11,7 @@
 #include "framework/dialog.h"
 #include "framework/resource.h"
 #include "framework/scripted_desktop.h"
-#include "ui/trv_res.h"
+#include "ui/resources.h"
 #include "ui_fixture.h"
 
 using ::testing::ElementsAre;

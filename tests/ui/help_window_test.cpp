@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/scripted_desktop.h"
-#include "ui/help_wind.h"
+#include "ui/help_window.h"
 
 using ::testing::ElementsAreArray;
 

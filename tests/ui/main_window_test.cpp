@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -15,10 +16,10 @@
 
 #include "conversion/trv_conv.h"
 #include "framework/dialog.h"
-#include "ui/help_wind.h"
+#include "ui/help_window.h"
 #include "conversion/band.h"
 #include "conversion/tones.h"
-#include "ui/trv_res.h"
+#include "ui/resources.h"
 #include "ui_fixture.h"
 #include "support/convert.h"
 #include "support/wave.h"
@@ -29,7 +30,6 @@ namespace {
 
 void expectSameSettings(const trvScript& got, const trvScript& want) {
     EXPECT_EQ(got.module, want.module);
-    EXPECT_EQ(got.beat, want.beat);
     EXPECT_EQ(got.tempo, want.tempo);
     EXPECT_EQ(got.Barr, want.Barr);
     EXPECT_EQ(got.Garr, want.Garr);
@@ -52,7 +52,7 @@ const char kTune[] = "$4/4\n|C |G |D7 |G !\n";
 // ---------------------------------------------------------------- layout
 
 TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
-    enum Kind { Static, List, Bar, Edit };
+    enum Kind { Static, List, Bar, Edit, Check };
     struct Row {
         int         id;
         Kind        kind;
@@ -83,6 +83,7 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         const int rowY[5] = {144, 166, 188, 210, 232};
         for (int r = 0; r < 5; ++r) want.push_back({id + 2 + r, Bar, "", x, rowY[r], 110, bar});
     }
+    want.push_back({191, Check, "Loop(&L)", 450, 262, 100, 20});
 
     const auto& got = window->controls();
     ASSERT_EQ(got.size(), want.size());
@@ -98,8 +99,9 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         case List: EXPECT_NE(dynamic_cast<const TListBox*>(&c), nullptr); break;
         case Bar: EXPECT_NE(dynamic_cast<const TScrollBar*>(&c), nullptr); break;
         case Edit: EXPECT_NE(dynamic_cast<const TEdit*>(&c), nullptr); break;
+        case Check: EXPECT_NE(dynamic_cast<const TCheckBox*>(&c), nullptr); break;
         }
-        if (want[i].kind == Static || want[i].kind == Edit) {
+        if (want[i].kind != List && want[i].kind != Bar) {
             EXPECT_EQ(c.GetText(), want[i].text);
         }
         EXPECT_EQ(c.x(), want[i].x);
@@ -154,8 +156,8 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
 
 TEST_F(MainWindowTest, FreshWindowHoldsTheInitialSettings) {
     expectSameSettings(window->testScr, initialScript());
-    EXPECT_STREQ(window->testScr.textName, "*.*");
-    EXPECT_STREQ(window->testScr.smfName, "*.MID");
+    EXPECT_EQ(window->testScr.textName, "*.*");
+    EXPECT_EQ(window->testScr.smfName, "*.MID");
     EXPECT_STREQ(window->TextName, "*.*");
     EXPECT_STREQ(window->SMFName, "*.MID");
 }
@@ -447,6 +449,30 @@ TEST_F(MainWindowTest, ColumnsShowTheBandTable) {
 
 // ---------------------------------------------------------------- commands
 
+// Paths of 300 bytes and more, in folders of ordinary length, are chosen,
+// converted and written as any other.
+TEST_F(MainWindowTest, LongPathsConvertLikeShortOnes) {
+    std::filesystem::path deep = scratch.path();
+    while (deep.string().size() < 300) deep /= std::string(60, 'd');
+    std::filesystem::create_directories(deep);
+    const std::string text = (deep / "tune.rag").string(), out = (deep / "tune.mid").string();
+    std::ofstream(text, std::ios::binary) << kTune;
+    ASSERT_GE(text.size(), 300u);
+
+    chooseText(text);
+    EXPECT_EQ(window->StaticText->GetText(), text);
+    saveAs(out);
+    EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
+
+    trvScript reference = initialScript();
+    reference.textName = text;
+    reference.smfName = (deep / "reference.mid").string();
+    ASSERT_EQ(convertByScript(&reference), convOk);
+    const std::string written = convtest::readText(out);
+    EXPECT_FALSE(written.empty());
+    EXPECT_TRUE(written == convtest::readText(reference.smfName));
+}
+
 TEST_F(MainWindowTest, ChooseTextThenSaveWritesWhatTheConversionWritesFromTheRecord) {
     std::string text = scratch.write("tune.rag", kTune);
     std::string out = scratch / "tune.mid";
@@ -456,20 +482,20 @@ TEST_F(MainWindowTest, ChooseTextThenSaveWritesWhatTheConversionWritesFromTheRec
     chooseText(text);
     EXPECT_STREQ(window->TextName, text.c_str());
     EXPECT_EQ(window->StaticText->GetText(), text);
-    EXPECT_STREQ(window->testScr.textName, "*.*") << "only SMF Save hands the name over";
+    EXPECT_EQ(window->testScr.textName, "*.*") << "only SMF Save hands the name over";
 
     saveAs(out);
     EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
     EXPECT_EQ(window->StaticSmf->GetText(), out);
-    EXPECT_STREQ(window->testScr.textName, text.c_str());
-    EXPECT_STREQ(window->testScr.smfName, out.c_str());
+    EXPECT_EQ(window->testScr.textName, text);
+    EXPECT_EQ(window->testScr.smfName, out);
 
     trvScript reference = initialScript();
     reference.Garr = 4;
     reference.Pan[3] = 54;
-    std::snprintf(reference.textName, sizeof reference.textName, "%s", text.c_str());
+    reference.textName = text;
     std::string refOut = scratch / "reference.mid";
-    std::snprintf(reference.smfName, sizeof reference.smfName, "%s", refOut.c_str());
+    reference.smfName = refOut;
     ASSERT_EQ(convertByScript(&reference), convOk);
     std::string written = convtest::readText(out);
     EXPECT_FALSE(written.empty());
@@ -492,8 +518,8 @@ const char kHeadedTune[] = "$4/4\n$*TRV:Tempo=110\n$*GUITAR:Carter\n$*BANJO:Jig\
 std::string convertedAlone(const ScratchFolder& scratch, const std::string& text, trvScript record,
                            const practiceSettings& practice = {}) {
     const std::string out = scratch / "alone.mid";
-    std::snprintf(record.textName, sizeof record.textName, "%s", text.c_str());
-    std::snprintf(record.smfName, sizeof record.smfName, "%s", out.c_str());
+    record.textName = text;
+    record.smfName = out;
     conversionExtras extras;
     extras.practice = practice;
     EXPECT_EQ(convertByScript(&record, extras), convOk);
@@ -670,23 +696,23 @@ TEST_F(MainWindowTest, SaveOfAChartWithWarningsListsEveryOneWithItsPlace) {
 
 TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
     std::string out = scratch / "never.mid";
-    const auto  reportsMissingText = [&] {
-        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE TEXT FILE"});
+    const auto  reportsMissingText = [&](const std::string& why) {
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE TEXT FILE\n\n" + why});
         EXPECT_FALSE(std::filesystem::exists(out));
-        EXPECT_STREQ(window->testScr.smfName, "*.MID");
+        EXPECT_EQ(window->testScr.smfName, "*.MID");
         EXPECT_EQ(window->StaticSmf->GetText(), "*.MID");
     };
 
     // No Choose Text yet: the name is still the pattern.
     saveAs(out);
-    reportsMissingText();
+    reportsMissingText("no chord text is chosen yet: Choose Text in the File menu chooses one");
 
     // The chord text went away after it was chosen.
     std::string text = scratch.write("tune.rag", kTune);
     chooseText(text);
     std::filesystem::remove(text);
     saveAs(out);
-    reportsMissingText();
+    reportsMissingText(text + ": cannot open or read the chord text: No such file or directory");
 }
 
 // trv_window FILE: the window starts with the chord text chosen; one it
@@ -694,15 +720,17 @@ TEST_F(MainWindowTest, SaveWithoutAReadableChordTextReportsItAndWritesNothing) {
 TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
     ScratchFolder   scratch;
     const std::string text = scratch.write("tune.rag", kTune);
-    const std::string tooLong = "/" + std::string(sizeof(trvScript::textName), 'x');
+    const std::string tooLong = "/" + std::string(TMyWindow::kPathBytes, 'x'); // beyond what the system takes
+    const std::string missing = scratch / "missing.rag";
     const struct {
         std::string path;
         const char* shown;
-        bool        refused;
+        std::string refused; // the box, if any
     } cases[] = {
-        {text, text.c_str(), false},
-        {scratch / "missing.rag", "*.*", true},
-        {tooLong, "*.*", true},
+        {text, text.c_str(), ""},
+        {missing, "*.*",
+         "CANNOT OPEN THE FILE\n\n" + missing + ": cannot open or read the chord text: No such file or directory"},
+        {tooLong, "*.*", "CANNOT OPEN THE FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -714,9 +742,9 @@ TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
         window->Create();
         EXPECT_EQ(window->StaticText->GetText(), c.shown);
         EXPECT_STREQ(window->TextName, c.shown) << "what is shown is what SMF Save converts";
-        ASSERT_EQ(desk.boxes.size(), c.refused ? 1u : 0u);
-        if (c.refused) {
-            EXPECT_EQ(desk.boxes[0].text, "CANNOT OPEN THE FILE");
+        ASSERT_EQ(desk.boxes.size(), c.refused.empty() ? 0u : 1u);
+        if (!c.refused.empty()) {
+            EXPECT_EQ(desk.boxes[0].text, c.refused);
         }
     }
 }
@@ -852,9 +880,9 @@ TEST_F(MainWindowTest, CancelledChooseTextKeepsTheTextShownAndConvertsIt) {
     EXPECT_TRUE(fileErrors().empty());
     std::string refOut = scratch / "reference.mid";
     trvScript   scr = window->testScr;
-    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", refOut.c_str());
+    scr.smfName = refOut;
     ASSERT_EQ(convertByScript(&scr), convOk);
-    EXPECT_STREQ(scr.textName, text.c_str());
+    EXPECT_EQ(scr.textName, text);
     EXPECT_EQ(convtest::readText(out), convtest::readText(refOut));
 }
 
@@ -867,16 +895,24 @@ TEST_F(MainWindowTest, ChoosingWhatIsNoReadableFileReportsItAndKeepsTheTextShown
     std::string out = scratch / "tune.mid";
     std::string refOut = scratch / "reference.mid";
     trvScript   scr = window->testScr;
-    std::snprintf(scr.textName, sizeof scr.textName, "%s", text.c_str());
-    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", refOut.c_str());
+    scr.textName = text;
+    scr.smfName = refOut;
     ASSERT_EQ(convertByScript(&scr), convOk);
     // A named pipe nobody writes to must not hang the window. (A folder
     // named in the dialog opens in it, so it never gets this far.)
-    for (const std::string& bad : {scratch / "missing.rag", fifo, std::string("/dev/zero")}) {
+    const struct {
+        std::string bad, why;
+    } refused[] = {
+        {scratch / "missing.rag", "No such file or directory"},
+        {fifo, "a named pipe, not a regular file"},
+        {"/dev/zero", "a character device, not a regular file"},
+    };
+    for (const auto& [bad, why] : refused) {
         SCOPED_TRACE(bad);
         chooseText(text);
         chooseText(bad);
-        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE FILE"});
+        EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT OPEN THE FILE\n\n" + bad +
+                                                         ": cannot open or read the chord text: " + why});
         EXPECT_EQ(window->StaticText->GetText(), text);
         EXPECT_STREQ(window->TextName, text.c_str());
 
@@ -922,8 +958,8 @@ TEST_F(MainWindowTest, OddChordTextsChosenThroughTheDialogsConvert) {
         desk.dialogsRun.clear();
 
         trvScript reference = initialScript();
-        std::snprintf(reference.textName, sizeof reference.textName, "%s", text.c_str());
-        std::snprintf(reference.smfName, sizeof reference.smfName, "%s", refOut.c_str());
+        reference.textName = text;
+        reference.smfName = refOut;
         ASSERT_EQ(convertByScript(&reference), convOk);
         std::string written = convtest::readText(out);
         EXPECT_FALSE(written.empty());
@@ -950,7 +986,7 @@ TEST_F(MainWindowTest, ARefusedSaveSaysWhyAsTheCommandLineDoesAndKeepsTheNameLas
         EXPECT_EQ(fileErrors(), std::vector<std::string>{"CANNOT WRITE THE SMF FILE\n\n" + c.out + ": " + c.why});
         EXPECT_EQ(window->StaticSmf->GetText(), saved);
         EXPECT_STREQ(window->SMFName, saved.c_str());
-        EXPECT_STREQ(window->testScr.smfName, saved.c_str());
+        EXPECT_EQ(window->testScr.smfName, saved);
     }
     EXPECT_EQ(convtest::readText(text), kTune);
 
@@ -966,8 +1002,8 @@ TEST_F(MainWindowTest, CancelledSaveChangesNothing) {
     desk.cancelDialog();
     window->SendCommand(CM_FILESAVE);
     EXPECT_TRUE(desk.boxes.empty());
-    EXPECT_STREQ(window->testScr.smfName, before.smfName);
-    EXPECT_STREQ(window->testScr.textName, before.textName);
+    EXPECT_EQ(window->testScr.smfName, before.smfName);
+    EXPECT_EQ(window->testScr.textName, before.textName);
     EXPECT_EQ(window->StaticSmf->GetText(), "*.MID");
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
         EXPECT_EQ(entry.path().filename(), "tune.rag");
@@ -1098,6 +1134,25 @@ TEST_F(PlayTest, PlayPlaysWhatSaveWouldWriteAndStopSilencesIt) {
     EXPECT_FALSE(std::filesystem::exists(folder / "tune.mid")) << "playing writes no MIDI file";
 }
 
+// With Loop ticked the tune goes round pass after pass; the line shows the
+// pass and, having no end, no total.
+TEST_F(PlayTest, LoopPlaysThePassesOneAfterAnother) {
+    chooseText(folder.write("short.rag", "$*TRV:Tempo=240\n|G |D7 |\n"));
+    window->CheckLoop->userToggle();
+    window->SendCommand(CM_PLAY);
+    ASSERT_TRUE(window->Playing()) << (desk.boxes.empty() ? "" : desk.boxes.front().text);
+    EXPECT_EQ(window->StaticPlaying->GetText(), "Playing count-in  0:00");
+    // A pass is 2 s after the lead-in's 1 s.
+    for (int i = 0; i < 200 && window->StaticPlaying->GetText().find("pass 3") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        window->Timer();
+    }
+    EXPECT_TRUE(window->Playing());
+    EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing bar [12] of 2, pass 3, 240 bpm  0:0[5-9]"));
+    window->SendCommand(CM_STOP);
+    EXPECT_FALSE(window->Playing());
+}
+
 TEST_F(PlayTest, ClosingTheWindowStopsTheSoundFirst) {
     chooseText(folder.write("tune.rag", "$4/4\n|G |C |D7 |G |\n"));
     window->SendCommand(CM_PLAY);
@@ -1110,6 +1165,7 @@ TEST_F(PlayTest, ClosingTheWindowStopsTheSoundFirst) {
 
 TEST_F(PlayTest, WithoutAChordTextPlayReportsIt) {
     window->SendCommand(CM_PLAY);
-    EXPECT_THAT(fileErrors(), ElementsAreArray({"CANNOT OPEN THE TEXT FILE"}));
+    EXPECT_THAT(fileErrors(), ElementsAreArray({"CANNOT OPEN THE TEXT FILE\n\nno chord text is chosen yet: Choose Text in "
+                                                "the File menu chooses one"}));
     EXPECT_FALSE(window->Playing());
 }

@@ -27,8 +27,8 @@ protected:
     std::vector<uint8_t> reference(const std::string& text, const practiceSettings& p,
                                    trvScript scr = initialScript()) {
         const std::string out = scratch / "reference.mid";
-        std::snprintf(scr.textName, sizeof scr.textName, "%s", text.c_str());
-        std::snprintf(scr.smfName, sizeof scr.smfName, "%s", out.c_str());
+        scr.textName = text;
+        scr.smfName = out;
         conversionExtras e;
         e.practice = p;
         EXPECT_EQ(convertByScript(&scr, e), convOk);
@@ -50,9 +50,12 @@ TEST_F(PracticeDialogTest, OkKeepsWhatTheControlsSayAndSmfSaveWritesIt) {
         tick(d, ID_P_MUTE + 3);
         d.item<TListBox>(ID_P_BASS)->userSelect("Walking");
         tick(d, ID_P_WINS);
+        tick(d, ID_P_VOICING);
+        EXPECT_EQ(d.item<TEdit>(ID_P_CAPO + 3), nullptr); // the fiddle has no frets
         ok(d);
     });
     const practiceSettings& p = window->Practice;
+    EXPECT_EQ(p.voicing, kVoicingPlayer);
     EXPECT_EQ(p.transpose, 2);
     EXPECT_EQ(p.capo[0], 2);
     EXPECT_EQ(p.countIn, 1);
@@ -78,6 +81,7 @@ TEST_F(PracticeDialogTest, OkKeepsWhatTheControlsSayAndSmfSaveWritesIt) {
         EXPECT_EQ(d.item<TEdit>(ID_P_TIMES)->GetText(), "3");
         EXPECT_TRUE(d.item<TCheckBox>(ID_P_MUTE + 3)->GetCheck());
         EXPECT_TRUE(d.item<TCheckBox>(ID_P_WINS)->GetCheck());
+        EXPECT_TRUE(d.item<TCheckBox>(ID_P_VOICING)->GetCheck());
         EXPECT_EQ(d.item<TListBox>(ID_P_BASS)->GetSelIndex(), 2);
         type(d, ID_P_TIMES, "5");
         d.item<TButton>(IDCANCEL)->userClick();
@@ -99,8 +103,8 @@ TEST_F(PracticeDialogTest, AllOffTheWindowWritesTheRecordsFile) {
     saveAs(scratch / "out.mid");
     trvScript scr = initialScript();
     const std::string out = scratch / "plain.mid";
-    std::snprintf(scr.textName, sizeof scr.textName, "%s", text.c_str());
-    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", out.c_str());
+    scr.textName = text;
+    scr.smfName = out;
     ASSERT_EQ(convertByScript(&scr), convOk);
     EXPECT_EQ(smftest::readFile(scratch / "out.mid"), smftest::readFile(out));
 }

@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     }
     trvScript scr = initialScript();
     conversionExtras extras;
-    std::snprintf(scr.textName, sizeof scr.textName, "%s", argv[1]);
-    std::snprintf(scr.smfName, sizeof scr.smfName, "%s", argv[2]);
+    scr.textName = argv[1];
+    scr.smfName = argv[2];
     for (int i = 3; i < argc; ++i) {
         if (!apply(scr, extras.practice, argv[i])) {
             std::fprintf(stderr, "unknown setting %s\n", argv[i]);

@@ -12,8 +12,8 @@
 
 #include "framework/controls.h"
 #include "framework/scripted_desktop.h"
-#include "ui/trv_main.h"
-#include "ui/trv_res.h"
+#include "ui/main_window.h"
+#include "ui/resources.h"
 
 class ScratchFolder {
 public:

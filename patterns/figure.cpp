@@ -1,0 +1,205 @@
+// figure.cpp -- the figure player shared by every picking pattern.
+
+#include "patterns/figure.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "conversion/band.h"
+#include "smf/note_run.h"
+#include "smf/track_writer.h"
+
+namespace fig {
+
+uint8_t noteStatus(instrument kind) {
+    const bandMember* m = memberOf(kind);
+    return static_cast<uint8_t>(0x90 | (m ? m->channel - 1 : 0));
+}
+
+namespace {
+
+// The note of each voice for the chord the role holds now.
+std::array<uint8_t, kVoices> voicedNotes(trevantRole& role) {
+    std::array<uint8_t, kVoices> notes{};
+    for (int s = S0; s <= S5; ++s) role.mString[s].GetNote(&notes[s]);
+    // Bass indices come from the chord forms (0..5); stay inside the strings
+    // whatever they hold.
+    auto bass = [&role](int16_t index) {
+        uchar note;
+        role.mString[index >= 0 && index < 12 ? index : 0].GetNote(&note);
+        return note;
+    };
+    notes[B1] = bass(role.bass1st);
+    notes[B2] = bass(role.bass2nd);
+    return notes;
+}
+
+// Whether two strings in use sound one key: a unison voicing, as the banjo's
+// D5 holds D4 on its first and second strings.
+bool holdsUnison(const trevantRole& role, const std::array<uint8_t, kVoices>& notes) {
+    const int strings = std::min<int>(role.stringNumber, S5 + 1);
+    for (int a = 0; a < strings; ++a)
+        for (int b = a + 1; b < strings; ++b)
+            if (notes[a] == notes[b]) return true;
+    return false;
+}
+
+// The rows with a key that several strings sound struck once, when the first
+// of them is, and released when the last of them is: one channel sounds one
+// note of a key at a time, never two note-ons of it at one tick.
+Figure struckOnce(const Row* begin, const Row* end, const std::array<uint8_t, kVoices>& notes) {
+    std::array<uint8_t, 128> sounding{}; // strings sounding each key
+    Figure out;
+    for (const Row* r = begin; r != end; ++r) {
+        Row kept = *r;
+        kept.what = {};
+        for (int i = 0; i < r->what.count; ++i) {
+            const Str voice = r->what.list[i];
+            uint8_t& n = sounding[notes[voice] & 0x7F];
+            const bool write = r->event == On ? n++ == 0 : n == 0 || --n == 0;
+            if (write) kept.what.add(voice);
+        }
+        out.push(kept);
+    }
+    return out;
+}
+
+int caseIndex(int steps) {
+    for (std::size_t i = 0; i < kCases.size(); ++i)
+        if (kCases[i] == steps) return static_cast<int>(i);
+    return -1;
+}
+
+struct eventsSink {
+    eventSink& out;
+    void tickUp(int16_t step) { out.tickUp(step); }
+    void row(uint8_t status, uint8_t velocity, const std::array<uint8_t, kVoices>& notes, const Strings& what) {
+        for (int i = 0; i < what.count; ++i) {
+            eventRecord rec;
+            noteRecord(rec, status, notes[what.list[i]], velocity);
+            out.event(rec);
+        }
+    }
+};
+
+struct runSink {
+    noteRun run;
+    void tickUp(int16_t step) { run.tickUp(step); }
+    // The first event of a row carries the delta; the rest come at once.
+    void row(uint8_t status, uint8_t velocity, const std::array<uint8_t, kVoices>& notes, const Strings& what) {
+        if (what.count == 0) return;
+        run.note(status, notes[what.list[0]], velocity);
+        for (int i = 1; i < what.count; ++i) run.noteNow(status, notes[what.list[i]], velocity);
+    }
+};
+
+// The rows without the strings the shape leaves silent: a strum skips them,
+// while the bass voices still play the strings they name.
+std::vector<Row> withoutMuted(const trevantRole& role, const Row* begin, const Row* end) {
+    std::vector<Row> kept;
+    for (const Row* r = begin; r != end; ++r) {
+        Row k = *r;
+        k.what = {};
+        for (int i = 0; i < r->what.count; ++i) {
+            const Str s = r->what.list[i];
+            if (s > S5 || !(role.muted >> s & 1)) k.what.add(s);
+        }
+        kept.push_back(k);
+    }
+    return kept;
+}
+
+void playKept(trevantRole& role, const Row* begin, const Row* end);
+
+// Figure f, laid out as l: its bytes copied into the writer's block with the
+// chord's notes put in, or its rows played where that cannot be.
+static_assert(noteRun::kStepBytes + LaidOut::kMaxBytes <= trackWriter::kBlockBytes, "a laid-out figure fits a block");
+
+void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
+    const std::array<uint8_t, kVoices> notes = voicedNotes(role);
+    // The laid-out bytes strike every string: a shape's muted strings or a
+    // unison are played row by row.
+    if (role.muted != 0 || holdsUnison(role, notes)) {
+        playRows(role, f.begin(), f.end());
+        return;
+    }
+    trackWriter* w = l.usable ? role.out->runTarget() : nullptr;
+    noteRun run = w ? w->reserveRun(noteRun::kStepBytes + l.size) : noteRun{nullptr, 0};
+    // Near the longest delta the rows are played, so the silence is bridged
+    // where it would be.
+    if (!run.p || run.sigma > noteRun::kMaxDelta - l.span) {
+        if (run.p) w->commitRun(run);
+        playRows(role, f.begin(), f.end());
+        return;
+    }
+    run.sigma += l.lead;
+    if (l.noteCount == 0) {
+        w->commitRun(run);
+        return;
+    }
+    // Each voice's status and note as the two bytes an event starts with.
+    const uint8_t status = noteStatus(role.instrumentName);
+    uint8_t heads[kVoices][2];
+    for (int v = 0; v < kVoices; ++v) {
+        heads[v][0] = status;
+        heads[v][1] = notes[v];
+    }
+    run.delta();
+    std::memcpy(run.p, l.bytes.data(), l.size);
+    for (std::size_t i = 0; i < l.noteCount; ++i) std::memcpy(run.p + l.notes[i].at, heads[l.notes[i].voice], 2);
+    run.p += l.size;
+    run.sigma = l.tail;
+    w->commitRun(run);
+}
+
+} // namespace
+
+void playRows(trevantRole& role, const Row* begin, const Row* end) {
+    if (role.muted != 0) {
+        const std::vector<Row> kept = withoutMuted(role, begin, end);
+        playKept(role, kept.data(), kept.data() + kept.size());
+        return;
+    }
+    playKept(role, begin, end);
+}
+
+namespace {
+
+void playKept(trevantRole& role, const Row* begin, const Row* end) {
+    const std::array<uint8_t, kVoices> notes = voicedNotes(role);
+    Figure once;
+    if (holdsUnison(role, notes) && static_cast<size_t>(end - begin) <= kMaxRows) {
+        once = struckOnce(begin, end, notes);
+        begin = once.begin();
+        end = once.end();
+    }
+    const uint8_t status = noteStatus(role.instrumentName);
+    const size_t most = static_cast<size_t>(end - begin) * (kVoices * noteRun::kEventBytes + noteRun::kStepBytes);
+    trackWriter* w = role.out->runTarget();
+    if (w && most <= trackWriter::kBlockBytes) {
+        runSink fast{w->reserveRun(most)};
+        playTo(fast, begin, end, notes, status);
+        w->commitRun(fast.run);
+        return;
+    }
+    eventsSink events{*role.out};
+    playTo(events, begin, end, notes, status);
+}
+
+} // namespace
+
+void playFigure(trevantRole& role, const Figure& f) {
+    playLaidOut(role, f, layOut(f));
+}
+
+int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& style) {
+    role.voiceChord(chrdName);
+    const int c = caseIndex(steps);
+    if (role.instrumentName == style.kind && c >= 0 && style.cases[c])
+        playLaidOut(role, *style.cases[c], style.laidOut[c]);
+    else role.out->tickUp(static_cast<int16_t>(steps));
+    return 0;
+}
+
+} // namespace fig

@@ -1,0 +1,37 @@
+// resources.h -- the program's resources: the menu "COMMANDS", the two file
+// dialogs, the one-line input dialog, the Practice dialog, the warnings
+// dialog and the icon
+// "IDI_TRVCONV".
+#pragma once
+
+#include "framework/resource.h"
+
+// Menu commands.
+enum : int {
+    CM_ABOUT      = 1,
+    CM_HELP       = 201,
+    CM_FILEOPEN   = 24330,
+    CM_FILESAVE   = 24333,
+    CM_FILESAVEAS = 24334, // bound, but no menu item sends it
+    CM_PLAY       = 24350,
+    CM_STOP       = 24351,
+    CM_PRACTICE   = 24360,
+    CM_RECENT     = 24336,
+};
+
+// Dialog layouts.
+enum : int {
+    SD_CHOOSETEXT = 32512, // file dialog "Choose Text"
+    SD_SMFSAVE    = 32513, // file dialog "SMF Save format1"
+    SD_INPUT      = 32514, // one-line input; no command opens it
+    SD_PRACTICE   = 32515, // Options > Practice...
+    SD_WARNINGS   = 32516, // a saved chart's warnings, every one
+    SD_RECENT     = 32517, // File > Recent Charts...
+};
+
+// The warnings dialog's heading and its list, one warning a line.
+enum : int { ID_W_HEAD = 4081, ID_W_LIST = 4080 };
+// The recent charts' list, the last chosen first.
+enum : int { ID_R_LIST = 4082 };
+
+const ResourceTable& trvResources();
