@@ -196,6 +196,7 @@ struct given {
     std::vector<std::vector<std::string>> mixer = std::vector<std::vector<std::string>>(std::size(kMixer));
     std::vector<std::string>              banks;
     std::vector<std::string>              capos, mutes, solos, tabs;
+    std::string                           pdfPart;
     std::string                           voicing;
     std::string                           tempo; // BPM or PERCENT%
     std::vector<std::string>              clicks; // the beats --click names, or "every"
@@ -405,9 +406,9 @@ settingOptions addSettings(CLI::App& app, request& req, given& g) {
         ->type_name("MODULE")
         ->group(settings);
     opts.tempo = app.add_option("--tempo", g.tempo,
-                                "Quarter notes per minute, 20 to 240 (default 120): the first tempo, and later "
-                                "tempo lines keep their ratio to the chart's first; or PERCENT% of every tempo of "
-                                "the chart, 25% to 400%")
+                                "Beats per minute, 20 to 240 (default 120): quarter notes; dotted quarters in "
+                                "6/8, 9/8, 12/8; half notes in 2/2. The first tempo, and later tempo lines keep "
+                                "their ratio to the chart's first; or PERCENT% of every tempo of the chart, 25% to 400%")
         ->transform(tempoChoice())
         ->type_name("BPM|PERCENT%")
         ->group(settings);
@@ -675,6 +676,17 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
                              ->type_name("FILE")
                              ->group(outputs),
                          "");
+    oneFile.emplace_back(app.add_option("--pdf", req.pdf,
+                                        "Also engrave one instrument's part, a staff and a TAB staff, into a PDF "
+                                        "with LilyPond")
+                             ->check(fileName(false))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
+    app.add_option("--pdf-part", g.pdfPart, "The instrument --pdf engraves (default banjo)")
+        ->type_name("INSTRUMENT")
+        ->needs("--pdf")
+        ->group(outputs);
     app.add_flag("--force", req.force,
                  "Replace an output file even when it is write-protected (its folder must allow it)")
         ->group(outputs);
@@ -759,6 +771,7 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
             }
             req.practice.clickBeats = clickBeats(beats);
         }
+        if (!g.pdfPart.empty()) req.pdfPart = partNamed("--pdf-part", g.pdfPart);
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
         // A percent scales the chart's tempos rather than setting one.

@@ -52,7 +52,7 @@ int partIndex(int inst) {
     return m ? static_cast<int>(m - band().data()) : -1;
 }
 
-void TrevantConvApp::clickSave(int bars, int measureTicks, uint32_t leadIn, const std::vector<uint32_t>& barEnds) {
+void TrevantConvApp::clickSave(int bars, metre m, uint32_t leadIn, const std::vector<playedBar>& tuneBars) {
     // General MIDI's wood blocks: high on the bar's first beat, low on the others.
     constexpr uint8_t kAccent = 76, kClick = 77;
     constexpr int kClickTicks = 30;
@@ -68,15 +68,16 @@ void TrevantConvApp::clickSave(int bars, int measureTicks, uint32_t leadIn, cons
         noteRecord(e, status, key, 0);
         w.event(e);
     };
-    const int beats = std::max(measureTicks / kTicksPerQuarter, 1);
+    // One click a beat: two dotted quarters in 6/8, two half notes in 2/2.
+    const int beats = std::max(m.beats(), 1);
     for (int bar = 0; bar < bars; ++bar)
         for (int beat = 0; beat < beats; ++beat) {
             click(beat == 0);
-            w.tickUp(kTicksPerQuarter - kClickTicks);
+            w.tickUp(static_cast<int16_t>(m.beatTicks() - kClickTicks));
         }
     // The tune's clicks, each at its beat or, after a bar too short for a
     // click, as soon as the one before is over.
-    uint64_t now = static_cast<uint64_t>(bars) * static_cast<uint64_t>(beats) * kTicksPerQuarter;
+    uint64_t now = static_cast<uint64_t>(bars) * static_cast<uint64_t>(beats) * static_cast<uint64_t>(m.beatTicks());
     auto waitUntil = [&w, &now](uint64_t at) {
         while (now < at) {
             const auto step = static_cast<int16_t>(std::min<uint64_t>(at - now, INT16_MAX));
@@ -84,7 +85,7 @@ void TrevantConvApp::clickSave(int bars, int measureTicks, uint32_t leadIn, cons
             now += static_cast<uint64_t>(step);
         }
     };
-    if (!barEnds.empty()) {
+    if (!tuneBars.empty()) {
         waitUntil(leadIn);
         // The count-in's volume is the channel's in the set-up; the tune's
         // clicks have their own.
@@ -95,14 +96,15 @@ void TrevantConvApp::clickSave(int bars, int measureTicks, uint32_t leadIn, cons
         }
     }
     uint64_t barStart = leadIn;
-    for (const uint32_t end : barEnds) {
-        for (uint64_t at = barStart, beat = 0; at < end && beat < kMostClickBeats; at += kTicksPerQuarter, ++beat) {
-            if (!(practice.clickBeats & (1u << beat))) continue;
+    for (const playedBar& bar : tuneBars) {
+        const uint64_t beat = static_cast<uint64_t>(std::max<int16_t>(bar.measure.beatTicks(), 1));
+        for (uint64_t at = barStart, k = 0; at < bar.end && k < kMostClickBeats; at += beat, ++k) {
+            if (!(practice.clickBeats & (1u << k))) continue;
             waitUntil(at);
-            click(beat == 0);
+            click(k == 0);
             now += kClickTicks;
         }
-        barStart = end;
+        barStart = bar.end;
     }
     w.endTrack(w);
 }

@@ -51,7 +51,9 @@ enum scanCode : int {
 // as long as the measure it is given says at each bar line.
 class ChordReader {
 public:
-    explicit ChordReader(const int16_t& measureTicks);
+    // Marks divide the bar by the beats of *beats when given (a quarter and
+    // a half note without).
+    explicit ChordReader(const int16_t& measureTicks, const metre* beats = nullptr);
 
     // Back to the start of a line and of a bar, as every pass starts.
     void reset();
@@ -72,6 +74,7 @@ public:
     int16_t nCnt = 0;   // the next character of the line
     int16_t restTicks;  // ticks left in the bar
     const int16_t* measure; // the bar's length, read at every bar line
+    const metre* beats;     // what the marks leave, read at every mark
 };
 
 // What a caller adds to the record for one conversion: none of it is part of
@@ -88,6 +91,12 @@ struct conversionExtras {
     // regular file", "No space left on device"); left empty when the result
     // says all that is known.
     std::string* detail = nullptr;
+};
+
+// A bar of the tune as played: where it ends, from the file's start, and its metre.
+struct playedBar {
+    uint32_t end;
+    metre measure;
 };
 
 // Everything one conversion needs: the settings it applies, the band's
@@ -115,6 +124,7 @@ public:
         return tempoRatio.num == tempoRatio.den ? tempo : scaledTempo(tempo, tempoRatio.num, tempoRatio.den);
     }
     int16_t fullMeasureTicks = 480;        // the bar's length where the walk stands
+    metre barMetre{};                      // the metre there, whose bar fullMeasureTicks is
     NormalSetUpData SMsetUp;               // the set-up track 1 carries
     int8_t keySig0 = 0, keySig1 = 0;       // key signature: sharps (flats < 0), minor
     std::string detail;                    // why the conversion failed, in words, if known
@@ -129,6 +139,10 @@ public:
     void setFarr(int val) { FiddleArr = static_cast<int16_t>(val); }
     void setBassArr(int val) { BassArr = static_cast<int16_t>(val); }
     void setTempo(int val) { metaTempo = static_cast<int16_t>(val); }
+    void setMetre(metre m) {
+        barMetre = m;
+        fullMeasureTicks = m.barTicks();
+    }
     int getModule() { return SoundModule; }
     int getGarr() { return GuitarArr; }
     int getBarr() { return BanjoArr; }
@@ -180,10 +194,10 @@ public:
     // Tunes every part and puts each part's capo on its strings.
     void SoftWareInitializer();
     // The clicks' track, on the percussion channel, the first beat of each
-    // bar accented: the count-in, a click on every beat of bars measures of
-    // measureTicks from tick 0; then, from leadIn, a click on the practice
-    // settings' beats of each bar of the tune, the bars ending at barEnds.
-    void clickSave(int bars, int measureTicks, uint32_t leadIn, const std::vector<uint32_t>& barEnds);
+    // bar accented: the count-in, a click on every beat of bars bars of m
+    // from tick 0; then, from leadIn, a click on the practice settings'
+    // beats of each bar of the tune as tuneBars tells them.
+    void clickSave(int bars, metre m, uint32_t leadIn, const std::vector<playedBar>& tuneBars);
 
     // The writer of the running conversion, and what the patterns write into:
     // the writer, or a filter in front of it.
