@@ -166,8 +166,9 @@ uint64_t playedBars(chordLines& text, int times);
 
 // The chord text as one pass of the walk plays it: the chart's lines for
 // settings the record wins are left out (a tempo line only at the head), and
-// repeated sections and their endings are played out. Warnings about the repeat marks go to warn, which
-// one pass alone is given, so that each is told once.
+// repeated sections and their endings are played out. Warnings about the
+// repeat marks go to warn, which one pass alone is given, so that each is
+// told once.
 class passLines {
 public:
     passLines(chordLines& text, const recordWins& wins, chartChecks* warn);
@@ -187,6 +188,12 @@ public:
     // text, or a line of a later ending, which the first time through the
     // section passed over.
     bool firstReading() const { return !replaying() || firstReplay; }
+    // The line next gave last in a repeated section: the time through it
+    // (from 1; 0 outside a section), how often it plays (known from its
+    // second time; 0 before), and the ending the line belongs to (0 the body).
+    int sectionTime() const { return replaying() ? time : recording ? 1 : 0; }
+    int sectionTimes() const { return times; }
+    int sectionEnding() const { return ending; }
     // Where the line next gave last stands in the text, as chordLines tells
     // it; a replayed line where it was read.
     int lineNumber() const { return replaying() ? section[replayAt - 1].line : text.lineNumber(); }

@@ -308,19 +308,26 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         return end;
     };
     feelBegin(0, UINT32_MAX);
-    // Where each bar of the tune ends, for the click to follow: a chord
-    // handed over at a bar line ends its bar.
+    // The conductor's time as the patterns count it, and the listener's
+    // place in the repeated sections; where each bar of the tune ends, for
+    // the click to follow: a chord handed over at a bar line ends its bar.
+    uint32_t conductorNow = static_cast<uint32_t>(leadIn);
+    sectionPlayed sectionTold;
     const bool clicking = practice.clickBeats != 0;
     std::vector<playedBar> tuneBars;
-    uint32_t conductorNow = static_cast<uint32_t>(leadIn);
     auto conductorLine = [&](const passLines& lines, bool firstTime) {
         cRead.checks = checks && firstTime ? checks.get() : nullptr;
         if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr, lines.firstReading());
+        if (listener) {
+            const sectionPlayed here{conductorNow, lines.sectionTime(), lines.sectionTimes(), lines.sectionEnding(),
+                                     lines.firstReading()};
+            if (!(here == sectionTold)) listener->section(sectionTold = here);
+        }
         metaRead(cStr);
         const auto rest = [&](int, char*, int ticks) {
+            conductorNow += static_cast<uint32_t>(ticks);
             memoUnderstandRest(SINGER, ticks);
             if (!clicking) return;
-            conductorNow += static_cast<uint32_t>(ticks);
             const char ended = cRead.nCnt > 0 ? cStr[cRead.nCnt - 1] : 0;
             if (ended == '|' || ended == '!') tuneBars.push_back({conductorNow, barMetre});
         };
