@@ -318,6 +318,13 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                            quotedText(lineText()) + " is ignored");
         return true;
     };
+    if (std::string name; trvKey == 'S' && sectionLine(str, name)) {
+        if (name.empty())
+            checks.warn(static_cast<int>(strlen("$*TRV:Section=")) + 1,
+                        "a section line names the section its bars start, as '$*TRV:Section=A'; " +
+                            quotedText(lineText()) + " names none");
+        return;
+    }
     if (const int voicing = trvKey == 'V' ? voicingLine(str) : -1; voicing != -1) {
         if (!checks.inHead())
             checks.warn(1, "a voicing line counts only at the head of the chart, before the first bar line; " +
