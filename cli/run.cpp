@@ -17,6 +17,7 @@
 #include <cstring>
 #include <thread>
 #include <iomanip>
+#include <memory>
 #include <map>
 #include <optional>
 #include <iostream>
@@ -35,6 +36,7 @@
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
+#include "notation/lilypond.h"
 #include "notation/musicxml.h"
 #include "notation/tab.h"
 #include "import/chart_writer.h"
@@ -366,6 +368,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
     if (!req.tabFile.empty()) outputs.push_back({"the tablature file", req.tabFile});
     if (!req.musicxml.empty()) outputs.push_back({"the MusicXML file", req.musicxml});
+    if (!req.pdf.empty()) outputs.push_back({"the PDF file", req.pdf});
     if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
     if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
     if (req.play && req.audioDriver == "file") outputs.push_back({"the audio file", req.audioFile});
@@ -373,6 +376,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (!req.soundfont.empty()) inputs.push_back({"the SoundFont", req.soundfont});
     const auto [problemFile, problem] = outputProblem(req, outputs, inputs, stdinIsFile ? &stdinFile : nullptr);
     if (!problem.empty()) return fail(problemFile, problem);
+    if (!req.pdf.empty() && notation::lilypondProgram().empty())
+        return fail(req.pdf, "--pdf needs LilyPond, and the program lilypond is not installed (Debian's package "
+                             "lilypond); no file written");
 
     // Standard output cannot be replaced whole: the file is made in an
     // unnamed temporary one and copied out when complete. A file only
@@ -384,7 +390,16 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     std::optional<pianoRollListener> picture;
     std::optional<notation::tabListener> tab;
     scoreOutput score;
+    std::unique_ptr<FILE, int (*)(FILE*)> lyFile(nullptr, fclose);
+    std::optional<notation::lilypondListener> part;
     listenerSet heard;
+    if (!req.pdf.empty()) {
+        lyFile.reset(notation::scratchFile());
+        if (!lyFile) return fail(req.pdf, "cannot open a scratch file");
+        std::string title = fromStdin ? inputName : baseName(input);
+        if (title.size() > 4 && title.compare(title.size() - 4, 4, ".rag") == 0) title.resize(title.size() - 4);
+        heard.add(&part.emplace(lyFile.get(), req.pdfPart, title));
+    }
     if (!req.musicxml.empty()) {
         if (!score.open(req.musicxml, req.force, why)) return fail(req.musicxml, why);
         heard.add(&*score.score);
@@ -488,6 +503,13 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     }
     if (score.score && !score.commit(fromStdin ? inputName : baseName(input), why))
         return fail(req.musicxml, "cannot write the score: " + why);
+    if (part) {
+        fileReplace file;
+        if (!part->finishInput()) return fail(req.pdf, "cannot write the part: " + part->why());
+        if (!file.open(req.pdf, {req.force}) || !file.stream()) return fail(req.pdf, file.why());
+        if (!notation::engravePdf(lyFile.get(), file.stream(), why)) return fail(req.pdf, why);
+        if (!file.commit()) return fail(req.pdf, file.why().empty() ? "cannot write the file" : file.why());
+    }
     if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
         return fail(req.svg, "cannot write the picture: " + why);
     for (const auto& [to, format] : {std::pair{req.wav, sound::soundFormat::wav},

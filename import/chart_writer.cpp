@@ -40,7 +40,7 @@ std::vector<size_t> unroll(const tune& t, std::vector<repeatTaken>* repeats, boo
     size_t pos = 0, repStart = 0;
     int pass = 1;
     bool back = false, afterJump = false, explicitOpen = false;
-    size_t segno = 0, coda = bars.size();
+    size_t segno = 0, coda = bars.size(), lastEndingEnd = bars.size();
     for (size_t i = 0; i < bars.size(); ++i) {
         if (bars[i].segno) segno = i;
         if (bars[i].coda && coda == bars.size()) coda = i;
@@ -70,6 +70,7 @@ std::vector<size_t> unroll(const tune& t, std::vector<repeatTaken>* repeats, boo
                 pos = end + 1;
                 continue;
             }
+            lastEndingEnd = end;
         }
         order.push_back(pos);
         if (afterJump && b.fine) break;
@@ -87,6 +88,15 @@ std::vector<size_t> unroll(const tune& t, std::vector<repeatTaken>* repeats, boo
             }
             explicitOpen = false;
             repStart = pos + 1;
+        }
+        // A section is done after its repeat or its last ending: a :| further on
+        // goes back to here, counting afresh. Endings right after a repeat still
+        // count its times through.
+        const bool endingsNext = pos + 1 < bars.size() && bars[pos + 1].endings;
+        if ((b.repeatEnd || pos == lastEndingEnd) && !afterJump && !endingsNext) {
+            explicitOpen = false;
+            repStart = pos + 1;
+            pass = 1;
         }
         if (b.jump != jumpKind::none && !afterJump) {
             afterJump = true;
