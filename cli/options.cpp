@@ -12,6 +12,7 @@
 
 #include "cli/names.h"
 #include "cli/settings_file.h"
+#include "conversion/lead_sheet.h"
 #include "sound/render.h"
 
 #ifndef TRV_VERSION
@@ -660,6 +661,14 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
         ->group(checking);
 
     const settingOptions setting = addSettings(app, req, g);
+    bool leadSheet = false;
+    CLI::Option* leadSheetOption =
+        app.add_flag("--lead-sheet", leadSheet,
+                     "Read the chart as a lead sheet: G/F# a chord over its bass, || a double bar, |: :| [1 [2 "
+                     "repeats and endings, % the bar before again, N.C. a rest, chord names whole in the fake "
+                     "books' spellings; wins over a $*TRV:Notation= line (--lead-sheet=false reads the chart's own "
+                     "notation)")
+            ->group("Settings (as in the main window)");
     bool noSettings = false;
     app.add_flag("--no-settings", noSettings,
                  "Read no settings file: the defaults are the built-in ones (see FILES in trv_conv(1))")
@@ -718,6 +727,7 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
         req.practice.wins.tempo = setting.tempo->count() > 0;
+        if (leadSheetOption->count() > 0) req.practice.notation = leadSheet ? kNotationLeadSheet : kNotationClassic;
         for (size_t i = 0; i < setting.styles.size(); ++i) req.practice.wins.style[i] = setting.styles[i]->count() > 0;
         // The module's number, or none given: the --module in force.
         if (listTones->count() > 0) req.listTones = toneModule.empty() ? req.scr.module : std::stoi(toneModule);
@@ -810,10 +820,17 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     for (const std::string& w : file.warnings) err << "trv_conv: " << w << "\n";
     if (taken.empty()) return status;
     const recordWins wins = req.practice.wins;
+    const int notation = req.practice.notation;
     std::vector<std::string> all = taken;
     all.insert(all.end(), args.begin(), args.end());
     const int withFile = parseOptions(all, builtIn, req, out, err, envSoundfont);
     req.practice.wins = wins;
+    // The file's notation is a default: a chart's $*TRV:Notation= line wins
+    // over it, as over the built-in one.
+    if (notation < 0 && req.practice.notation >= 0) {
+        req.practice.notationDefault = req.practice.notation;
+        req.practice.notation = notation;
+    }
     return withFile;
 }
 

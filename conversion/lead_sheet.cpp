@@ -221,6 +221,9 @@ public:
             } else if (c == '|' && at(l, i + 1) == ':') {
                 repeatStart(i);
                 i += 2;
+            } else if (c == ':' && at(l, i + 1) == '|' && endingAt(l, i + 1, number)) {
+                repeatEnd(i); // ":|2." ends the ending before at the next one's bar line
+                ++i;
             } else if (c == ':' && at(l, i + 1) == '|') {
                 const size_t n = at(l, i + 2) == '|' ? 3 : 2;
                 repeatEnd(i);
@@ -298,6 +301,7 @@ private:
     void start(size_t column, bool withBar = false) {
         piece = withBar ? "|" : "";
         pieceColumn = column;
+        afterMark = withBar;
     }
     void pad(size_t column) {
         while (pieceColumn + piece.size() < column) piece += ' ';
@@ -328,6 +332,12 @@ private:
     }
     void barLine(size_t i, char c) {
         settle();
+        if (afterMark && !holdsChords()) {
+            // A bar line after a repeat mark or an ending, blanks between,
+            // is the mark's own: it makes no empty bar.
+            start(i);
+            afterMark = false;
+        }
         pad(i);
         piece += c;
         closeBar();
@@ -399,6 +409,8 @@ private:
             else inLastEnding = true;
         } else if (number == 1) {
             insertRepeat();
+        } else if (inRepeat && ending_ > 0 && number == ending_ + 1) {
+            inLastEnding = true; // the ":|" before it left out: the ending before goes back all the same
         }
         mark("$*TRV:Ending=" + std::to_string(number), i);
         if (inRepeat) ending_ = number;
@@ -410,6 +422,7 @@ private:
     std::string piece;       // of the line being read, not yet put out
     size_t pieceColumn = 0;  // where the piece starts in the chart's line
     std::string bar, previousBar;
+    bool afterMark = false;  // the piece starts at a repeat mark's or an ending's bar line
     bool resync = false;     // the piece is longer than the chart's text: a new one at the next bar line
     bool inRepeat = false;
     int ending_ = 0;           // the ending being read; 0 none
