@@ -25,7 +25,7 @@
 #include <sstream>
 
 #include "cli/fingerings.h"
-#include "cli/listeners.h"
+#include "conversion/listener_set.h"
 #include "sound/play.h"
 #include "cli/names.h"
 #include "sound/render.h"
@@ -37,7 +37,7 @@
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
 #include "notation/lilypond.h"
-#include "notation/musicxml.h"
+#include "notation/save.h"
 #include "notation/tab.h"
 #include "import/chart_writer.h"
 #include "import/importer.h"
@@ -105,38 +105,6 @@ bool writePicture(const std::string& path, pianoRollListener& picture, const std
     }
     return true;
 }
-
-// The score, written as the walk goes on into its file, or for a .mxl into
-// a scratch file compressed into it after.
-struct scoreOutput {
-    fileReplace file;
-    FILE*       xml = nullptr;
-    bool        scratch = false; // xml is a scratch file of its own, not the output's stream
-    std::optional<notation::musicXmlListener> score;
-    ~scoreOutput() {
-        if (scratch) fclose(xml);
-    }
-    bool open(const std::string& path, bool force, std::string& why) {
-        if (!file.open(path, {force}) || !file.stream()) {
-            why = file.why().empty() ? "cannot write the file" : file.why();
-            return false;
-        }
-        scratch = notation::isCompressedName(path);
-        xml = scratch ? notation::scratchFile() : file.stream();
-        if (!xml) return scratch = false, why = "cannot open a scratch file", false;
-        score.emplace(xml);
-        return true;
-    }
-    // Titled by the chart's name.
-    bool commit(std::string title, std::string& why) {
-        if (title.size() > 4 && title.compare(title.size() - 4, 4, ".rag") == 0) title.resize(title.size() - 4);
-        if (!score->finishScore(title)) return why = score->why(), false;
-        if (scratch && !notation::writeCompressed(xml, file.stream()))
-            return why = "cannot compress the score", false;
-        if (!file.commit()) return why = file.why().empty() ? "cannot write the file" : file.why(), false;
-        return true;
-    }
-};
 
 // The sink a stream output is copied into at commit: the program's out, and
 // for the program's own standard output its descriptor, whose every write
@@ -389,20 +357,17 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     std::optional<fingeringListener> fingerings;
     std::optional<pianoRollListener> picture;
     std::optional<notation::tabListener> tab;
-    scoreOutput score;
-    std::unique_ptr<FILE, int (*)(FILE*)> lyFile(nullptr, fclose);
-    std::optional<notation::lilypondListener> part;
+    notation::scoreOutput score;
+    notation::pdfOutput part;
     listenerSet heard;
+    const std::string title = notation::chartTitle(fromStdin ? inputName : input);
     if (!req.pdf.empty()) {
-        lyFile.reset(notation::scratchFile());
-        if (!lyFile) return fail(req.pdf, "cannot open a scratch file");
-        std::string title = fromStdin ? inputName : baseName(input);
-        if (title.size() > 4 && title.compare(title.size() - 4, 4, ".rag") == 0) title.resize(title.size() - 4);
-        heard.add(&part.emplace(lyFile.get(), req.pdfPart, title));
+        if (!part.open(req.pdfPart, title, why)) return fail(req.pdf, why);
+        heard.add(part.listener());
     }
     if (!req.musicxml.empty()) {
         if (!score.open(req.musicxml, req.force, why)) return fail(req.musicxml, why);
-        heard.add(&*score.score);
+        heard.add(score.listener());
     }
     if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));
     if (req.fingerings) heard.add(&fingerings.emplace());
@@ -501,15 +466,8 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             return fail(name, "cannot write the tablature: " +
                                   (!tab->why().empty() ? tab->why() : file.why().empty() ? "write failed" : file.why()));
     }
-    if (score.score && !score.commit(fromStdin ? inputName : baseName(input), why))
-        return fail(req.musicxml, "cannot write the score: " + why);
-    if (part) {
-        fileReplace file;
-        if (!part->finishInput()) return fail(req.pdf, "cannot write the part: " + part->why());
-        if (!file.open(req.pdf, {req.force}) || !file.stream()) return fail(req.pdf, file.why());
-        if (!notation::engravePdf(lyFile.get(), file.stream(), why)) return fail(req.pdf, why);
-        if (!file.commit()) return fail(req.pdf, file.why().empty() ? "cannot write the file" : file.why());
-    }
+    if (score.listener() && !score.commit(title, why)) return fail(req.musicxml, "cannot write the score: " + why);
+    if (part.listener() && !part.commit(req.pdf, req.force, why)) return fail(req.pdf, why);
     if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
         return fail(req.svg, "cannot write the picture: " + why);
     for (const auto& [to, format] : {std::pair{req.wav, sound::soundFormat::wav},

@@ -49,8 +49,38 @@ const char* matchNumber(const char* str, const char* key, int& value) {
 
 bool isSettingsLine(const char* str) { return str[0] == '$' && str[1] == '*'; }
 
-// The measure a beat line's value sets, or 0 for a value other than 2, 3, 4.
-int measureOfBeats(int beats) { return beats >= 2 && beats <= 4 ? beats * kTicksPerQuarter : 0; }
+// The metres the band plays, for the warnings: "2/4, 3/4, ... and 2/2".
+std::string metreList() {
+    std::string all;
+    for (size_t i = 0; i < kMetres.size(); ++i)
+        all += (i == 0 ? "" : i + 1 == kMetres.size() ? " and " : ", ") + std::to_string(kMetres[i].count) + "/" +
+               std::to_string(kMetres[i].unit);
+    return all;
+}
+
+// A beat line's value: a metre written "6/8", or a count of quarters ("3",
+// as 3/4). A count of 2, 3 or 4 over a unit the band has no such metre in
+// ("3/8") is read as that many quarters, as it always was. Returns false
+// when the line holds no number.
+struct beatValue {
+    int count = 0, unit = 4;
+    bool quarters() const { return count >= 2 && count <= 4; }
+    bool known() const { return knownMetre(count, unit) || quarters(); }
+    metre value() const {
+        return {static_cast<uint8_t>(count), static_cast<uint8_t>(knownMetre(count, unit) ? unit : 4)};
+    }
+};
+bool readBeatLine(const char* str, beatValue& b) {
+    const char* rest = matchNumber(str, "$*TRV:Beat=", b.count);
+    if (!rest) return false;
+    b.unit = 4;
+    if (*rest == '/' && isdigit(static_cast<unsigned char>(rest[1]))) {
+        int unit = 0;
+        if (!matchNumber(rest, "/", unit)) return false;
+        b.unit = unit;
+    }
+    return true;
+}
 
 // One style line as it must read, whole: "$*<part>:<label>\n".
 struct styleLine {
@@ -241,15 +271,16 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
     // A metre line: "$" and a number over a number.
     int beats = 0, unit = 0;
     if (str[0] == '$' && isdigit(static_cast<unsigned char>(str[1])) && sscanf(str, "$%d/%d", &beats, &unit) == 2) {
-        const bool known = unit == 4 && measureOfBeats(beats) != 0;
-        const std::string metre = std::to_string(beats) + "/" + std::to_string(unit);
-        const std::string now = std::to_string(checks.measureTicks() / kTicksPerQuarter) + "/4";
+        const bool known = knownMetre(beats, unit);
+        const std::string written = std::to_string(beats) + "/" + std::to_string(unit);
         if (line == 1 && !known)
-            checks.warn(1, "metre " + metre + " is not one of 2/4, 3/4 and 4/4; the tune is played in 4/4");
+            checks.warn(1, "metre " + written + " is not one the band plays (" + metreList() +
+                               "); the line is a comment and the tune is played in 4/4");
         else if (line != 1)
             checks.warn(1, "a metre line counts only as the first line: this one is a comment and the bars stay " +
-                               now + "; to change the metre here write '$*TRV:Beat=" + std::to_string(beats) +
-                               "/4'" + (known ? "" : " with 2, 3 or 4 beats"));
+                               checks.metreName() +
+                               (known ? "; to change the metre here write '$*TRV:Beat=" + written + "'"
+                                      : "; the band plays " + metreList()));
         return;
     }
     if (!isSettingsLine(str)) return;
@@ -272,11 +303,12 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                                     std::to_string(std::clamp(v, 20, 240)));
         return;
     }
-    if (trvKey == 'B' && matchNumber(str, "$*TRV:Beat=", v)) {
-        if (!measureOfBeats(v))
+    if (beatValue b; trvKey == 'B' && readBeatLine(str, b)) {
+        if (!b.known())
             checks.warn(static_cast<int>(strlen("$*TRV:Beat=")) + 1,
-                        "beat " + std::to_string(v) + " is not 2, 3 or 4; the line is ignored and the bars stay " +
-                            std::to_string(checks.measureTicks() / kTicksPerQuarter) + "/4");
+                        "beat " + std::to_string(b.count) + (b.unit != 4 ? "/" + std::to_string(b.unit) : "") +
+                            " is not a metre the band plays (2, 3 or 4 quarters, or " + metreList() +
+                            "); the line is ignored and the bars stay " + checks.metreName());
         return;
     }
     if (matchNumber(str, "$*TRV:Module=", v)) return;
@@ -459,10 +491,17 @@ int TrevantConvApp::getBeat(FILE* text) {
     char first[kLineChars + 1];
     if (!chordLines(text).next(first)) first[0] = 0;
     rewind(text);
-    if (strncasecmp(first, "$3/4", 4) == 0) fullMeasureTicks = 360;
-    else if (strncasecmp(first, "$4/4", 4) == 0) fullMeasureTicks = 480;
-    else if (strncasecmp(first, "$2/4", 4) == 0) fullMeasureTicks = 240;
-    else fullMeasureTicks = 480;
+    // "$3/4" and the other simple metres as the start of the line; a compound
+    // metre or cut time only when its number ends there.
+    metre m{};
+    for (const metre& known : kMetres) {
+        const std::string head = "$" + std::to_string(known.count) + "/" + std::to_string(known.unit);
+        if (strncmp(first, head.c_str(), head.size()) != 0) continue;
+        if (known.unit != 4 && isdigit(static_cast<unsigned char>(first[head.size()]))) continue;
+        m = known;
+        break;
+    }
+    setMetre(m);
     return fullMeasureTicks;
 }
 
@@ -485,7 +524,7 @@ void TrevantConvApp::scrRead(char* str) {
         if (matchNumber(str, "$*TRV:Tempo=", v)) setTempo(v);
         break;
     case 'B':
-        if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) fullMeasureTicks = int16_t(measureOfBeats(v));
+        if (beatValue b; readBeatLine(str, b) && b.known()) setMetre(b.value());
         break;
     }
 }
@@ -510,11 +549,15 @@ void TrevantConvApp::metaRead(char* str) {
         setTempo(std::clamp(v, 20, 240));
         // The speed trainer's step for this time through.
         if (tempoShift != 0) setTempo(practice.trainedTempo(getTempo(), tempoShift));
-        writer->tempo(getTempo());
+        writer->tempo(getTempo(), barMetre.beatTicks());
     }
-    if (matchNumber(str, "$*TRV:Beat=", v) && measureOfBeats(v)) {
-        fullMeasureTicks = static_cast<int16_t>(v * kTicksPerQuarter);
-        writer->timeSignature(v);
+    if (beatValue b; readBeatLine(str, b) && b.known()) {
+        const int16_t beatBefore = barMetre.beatTicks();
+        setMetre(b.value());
+        writer->timeSignature(barMetre);
+        // The tempo counts the beat: a dotted quarter in compound time, a
+        // half note in 2/2.
+        if (barMetre.beatTicks() != beatBefore) writer->tempo(getTempo(), barMetre.beatTicks());
     }
 }
 
@@ -586,15 +629,17 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         return c == '|' ? kindChord : kindBrush;
     }
     if (kind == split) {
+        const int16_t beat = r.beats ? r.beats->markBeatTicks() : int16_t(kTicksPerQuarter);
         if (c == '/') {
-            r.chordTicks = lowerBounded(rest - 240);
-            rest = 240;
+            const int16_t half = r.beats ? r.beats->markHalfTicks() : int16_t(2 * kTicksPerQuarter);
+            r.chordTicks = lowerBounded(rest - half);
+            rest = half;
         } else if (c == ',') {
-            r.chordTicks = lowerBounded(rest - 120);
-            rest = 120;
+            r.chordTicks = lowerBounded(rest - beat);
+            rest = beat;
         } else {
-            r.chordTicks = 120;
-            rest = lowerBounded(rest - 120);
+            r.chordTicks = beat;
+            rest = lowerBounded(rest - beat);
         }
         if constexpr (Checked) r.checks->markRead<false>(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
@@ -618,7 +663,8 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
 
 } // namespace
 
-ChordReader::ChordReader(const int16_t& measureTicks) : chordTicks(0), chordAt(0), measure(&measureTicks) {
+ChordReader::ChordReader(const int16_t& measureTicks, const metre* beatsOf)
+    : chordTicks(0), chordAt(0), measure(&measureTicks), beats(beatsOf) {
     memset(chordStr, 0, sizeof chordStr);
     reset();
 }

@@ -17,6 +17,15 @@ namespace {
 // (a repeat's end, a double bar, an explicit stop) or the bar before the
 // next ending, repeat start or double bar.
 size_t endingEnd(const std::vector<writtenBar>& bars, size_t from) {
+    // An ending that a later one follows lasts to the repeat mark right before
+    // that one, across double bars and sections on the way.
+    for (size_t k = from; k + 1 < bars.size(); ++k) {
+        if (k > from && (bars[k].endings || bars[k].repeatStart)) break;
+        if (bars[k].repeatEnd) {
+            if (bars[k + 1].endings) return k;
+            break;
+        }
+    }
     for (size_t k = from; k < bars.size(); ++k) {
         const writtenBar& b = bars[k];
         if (k > from && (b.endings || b.repeatStart || b.doubleBefore)) return k - 1;
@@ -78,9 +87,13 @@ std::vector<size_t> unroll(const tune& t, std::vector<repeatTaken>* repeats, boo
             pos = coda;
             continue;
         }
+        // An ending for a later time through, after this one's repeat, asks for
+        // one time more than the repeat mark says.
+        const bool laterEnding = pos == lastEndingEnd && pos + 1 < bars.size() &&
+                                 pass < 31 && ((bars[pos + 1].endings >> (pass + 1)) & 1u);
         if (b.repeatEnd && !afterJump) {
-            if (pass < b.times) {
-                if (repeats) repeats->push_back({pos, repStart, b.times});
+            if (pass < b.times || laterEnding) {
+                if (repeats) repeats->push_back({pos, repStart, std::max(b.times, pass + 1)});
                 ++pass;
                 pos = repStart;
                 back = true;
@@ -157,8 +170,10 @@ std::vector<item> withRepeatLines(const tune& t, const std::vector<size_t>& play
         if (b.coda || b.toCodaBefore || b.toCodaAfter || (b.endings & (b.endings - 1))) return {};
     // Each section once, by its first bar.
     std::vector<repeatTaken> sections;
-    for (const repeatTaken& r : repeats)
-        if (sections.empty() || sections.back().to != r.to || sections.back().from != r.from) sections.push_back(r);
+    for (const repeatTaken& r : repeats) {
+        if (sections.empty() || sections.back().to != r.to) sections.push_back(r);
+        sections.back().times = std::max(sections.back().times, r.times);
+    }
     std::vector<std::string> before(t.bars.size() + 1), after(t.bars.size());
     size_t reach = 0;
     for (const repeatTaken& r : sections) {

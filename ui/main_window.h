@@ -15,6 +15,8 @@
 
 struct bandMember;
 class warningList;
+class importedChart;
+struct conversionExtras;
 
 // The application's name: the main window's caption, after the chart's
 // name once one is chosen ("tune.rag \u2014 TRV_CONV").
@@ -39,7 +41,7 @@ enum : int {
 
     ID_CH2 = 172, ID_CH3, ID_CH4, ID_CH5,
     ID_Sty = 180, ID_Pc, ID_Vol, ID_Pan, ID_Exp, ID_Rev, ID_Chr,
-    ID_PLAYING = 190, ID_LOOP = 191,
+    ID_PLAYING = 190, ID_LOOP = 191, ID_CHART = 192,
 };
 
 // The window in which the user sets every value of one conversion. testScr
@@ -94,8 +96,10 @@ public:
     bool Dispatch(TMessage& msg) override;
 
     // Takes name as the chord text, and shows it, if it can be opened; else
-    // reports it and keeps the text chosen before.
-    virtual void OpenFile(const char* name);
+    // reports it and keeps the text chosen before. A file of another format
+    // is imported: of several tunes the user chooses one (tune, from 0, when
+    // given, chooses it without asking).
+    virtual void OpenFile(const char* name, int tune = -1);
     // Runs the conversion into the chosen MIDI file.
     virtual void SaveFile();
     // The SMF Save dialog, then SaveFile.
@@ -125,6 +129,10 @@ public:
     // Play plays the count-in and the lead-in once, then the tune again and
     // again, each pass on the beat after the last, until Stop.
     TCheckBox* CheckLoop;
+    // The chosen chart's bars in its lines; while playing, the bar playing is
+    // marked. Choosing a bar plays from it.
+    TChartView* ChartView;
+    void HandleChartMsg(TMessage& msg);
 
     void HandleCtrlTempoMsg(TMessage& msg);
     void HandleEditTempoMsg(TMessage& msg);
@@ -145,12 +153,23 @@ private:
     void takeChartHead();
     trvScript own_{}; // the settings the user chose, before any chart's lines
     void showWarnings(const warningList& warnings);
+    // The line and the chart view show where the music is.
+    void showPosition();
+    // The chart view shows the bars of the chart chosen, as one pass plays them.
+    void showChart();
+    int  startAt_ = 0; // the tune's bar Play goes to once it has started; 0: none
 
     std::string startText_;  // the chord text the program was started with
     std::string audioDriver_; // the settings file's; $TRV_AUDIO_DRIVER wins
     windowState state_;       // what the next run starts with
     void        keepState();  // state_ takes the user's settings and is written
     std::string proposedSmf_; // what SMF Save proposes next: the chart's name as .mid, beside it
+    // The tune imported from TextName, when it is of another format.
+    std::unique_ptr<importedChart> imported_;
+    // The chord text for a conversion of the chart chosen: extras read the
+    // imported tune, imported again now. False, with the box shown, when it
+    // cannot be (heading: what could not be done).
+    bool chartInto(conversionExtras& extras, const char* heading);
     // The synthesizer, its SoundFont loaded in the background when the
     // window is set up, and the file playing.
     struct soundState;

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "cli/fingerings.h"
-#include "cli/listeners.h"
+#include "conversion/listener_set.h"
 #include "cli/svg.h"
 #include "conversion/band.h"
 #include "conversion/practice.h"
@@ -369,7 +369,7 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     notation::musicXmlListener musicxml(scoreFile.get());
     constexpr int kTabWidth = 80;
     notation::tabListener tab({}, kTabWidth);
-    cli::listenerSet heard;
+    listenerSet heard;
     for (conversionListener* l :
          std::initializer_list<conversionListener*>{&fingerings, &picture, &lasting, &musicxml, &tab})
         heard.add(l);

@@ -116,6 +116,12 @@ TEST(IrealLinks, PlayedAsTheMarksSay) {
         // A repeat with two endings keeps the chart's repeat lines.
         {"{*AT44C   |F   |N1G7   }N2C   ]",
          "$*TRV:Repeat\n|C |F |\n$*TRV:Ending=1\n|G7 |\n$*TRV:Ending=2\n|C |\n$*TRV:RepeatEnd\n"},
+        // A first ending lasts to its repeat, past a section's double bar.
+        {"{*AT44C   |N1F   ]*B[G7   }N2C   ]",
+         "$*TRV:Repeat\n|C |\n$*TRV:Ending=1\n|F |\n|G7 |\n$*TRV:Ending=2\n|C |\n$*TRV:RepeatEnd\n"},
+        // A third ending is a third time through.
+        {"{T44C   |N1F   }N2G   }N3D   ]",
+         "$*TRV:Repeat\n|C |\n$*TRV:Ending=1\n|F |\n$*TRV:Ending=2\n|G |\n$*TRV:Ending=3\n|D |\n$*TRV:RepeatEnd=3\n"},
         // Three times through, as a remark asks.
         {"{T44C   |G7  <3x> }", "$*TRV:Repeat\n|C |G7 |\n$*TRV:RepeatEnd=3\n"},
         // D.C. al Coda: through, back to the top, to the coda from the sign.
