@@ -13,18 +13,8 @@
 #include "conversion/band.h"
 #include "conversion/chord_text.h"
 #include "conversion/listener.h"
+#include "conversion/settings_line.h"
 #include "smf/track_writer.h"
-
-// The channel values a head line "$*CH<n>:<name>=" may set, as bits.
-enum channelValue : uint8_t {
-    valueProgram = 1,
-    valueVolume = 2,
-    valuePan = 4,
-    valueExpression = 8,
-    valueReverb = 16,
-    valueChorus = 32,
-    everyChannelValue = 63,
-};
 
 // Which of the record's values win over the chart's head line for the same
 // setting; a head line for any other setting applies as usual.
@@ -40,18 +30,13 @@ struct recordWins {
     bool any() const;
 };
 
-constexpr int kMaxTranspose = 11;  // semitones either way
-constexpr int kMaxCapo = 7;
-constexpr int kMaxTimes = 99;
-constexpr int kMaxCountIn = 4;
+// The practice settings' bounds, by the names the front ends use.
+constexpr int kMaxTranspose = kTransposeRange.most; // semitones either way
+constexpr int kMaxCapo = kCapoRange.most;
+constexpr int kMaxTimes = kTimesRange.most;
+constexpr int kMaxCountIn = kCountInRange.most;
 constexpr int kCountInChannel = 10; // General MIDI's percussion
-constexpr int kMinSwing = 50, kMaxSwing = 75;
-constexpr int kVoicingClassic = 0, kVoicingPlayer = 1;
-
-// What a "$*TRV:Voicing=" line says: kVoicingClassic or kVoicingPlayer for
-// "Classic" or "Player" (any case, the line's end aside), -2 for another
-// value, -1 for a line of another key.
-int voicingLine(const char* line);
+constexpr int kMinSwing = kSwingRange.least, kMaxSwing = kSwingRange.most;
 
 struct practiceSettings {
     recordWins wins;
@@ -62,7 +47,7 @@ struct practiceSettings {
     int times = 1;                      // the whole chart, 1..99 times
     int tempoStep = 0;                  // quarter notes a minute added each time through
     int tempoStepEvery = 1;             // ... once every so many times, 1..99
-    int tempoLimit = 0;                 // the speed trainer goes no further (20..240); 0: to 20 or 240
+    int tempoLimit = 0;                 // the speed trainer goes no further (within kTempoRange); 0: to its ends
     int countIn = 0;                    // bars of clicks before the band, 0..4
     int countInVolume = 100;            // the clicks' channel volume
     int swing = 50;                     // where the off-beat eighth falls, in percent of the quarter: 50..75
@@ -84,7 +69,7 @@ struct practiceSettings {
     // What the speed trainer adds to every tempo of time through time (from 0).
     int tempoShiftAt(int time) const { return time / (tempoStepEvery > 0 ? tempoStepEvery : 1) * tempoStep; }
     // tempo moved by shift, no further than the limit (a tempo already past
-    // it stays), within 20 to 240.
+    // it stays), within kTempoRange.
     int trainedTempo(int tempo, int shift) const;
 
     // The part sounds at all.

@@ -56,7 +56,7 @@ struct passStart {
     }
 };
 
-uint8_t dataByte(uint8_t v) { return std::min<uint8_t>(v, 127); }
+uint8_t dataByte(uint8_t v) { return static_cast<uint8_t>(kDataRange.nearest(v)); }
 
 // The record's channel values, as data bytes, into the set-up table.
 void takeChannels(NormalSetUpData& setUp, const trvScript& scr) {
@@ -198,9 +198,10 @@ int TrevantConvApp::readHead(chordLines& text, char* cStr) {
     passLines head(text, practice.wins, nullptr);
     int voicing = kVoicingClassic;
     while (head.next(cStr) && cStr[0] != '|') {
-        scrRead(cStr);
-        setUpRead(cStr);
-        if (const int v = voicingLine(cStr); v >= 0) voicing = v;
+        const settingsLine s = readSettingsLine(cStr);
+        passSetting(s);
+        headSetting(s);
+        if (s.kind == settingKind::voicing && s.ok()) voicing = s.value;
     }
     return voicing;
 }
@@ -261,7 +262,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         SMsetUp.Setter[uprightBass().channel - 1].PChange[1] = static_cast<uint8_t>(practice.bassProgram & 0x7F);
     if (practice.countIn > 0)
         SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
-            static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
+            static_cast<uint8_t>(kDataRange.nearest(practice.countInVolume));
     w.conductorHead(fullMeasureTicks / kTicksPerQuarter, getTempo(), keySig0, keySig1, SMsetUp);
     // Every track starts after a lead-in bar; a count-in of more than one bar
     // adds its bars to it.
@@ -344,8 +345,13 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         auto partLine = [&, checking](const passLines& lines, bool firstTime) {
             heard.lines = &lines;
             if (cStr[0] == '$') {
-                if (!checking || !firstTime || !lines.firstReading()) scrRead(cStr);
-                else if (!scrReadKnown(cStr)) checks->partSettingsLine(lines.lineNumber(), cStr);
+                const settingsLine s = readSettingsLine(cStr);
+                passSetting(s);
+                // The conductor checked the metre and "$*TRV:" lines; the
+                // others but a style line rightly written are checked here.
+                if (checking && firstTime && lines.firstReading() && familyOf(cStr) == lineFamily::other &&
+                    !(s.kind == settingKind::style && s.ok()))
+                    checks->partSettingsLine(lines.lineNumber(), cStr);
             }
             chordsOfLine(cRead, cStr, play);
         };
@@ -397,7 +403,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         // bars are as long as theirs.
         auto bassLine = [&](const passLines& lines, bool) {
             heard.lines = &lines;
-            if (cStr[0] == '$') scrRead(cStr);
+            if (cStr[0] == '$') passSetting(readSettingsLine(cStr));
             chordsOfLine(cRead, cStr, bassChord);
         };
         eachLine(nullptr, bassLine, [&](int) { start.restore(*this, cRead); });
@@ -573,7 +579,7 @@ int headByScript(trvScript* scr, const conversionExtras& extras) {
     lines.rewind();
     app.readHead(lines, cStr);
     scr->module = static_cast<int16_t>(app.getModule());
-    scr->tempo = static_cast<int16_t>(std::clamp(app.getTempo(), 20, 240));
+    scr->tempo = static_cast<int16_t>(kTempoRange.nearest(app.getTempo()));
     for (const bandMember& m : band()) scr->*m.style = static_cast<int16_t>((app.*m.getStyle)());
     for (int i = 0; i < 16; ++i) {
         const ChannelSetUpData& c = app.SMsetUp.Setter[i];

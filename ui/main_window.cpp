@@ -52,8 +52,8 @@ static_assert(columnFirstId(kStringBand - 1) + kColumnIds <= ID_CH2 &&
 constexpr uint8_t (trvScript::*kMixerFields[5])[16] = {&trvScript::Vol, &trvScript::Pan, &trvScript::Exp,
                                                        &trvScript::Rev, &trvScript::Chr};
 
-constexpr int kMixerMax = 127;
-constexpr int kTempoMin = 20, kTempoMax = 240;
+constexpr int kMixerMax = kDataRange.most;
+constexpr int kTempoMin = kTempoRange.least, kTempoMax = kTempoRange.most;
 
 constexpr unsigned kFileError = MB_OK | MB_ICONEXCLAMATION;
 

@@ -326,6 +326,20 @@ TEST(Practice, ACountInClicksEveryBeatInATrackOfItsOwnBeforeTheBand) {
     }
 }
 
+// The count-in and the lead-in bar run at the tempo the band plays, a head
+// line's beyond the range held to its end as the band's is.
+TEST(Practice, TheCountInClicksAtTheBandsTempo) {
+    practiceSettings p;
+    p.countIn = 2;
+    for (const auto& [chart, quarter] : {std::pair{"$*TRV:Tempo=300\n|G|\n", 250000u}, {"$*TRV:Tempo=5\n|G|\n", 3000000u}}) {
+        SCOPED_TRACE(chart);
+        const smftest::File f = parsed(convertWith(chart, p));
+        const auto t = tempos(f.tracks[0]);
+        ASSERT_FALSE(t.empty());
+        for (const auto& [tick, micros] : t) EXPECT_EQ(micros, quarter) << "at " << tick;
+    }
+}
+
 TEST(Practice, SwingMapsEveryQuarterPiecewiseLinearly) {
     struct tcase {
         uint32_t tick;
