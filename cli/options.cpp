@@ -194,6 +194,7 @@ struct given {
     std::vector<std::vector<std::string>> mixer = std::vector<std::vector<std::string>>(std::size(kMixer));
     std::vector<std::string>              banks;
     std::vector<std::string>              capos, mutes, solos, tabs;
+    std::string                           pdfPart;
     std::string                           voicing;
 };
 
@@ -637,6 +638,17 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
                              ->type_name("FILE")
                              ->group(outputs),
                          "");
+    oneFile.emplace_back(app.add_option("--pdf", req.pdf,
+                                        "Also engrave one instrument's part, a staff and a TAB staff, into a PDF "
+                                        "with LilyPond")
+                             ->check(fileName(false))
+                             ->type_name("FILE")
+                             ->group(outputs),
+                         "");
+    app.add_option("--pdf-part", g.pdfPart, "The instrument --pdf engraves (default banjo)")
+        ->type_name("INSTRUMENT")
+        ->needs("--pdf")
+        ->group(outputs);
     app.add_flag("--force", req.force,
                  "Replace an output file even when it is write-protected (its folder must allow it)")
         ->group(outputs);
@@ -709,6 +721,7 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
         else
             for (const std::string& name : g.tabs) req.tabParts.push_back(partNamed("--tab", name));
         req.tab = tab->count() > 0 || !req.tabFile.empty();
+        if (!g.pdfPart.empty()) req.pdfPart = partNamed("--pdf-part", g.pdfPart);
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
         req.practice.wins.tempo = setting.tempo->count() > 0;

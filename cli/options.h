@@ -31,6 +31,8 @@ struct request {
     std::vector<int>         tabParts;      // the parts --tab names; empty: those that play
     std::string              tabFile;       // --tab-file; empty: standard output
     std::string              musicxml;      // --musicxml; .mxl compressed
+    std::string              pdf;           // --pdf, engraved by LilyPond
+    int                      pdfPart = 0;   // --pdf-part, as the listener numbers parts
     bool                     force = false;  // --force: replace write-protected outputs
     bool                     quiet = false;  // --quiet: print no warnings about the chart
     bool                     strict = false; // --strict: a warning fails the conversion, and no file is written
@@ -47,7 +49,7 @@ struct request {
     // Only fingerings or tablature were asked for: no MIDI file is written.
     bool fingeringsOnly() const {
         return (fingerings || tab) && output.empty() && wav.empty() && audio.empty() && svg.empty() &&
-               musicxml.empty() && !play;
+               musicxml.empty() && pdf.empty() && !play;
     }
 };
 

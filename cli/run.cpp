@@ -17,6 +17,7 @@
 #include <cstring>
 #include <thread>
 #include <iomanip>
+#include <memory>
 #include <map>
 #include <optional>
 #include <iostream>
@@ -24,7 +25,7 @@
 #include <sstream>
 
 #include "cli/fingerings.h"
-#include "cli/listeners.h"
+#include "conversion/listener_set.h"
 #include "sound/play.h"
 #include "cli/names.h"
 #include "sound/render.h"
@@ -35,7 +36,8 @@
 #include "conversion/text_snapshot.h"
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
-#include "notation/musicxml.h"
+#include "notation/lilypond.h"
+#include "notation/save.h"
 #include "notation/tab.h"
 #include "import/chart_writer.h"
 #include "import/importer.h"
@@ -103,38 +105,6 @@ bool writePicture(const std::string& path, pianoRollListener& picture, const std
     }
     return true;
 }
-
-// The score, written as the walk goes on into its file, or for a .mxl into
-// a scratch file compressed into it after.
-struct scoreOutput {
-    fileReplace file;
-    FILE*       xml = nullptr;
-    bool        scratch = false; // xml is a scratch file of its own, not the output's stream
-    std::optional<notation::musicXmlListener> score;
-    ~scoreOutput() {
-        if (scratch) fclose(xml);
-    }
-    bool open(const std::string& path, bool force, std::string& why) {
-        if (!file.open(path, {force}) || !file.stream()) {
-            why = file.why().empty() ? "cannot write the file" : file.why();
-            return false;
-        }
-        scratch = notation::isCompressedName(path);
-        xml = scratch ? notation::scratchFile() : file.stream();
-        if (!xml) return scratch = false, why = "cannot open a scratch file", false;
-        score.emplace(xml);
-        return true;
-    }
-    // Titled by the chart's name.
-    bool commit(std::string title, std::string& why) {
-        if (title.size() > 4 && title.compare(title.size() - 4, 4, ".rag") == 0) title.resize(title.size() - 4);
-        if (!score->finishScore(title)) return why = score->why(), false;
-        if (scratch && !notation::writeCompressed(xml, file.stream()))
-            return why = "cannot compress the score", false;
-        if (!file.commit()) return why = file.why().empty() ? "cannot write the file" : file.why(), false;
-        return true;
-    }
-};
 
 // The sink a stream output is copied into at commit: the program's out, and
 // for the program's own standard output its descriptor, whose every write
@@ -366,6 +336,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (!req.svg.empty()) outputs.push_back({"the SVG file", req.svg});
     if (!req.tabFile.empty()) outputs.push_back({"the tablature file", req.tabFile});
     if (!req.musicxml.empty()) outputs.push_back({"the MusicXML file", req.musicxml});
+    if (!req.pdf.empty()) outputs.push_back({"the PDF file", req.pdf});
     if (!req.wav.empty() && req.wav != "-") outputs.push_back({"the WAV file", req.wav});
     if (!req.audio.empty() && req.audio != "-") outputs.push_back({"the sound file", req.audio});
     if (req.play && req.audioDriver == "file") outputs.push_back({"the audio file", req.audioFile});
@@ -373,6 +344,9 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     if (!req.soundfont.empty()) inputs.push_back({"the SoundFont", req.soundfont});
     const auto [problemFile, problem] = outputProblem(req, outputs, inputs, stdinIsFile ? &stdinFile : nullptr);
     if (!problem.empty()) return fail(problemFile, problem);
+    if (!req.pdf.empty() && notation::lilypondProgram().empty())
+        return fail(req.pdf, "--pdf needs LilyPond, and the program lilypond is not installed (Debian's package "
+                             "lilypond); no file written");
 
     // Standard output cannot be replaced whole: the file is made in an
     // unnamed temporary one and copied out when complete. A file only
@@ -383,11 +357,17 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     std::optional<fingeringListener> fingerings;
     std::optional<pianoRollListener> picture;
     std::optional<notation::tabListener> tab;
-    scoreOutput score;
+    notation::scoreOutput score;
+    notation::pdfOutput part;
     listenerSet heard;
+    const std::string title = notation::chartTitle(fromStdin ? inputName : input);
+    if (!req.pdf.empty()) {
+        if (!part.open(req.pdfPart, title, why)) return fail(req.pdf, why);
+        heard.add(part.listener());
+    }
     if (!req.musicxml.empty()) {
         if (!score.open(req.musicxml, req.force, why)) return fail(req.musicxml, why);
-        heard.add(&*score.score);
+        heard.add(score.listener());
     }
     if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));
     if (req.fingerings) heard.add(&fingerings.emplace());
@@ -486,8 +466,8 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             return fail(name, "cannot write the tablature: " +
                                   (!tab->why().empty() ? tab->why() : file.why().empty() ? "write failed" : file.why()));
     }
-    if (score.score && !score.commit(fromStdin ? inputName : baseName(input), why))
-        return fail(req.musicxml, "cannot write the score: " + why);
+    if (score.listener() && !score.commit(title, why)) return fail(req.musicxml, "cannot write the score: " + why);
+    if (part.listener() && !part.commit(req.pdf, req.force, why)) return fail(req.pdf, why);
     if (picture && !writePicture(req.svg, *picture, fromStdin ? inputName : baseName(input), req.force, why))
         return fail(req.svg, "cannot write the picture: " + why);
     for (const auto& [to, format] : {std::pair{req.wav, sound::soundFormat::wav},

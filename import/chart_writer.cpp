@@ -17,6 +17,15 @@ namespace {
 // (a repeat's end, a double bar, an explicit stop) or the bar before the
 // next ending, repeat start or double bar.
 size_t endingEnd(const std::vector<writtenBar>& bars, size_t from) {
+    // An ending that a later one follows lasts to the repeat mark right before
+    // that one, across double bars and sections on the way.
+    for (size_t k = from; k + 1 < bars.size(); ++k) {
+        if (k > from && (bars[k].endings || bars[k].repeatStart)) break;
+        if (bars[k].repeatEnd) {
+            if (bars[k + 1].endings) return k;
+            break;
+        }
+    }
     for (size_t k = from; k < bars.size(); ++k) {
         const writtenBar& b = bars[k];
         if (k > from && (b.endings || b.repeatStart || b.doubleBefore)) return k - 1;
@@ -40,7 +49,7 @@ std::vector<size_t> unroll(const tune& t, std::vector<repeatTaken>* repeats, boo
     size_t pos = 0, repStart = 0;
     int pass = 1;
     bool back = false, afterJump = false, explicitOpen = false;
-    size_t segno = 0, coda = bars.size();
+    size_t segno = 0, coda = bars.size(), lastEndingEnd = bars.size();
     for (size_t i = 0; i < bars.size(); ++i) {
         if (bars[i].segno) segno = i;
         if (bars[i].coda && coda == bars.size()) coda = i;
@@ -70,6 +79,7 @@ std::vector<size_t> unroll(const tune& t, std::vector<repeatTaken>* repeats, boo
                 pos = end + 1;
                 continue;
             }
+            lastEndingEnd = end;
         }
         order.push_back(pos);
         if (afterJump && b.fine) break;
@@ -77,9 +87,13 @@ std::vector<size_t> unroll(const tune& t, std::vector<repeatTaken>* repeats, boo
             pos = coda;
             continue;
         }
+        // An ending for a later time through, after this one's repeat, asks for
+        // one time more than the repeat mark says.
+        const bool laterEnding = pos == lastEndingEnd && pos + 1 < bars.size() &&
+                                 pass < 31 && ((bars[pos + 1].endings >> (pass + 1)) & 1u);
         if (b.repeatEnd && !afterJump) {
-            if (pass < b.times) {
-                if (repeats) repeats->push_back({pos, repStart, b.times});
+            if (pass < b.times || laterEnding) {
+                if (repeats) repeats->push_back({pos, repStart, std::max(b.times, pass + 1)});
                 ++pass;
                 pos = repStart;
                 back = true;
@@ -87,6 +101,15 @@ std::vector<size_t> unroll(const tune& t, std::vector<repeatTaken>* repeats, boo
             }
             explicitOpen = false;
             repStart = pos + 1;
+        }
+        // A section is done after its repeat or its last ending: a :| further on
+        // goes back to here, counting afresh. Endings right after a repeat still
+        // count its times through.
+        const bool endingsNext = pos + 1 < bars.size() && bars[pos + 1].endings;
+        if ((b.repeatEnd || pos == lastEndingEnd) && !afterJump && !endingsNext) {
+            explicitOpen = false;
+            repStart = pos + 1;
+            pass = 1;
         }
         if (b.jump != jumpKind::none && !afterJump) {
             afterJump = true;
@@ -147,8 +170,10 @@ std::vector<item> withRepeatLines(const tune& t, const std::vector<size_t>& play
         if (b.coda || b.toCodaBefore || b.toCodaAfter || (b.endings & (b.endings - 1))) return {};
     // Each section once, by its first bar.
     std::vector<repeatTaken> sections;
-    for (const repeatTaken& r : repeats)
-        if (sections.empty() || sections.back().to != r.to || sections.back().from != r.from) sections.push_back(r);
+    for (const repeatTaken& r : repeats) {
+        if (sections.empty() || sections.back().to != r.to) sections.push_back(r);
+        sections.back().times = std::max(sections.back().times, r.times);
+    }
     std::vector<std::string> before(t.bars.size() + 1), after(t.bars.size());
     size_t reach = 0;
     for (const repeatTaken& r : sections) {

@@ -28,6 +28,39 @@ std::string transposed(const std::string& name, int semitones) {
     return kSharpNames[(pitchOf(name.substr(0, rootLength)) + semitones) % 12] + name.substr(rootLength);
 }
 
+bool isVowel(char c) { return std::string_view("aeiouyAEIOUY").find(c) != std::string_view::npos; }
+
+// The syllables of a piece of lyrics as English spelling shows them: each
+// word (split at blanks and hyphens) has a syllable for each group of vowels,
+// less a silent final e ("home", not "table"), and at least one if it has a
+// letter at all.
+int syllables(std::string_view text) {
+    int count = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == '-')) ++i;
+        const size_t start = i;
+        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '-') ++i;
+        std::string word;
+        bool letter = false;
+        for (size_t k = start; k < i; ++k) {
+            const unsigned char c = static_cast<unsigned char>(text[k]);
+            if (std::isalpha(c)) word += static_cast<char>(c);
+            letter = letter || std::isalpha(c) || c >= 0x80;
+        }
+        if (!letter) continue;
+        int groups = 0;
+        for (size_t k = 0; k < word.size(); ++k)
+            if (isVowel(word[k]) && (k == 0 || !isVowel(word[k - 1]))) ++groups;
+        const size_t n = word.size();
+        if (groups > 1 && (word[n - 1] == 'e' || word[n - 1] == 'E') && !isVowel(word[n - 2]) &&
+            !(n > 2 && (word[n - 2] == 'l' || word[n - 2] == 'L') && !isVowel(word[n - 3])))
+            --groups;
+        count += std::max(groups, 1);
+    }
+    return count;
+}
+
 class songReader {
 public:
     songReader(const sourceLines& lines, importResult& result) : lines_(lines), result_(result) {}
@@ -49,6 +82,7 @@ public:
     }
 
     void finish() {
+        endLyrics();
         if (!started_) return;
         tune& t = current();
         if (std::none_of(t.bars.begin(), t.bars.end(), [](const writtenBar& b) { return !b.chords.empty(); })) {
@@ -65,7 +99,10 @@ public:
                                 " semitones higher, as they sound; --capo guitar=" + std::to_string(capo_) +
                                 " plays the written shapes");
         }
-        if (guessed_) t.warn(guessedAt_, "chords over lyrics are played a bar each: the bar lengths are guessed");
+        if (guessed_)
+            t.warn(guessedAt_, timed_ ? "chords over lyrics are played a syllable a beat of " + std::to_string(num_) + "/" +
+                                            std::to_string(den_) + ": the bar lengths are guessed"
+                                      : "chords over lyrics are played a bar each: the bar lengths are guessed");
         if (!slashBass_.empty())
             t.warn(slashAt_, "slash chords are played without their bass note (first '" + slashBass_ + "')");
         t.bars.front().doubleBefore = true;
@@ -90,6 +127,7 @@ private:
         slashBass_.clear();
         chorus_.clear();
         num_ = 4, den_ = 4;
+        timed_ = false;
     }
 
     void directive(const std::string& l, place at) {
@@ -102,6 +140,10 @@ private:
             finish();
             return;
         }
+        // A section, a chorus played again or a new metre starts on a bar line.
+        if (name == "time" || name == "chorus" || name.rfind("start_of_", 0) == 0 || name.rfind("end_of_", 0) == 0 ||
+            (name.size() == 3 && (name.rfind("so", 0) == 0 || name.rfind("eo", 0) == 0)))
+            endLyrics();
         start(at);
         tune& t = current();
         if (name == "title" || name == "t") t.title = value;
@@ -116,6 +158,7 @@ private:
                 value.size() > slash + 1 && std::all_of(value.begin() + static_cast<long>(slash) + 1, value.end(), ::isdigit)) {
                 num_ = std::max(1, std::stoi(value.substr(0, slash)));
                 den_ = std::max(1, std::stoi(value.substr(slash + 1)));
+                timed_ = true;
             } else {
                 t.warn(at, "time '" + value + "' is no metre; the song stays in " + std::to_string(num_) + "/" +
                                std::to_string(den_));
@@ -244,28 +287,81 @@ private:
         }
     }
 
-    // Chords over lyrics: [D] before the syllable it falls on; each chord a bar.
+    // Chords over lyrics: [D] before the syllable it falls on. Each chord is
+    // a bar; under a {time}, each syllable is a beat of it instead, a chord
+    // sounding from its syllable to the next chord's (one beat at least), the
+    // syllables before the first chord a lead-in the band sits out.
     void lyricLine(std::string_view text, size_t offset) {
+        size_t from = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] != '[') continue;
             const size_t close = text.find(']', i);
             if (close == std::string_view::npos) break;
             const std::string symbol = trimmed(text.substr(i + 1, close - i - 1));
             const place at = lines_.at(offset + i);
+            if (!symbol.empty() && symbol[0] == '*') { // [*text] is an annotation
+                i = close;
+                continue;
+            }
+            sung_ += syllables(text.substr(from, i - from));
+            from = close + 1;
             i = close;
-            if (symbol.empty() || symbol[0] == '*') continue; // [*text] is an annotation
+            if (symbol.empty()) continue;
             start(at);
             if (!guessed_) {
                 guessed_ = true;
                 guessedAt_ = at;
             }
-            writtenBar b;
-            b.at = at;
-            if (symbol == "N.C." || symbol == "NC" || symbol == "N.C") b.chords.push_back({"R", 1, at, ""});
-            else b.chords.push_back(chordOf(symbol, at));
-            b.chords.back().units = num_;
-            addBar(std::move(b));
+            chordIn c = symbol == "N.C." || symbol == "NC" || symbol == "N.C" ? chordIn{"R", 1, at, ""} : chordOf(symbol, at);
+            if (!timed_) {
+                writtenBar b;
+                b.at = at;
+                c.units = num_;
+                b.chords.push_back(std::move(c));
+                addBar(std::move(b));
+                continue;
+            }
+            endSung();
+            sung_ = 0;
+            sungChords_.push_back(std::move(c));
         }
+        sung_ += syllables(text.substr(std::min(from, text.size())));
+    }
+
+    // The chord sung last takes the syllables sung since it.
+    void endSung() {
+        if (!sungChords_.empty()) sungChords_.back().units = std::max(sung_, 1);
+    }
+
+    // The chords sung since the last bar line, in bars of the metre; the
+    // last bar is filled out by its last chord.
+    void endLyrics() {
+        endSung();
+        sung_ = 0;
+        writtenBar bar;
+        int filled = 0;
+        for (chordIn& c : sungChords_) {
+            int left = c.units;
+            while (left > 0) {
+                if (bar.chords.empty()) bar.at = c.at;
+                const int take = std::min(left, num_ - filled);
+                chordIn part = c;
+                part.units = take;
+                bar.chords.push_back(std::move(part));
+                filled += take;
+                left -= take;
+                if (filled == num_) {
+                    addBar(std::move(bar));
+                    bar = writtenBar{};
+                    filled = 0;
+                }
+            }
+        }
+        if (!bar.chords.empty()) {
+            bar.chords.back().units += num_ - filled;
+            addBar(std::move(bar));
+        }
+        sungChords_.clear();
     }
 
     const sourceLines& lines_;
@@ -274,6 +370,9 @@ private:
     bool               started_ = false;
     bool               skipping_ = false, inGrid_ = false, inChorus_ = false, sectionStart_ = false;
     int                num_ = 4, den_ = 4;
+    bool               timed_ = false; // a {time} gave the metre
+    std::vector<chordIn> sungChords_;  // under a {time}: the chords sung since the last bar line, each its syllables
+    int                sung_ = 0;      // the syllables since the last chord
     int                capo_ = 0;
     place              capoAt_, guessedAt_, slashAt_;
     bool               guessed_ = false;

@@ -11,88 +11,17 @@
 
 #include "conversion/band.h"
 #include "conversion/practice.h"
+#include "notation/measure.h"
 #include "notation/xml_text.h"
 
 namespace notation {
 
 namespace {
 
-constexpr int kStaffVoices = 4; // voices a staff has; the TAB staff's are 5 to 8
-constexpr int kBeat = kDivision;
 // The head's room at the start: the declaration, the title and five parts
 // fit with a margin.
 constexpr size_t kHeadRoom = 4096;
 constexpr size_t kMaxTitle = 200;
-
-// A note value: its length in ticks, its type, its dots.
-struct noteValue {
-    int         ticks;
-    const char* type;
-    int         dots;
-};
-constexpr noteValue kPlain[] = {
-    {480, "whole", 0}, {360, "half", 1}, {240, "half", 0}, {180, "quarter", 1}, {120, "quarter", 0},
-    {90, "eighth", 1}, {60, "eighth", 0}, {45, "16th", 1},  {30, "16th", 0},    {15, "32nd", 0},
-};
-// In a beat of triplets: three in the time of two.
-constexpr noteValue kTriplet[] = {{80, "quarter", 0}, {40, "eighth", 0}, {20, "16th", 0}};
-
-// One written piece of a note or rest.
-struct piece {
-    int         at, ticks; // in the bar
-    const char* type;      // nullptr: no value fits (an odd length); written without a type
-    int         dots;
-    bool        triplet, tupletStart, tupletStop;
-};
-
-// The pieces a length starting at `at` is written as: in a beat of
-// triplets, values of three in two within the beat; elsewhere the longest
-// value that fits, up to the next beat of triplets.
-std::vector<piece> piecesOf(int at, int ticks, const std::vector<bool>& tripletBeat) {
-    std::vector<piece> out;
-    auto triplets = [&](int beat) { return beat >= 0 && static_cast<size_t>(beat) < tripletBeat.size() && tripletBeat[beat]; };
-    while (ticks > 0) {
-        const int beat = at / kBeat, beatStart = beat * kBeat;
-        piece p{at, 0, nullptr, 0, false, false, false};
-        if (triplets(beat)) {
-            const int room = std::min(ticks, beatStart + kBeat - at);
-            if (at == beatStart && room == kBeat) {
-                p.ticks = kBeat;
-                p.type = "quarter";
-            } else {
-                p.triplet = true;
-                for (const noteValue& v : kTriplet)
-                    if (v.ticks <= room) {
-                        p.ticks = v.ticks;
-                        p.type = v.type;
-                        break;
-                    }
-                if (p.ticks == 0) p.ticks = room;
-                p.tupletStart = at == beatStart;
-                p.tupletStop = at + p.ticks == beatStart + kBeat;
-            }
-        } else {
-            int room = ticks;
-            for (int b = beat + 1; b * kBeat < at + ticks; ++b)
-                if (triplets(b)) {
-                    room = b * kBeat - at;
-                    break;
-                }
-            for (const noteValue& v : kPlain)
-                if (v.ticks <= room) {
-                    p.ticks = v.ticks;
-                    p.type = v.type;
-                    p.dots = v.dots;
-                    break;
-                }
-            if (p.ticks == 0) p.ticks = room;
-        }
-        out.push_back(p);
-        at += p.ticks;
-        ticks -= p.ticks;
-    }
-    return out;
-}
 
 // A key's spelling: with sharps, or with flats in a flat key.
 struct spelt {
@@ -199,13 +128,13 @@ void musicXmlListener::beginPart(const partInfo& part) {
     fprintf(out_, "<part id=\"%s\">\n", part.member->name);
 }
 
-void musicXmlListener::writeStaff(const partBar& b, const std::vector<held>& notes, int staff,
+void musicXmlListener::writeStaff(const partBar& b, const std::vector<heldNote>& notes, int staff,
                                   int voices) {
     const int ticks = b.ticks;
     const int fifths = b.fifths;
     for (int v = 1; v <= voices; ++v) {
-        std::vector<const held*> mine;
-        for (const held& h : notes)
+        std::vector<const heldNote*> mine;
+        for (const heldNote& h : notes)
             if (h.voice == v) mine.push_back(&h);
         if (mine.empty() && v > 1) continue;
         if (v > 1 || staff > 1) buf_ += ("<backup><duration>" + std::to_string(ticks) + "</duration></backup>\n");
@@ -246,11 +175,7 @@ void musicXmlListener::writeStaff(const partBar& b, const std::vector<held>& not
                            staffText + "</note>\n");
             continue;
         }
-        // Where this voice's notes leave a beat on the triplet grid.
-        std::vector<bool> tripletBeat(static_cast<size_t>(ticks / kBeat + 1), false);
-        for (const held* h : mine)
-            for (uint32_t t : {h->from, h->to})
-                if (t % kBeat == 40 || t % kBeat == 80) tripletBeat[std::min<size_t>(t / kBeat, tripletBeat.size() - 1)] = true;
+        const std::vector<bool> tripletBeat = tripletBeats(mine, ticks);
         auto rest = [&](int at, int length) {
             for (const piece& p : piecesOf(at, length, tripletBeat)) {
                 marksUpTo(p.at, p.at + p.ticks);
@@ -277,7 +202,7 @@ void musicXmlListener::writeStaff(const partBar& b, const std::vector<held>& not
                 const piece& p = pieces[k];
                 marksUpTo(p.at, p.at + p.ticks);
                 for (size_t n = i; n < j; ++n) {
-                    const held& h = *mine[n];
+                    const heldNote& h = *mine[n];
                     const spelt s = spell(h.note.key, fifths);
                     const bool tieStop = k > 0 || h.tiedIn;
                     const bool tieStart = k + 1 < pieces.size() || b.start + h.to < h.note.until;
@@ -325,56 +250,10 @@ void musicXmlListener::writeStaff(const partBar& b, const std::vector<held>& not
 }
 
 void musicXmlListener::bar(const partInfo& part, const partBar& b) {
-    const uint32_t end = b.start + static_cast<uint32_t>(b.ticks);
-    // This bar's share of every note sounding in it, by start.
-    std::vector<held> notes;
-    for (held h : carried_) {
-        h.from = 0;
-        h.to = std::min(h.note.until, end) - b.start;
-        h.tiedIn = true;
-        notes.push_back(h);
-    }
-    carried_.clear();
-    for (const partNote& n : b.notes) {
-        notes_ = true;
-        notes.push_back({n, n.at - b.start, std::min(n.until, end) - b.start, false, 0});
-    }
-    std::stable_sort(notes.begin(), notes.end(), [](const held& x, const held& y) {
-        return x.from != y.from ? x.from < y.from : x.to > y.to;
-    });
-    // Voices: a chord joins the voice of one starting and ending with it,
-    // a tied note keeps its voice, otherwise the first voice free. With every
-    // voice busy, the voice ending soonest is cut short where it starts.
-    std::array<uint32_t, kStaffVoices + 1> busyUntil{};
-    std::array<int, kStaffVoices + 1> lastOf{};
-    lastOf.fill(-1);
-    int voices = 1;
-    for (size_t i = 0; i < notes.size(); ++i) {
-        held& h = notes[i];
-        int v = 0;
-        for (int u = 1; u <= kStaffVoices && !v; ++u)
-            if (lastOf[u] >= 0 && notes[lastOf[u]].from == h.from && notes[lastOf[u]].to == h.to) v = u;
-        if (!v && h.tiedIn && h.voice >= 1 && h.voice <= kStaffVoices && busyUntil[h.voice] <= h.from) v = h.voice;
-        for (int u = 1; u <= kStaffVoices && !v; ++u)
-            if (busyUntil[u] <= h.from) v = u;
-        if (!v) {
-            v = 1;
-            for (int u = 2; u <= kStaffVoices; ++u)
-                if (busyUntil[u] < busyUntil[v]) v = u;
-            for (held& o : notes)
-                if (o.voice == v && o.to > h.from) {
-                    o.to = std::max(o.from + 1, h.from);
-                    o.note.until = b.start + o.to;
-                }
-        }
-        h.voice = v;
-        busyUntil[v] = std::max(busyUntil[v], h.to);
-        lastOf[v] = static_cast<int>(i);
-        voices = std::max(voices, v);
-        if (h.note.until > end) carried_.push_back(h);
-    }
-    // Within a voice, by start.
-    std::stable_sort(notes.begin(), notes.end(), [](const held& x, const held& y) { return x.from < y.from; });
+    std::vector<heldNote> notes;
+    const int voices = layVoices(b, carried_, notes);
+    for (const heldNote& h : notes)
+        if (!h.tiedIn) notes_ = true;
 
     buf_ += ("<measure number=\"" + std::to_string(b.number + 1) + "\">\n");
     if (b.number == 0 || b.newKey || b.newMetre) {

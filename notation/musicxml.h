@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "notation/measure.h"
 #include "notation/part_walk.h"
 
 namespace notation {
@@ -30,14 +31,7 @@ protected:
     void endPart(const partInfo& part) override;
 
 private:
-    // A note, or its part in this bar, with the voice it sounds in.
-    struct held {
-        partNote note;
-        uint32_t from, to; // in this bar
-        bool     tiedIn;   // goes on from the bar before
-        int      voice;
-    };
-    void writeStaff(const partBar& b, const std::vector<held>& notes, int staff, int voices);
+    void writeStaff(const partBar& b, const std::vector<heldNote>& notes, int staff, int voices);
 
     FILE*                 out_;
     bool                  begun_ = false;
@@ -46,7 +40,7 @@ private:
     partInfo              silent_;      // that part
     std::vector<partInfo> kept_;        // the parts that played, in order
     bool                  notes_ = false;
-    std::vector<held>     carried_; // notes going on into the next bar
+    std::vector<heldNote> carried_; // notes going on into the next bar
     std::string           shown_;   // the chord symbol shown last in the part
     std::string           buf_;     // the bar being written
     // A part played before: the chord symbols stand over the first that plays.

@@ -28,6 +28,21 @@ constexpr HelpTopic kWindowTopics[] = {
      "<Choose Text> in file menu.\r\n"
      "How to write a chord text is told\r\n"
      "in trv_chart(5)."},
+    {"Import",
+     "<Choose Text> also takes the charts of\r\n"
+     "other programs, by extension or content:\r\n"
+     "iReal Pro links (irealb://, in a text\r\n"
+     "file or a web page), ChordPro (.cho,\r\n"
+     ".chopro, .crd, .pro), ABC (.abc) and\r\n"
+     "MusicXML (.musicxml, .xml, .mxl).\r\n"
+     "Of a file with several tunes, pick one\r\n"
+     "in the list that comes up.\r\n"
+     "The file is read again at every SMF\r\n"
+     "Save and Play, as a chord text is.\r\n"
+     "What the import could not follow is\r\n"
+     "listed after SMF Save with its line\r\n"
+     "in the file. trv_chart(5) says what\r\n"
+     "is read of each format."},
     {"SMF Name",
      "Name of Standard MIDI file.\r\n"
      "Please set the file name by\r\n"

@@ -20,6 +20,7 @@
 #include "sound/play.h"
 #include "sound/render.h"
 #include "cli/options.h"
+#include "cli/run.h"
 #include "cli/settings_file.h"
 #include "conversion/band.h"
 #include "conversion/file_replace.h"
@@ -28,6 +29,7 @@
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
 #include "framework/dialog.h"
+#include "ui/chart_source.h"
 #include "ui/help_window.h"
 #include "ui/resources.h"
 
@@ -58,12 +60,22 @@ constexpr int kTempoMin = kTempoRange.least, kTempoMax = kTempoRange.most;
 constexpr unsigned kFileError = MB_OK | MB_ICONEXCLAMATION;
 
 // The warnings dialog's list: every warning on a line of its own, with its
-// place in the chart.
-std::string warningsText(const warningList& warnings) {
+// place in the chart; an imported tune's own first, in the file's order, and
+// every place one of the file imported.
+std::string warningsText(const warningList& warnings, const importedChart* imported) {
     std::string text;
-    for (const warningList::entry& w : warnings.kept)
-        text += (text.empty() ? "" : "\n") + std::string("line ") + std::to_string(w.at.line) + ", column " +
-                std::to_string(w.at.column) + ": " + w.text;
+    const auto line = [&text](chartPlace at, const std::string& what) {
+        text += (text.empty() ? "" : "\n") + std::string("line ") + std::to_string(at.line) + ", column " +
+                std::to_string(at.column) + ": " + what;
+    };
+    if (imported) {
+        std::vector<trvimport::warning> own = imported->warnings();
+        std::stable_sort(own.begin(), own.end(), [](const trvimport::warning& a, const trvimport::warning& b) {
+            return a.at.line != b.at.line ? a.at.line < b.at.line : a.at.column < b.at.column;
+        });
+        for (const trvimport::warning& w : own) line({w.at.line, w.at.column}, w.text);
+    }
+    for (const warningList::entry& w : warnings.kept) line(imported ? imported->placeInSource(w.at) : w.at, w.text);
     return text;
 }
 
@@ -283,6 +295,17 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
 
 TMyWindow::~TMyWindow() { Stop(); }
 
+bool TMyWindow::chartInto(conversionExtras& extras, const char* heading) {
+    if (!imported_) return true;
+    std::string why;
+    if (!imported_->load(TextName, imported_->index(), why)) {
+        MessageBox((std::string(heading) + "\n\n" + why).c_str(), "FILE ERROR", kFileError);
+        return false;
+    }
+    extras.textFd = imported_->rewound();
+    return true;
+}
+
 bool TMyWindow::Dispatch(TMessage& msg) {
     return respond(*this, kResponses, msg) || HandleColumnMsg(msg) || TWindow::Dispatch(msg);
 }
@@ -466,6 +489,7 @@ void TMyWindow::takeChartHead() {
     head.textName = TextName;
     conversionExtras extras;
     extras.practice = Practice;
+    if (imported_) extras.textFd = imported_->rewound();
     if (headByScript(&head, extras) != convOk) return;
     // A module without a tone table of its own is left to the chart's line.
     if (!toneTable(head.module)) head.module = own_.module;
@@ -490,7 +514,7 @@ void TMyWindow::CMFileOpen(TMessage&) {
     OpenFile(chosen);
 }
 
-void TMyWindow::OpenFile(const char* name) {
+void TMyWindow::OpenFile(const char* name, int tune) {
     std::string box;
     FILE* text = openForTest(name, "CANNOT OPEN THE FILE", box);
     if (!text) {
@@ -498,8 +522,33 @@ void TMyWindow::OpenFile(const char* name) {
         return;
     }
     std::fclose(text);
+    std::unique_ptr<importedChart> imported;
+    if (cli::importable(name)) {
+        std::vector<trvimport::tune> tunes;
+        std::string                  why;
+        if (!readTunes(name, tunes, why)) {
+            MessageBox(("CANNOT IMPORT THE FILE\n\n" + why).c_str(), "FILE ERROR", kFileError);
+            return;
+        }
+        if (tune < 0 && tunes.size() > 1) {
+            TDialog   dialog(this, SD_TUNES);
+            TListBox* list = dialog.item<TListBox>(ID_T_LIST);
+            for (size_t i = 0; i < tunes.size(); ++i) list->AddString(tuneEntry(i, tunes[i].title));
+            list->SetSelIndex(0);
+            if (GetApplication()->ExecDialog(dialog) != IDOK || list->GetSelIndex() < 0) return;
+            tune = list->GetSelIndex();
+        }
+        imported = std::make_unique<importedChart>();
+        if (!imported->load(name, static_cast<size_t>(std::max(tune, 0)), why)) {
+            MessageBox(("CANNOT IMPORT THE FILE\n\n" + why).c_str(), "FILE ERROR", kFileError);
+            return;
+        }
+    }
+    imported_ = std::move(imported);
     copyName(TextName, name);
-    StaticText->SetText(TextName);
+    StaticText->SetText(imported_ && imported_->tunes() > 1
+                            ? std::string(TextName) + "  (" + tuneEntry(imported_->index(), imported_->title()) + ")"
+                            : std::string(TextName));
     SetCaption((fileName(TextName) + " \u2014 " + kAppName).c_str());
     proposedSmf_ = midiBeside(TextName);
     takeChartHead();
@@ -566,6 +615,11 @@ void TMyWindow::SaveFile() {
     extras.practice = Practice;
     std::string detail;
     extras.detail = &detail;
+    if (!chartInto(extras, "CANNOT OPEN THE TEXT FILE")) {
+        std::fclose(text);
+        copyName(SMFName, saved);
+        return;
+    }
     int result = convertByScript(&testScr, extras);
     std::fclose(text);
     // The conversion leaves no file behind when it fails; say why rather
@@ -576,15 +630,15 @@ void TMyWindow::SaveFile() {
                                            : failureText("CANNOT WRITE THE SMF FILE", SMFName, result, detail));
     }
     StaticSmf->SetText(SMFName);
-    if (warnings.count > 0) showWarnings(warnings);
+    if (warnings.count > 0 || (imported_ && !imported_->warnings().empty())) showWarnings(warnings);
 }
 
 void TMyWindow::showWarnings(const warningList& warnings) {
     TDialog box(this, SD_WARNINGS);
+    const size_t count = warnings.count + (imported_ ? imported_->warnings().size() : 0);
     box.item<TStatic>(ID_W_HEAD)->SetText("The SMF file is saved. The chord text " + std::string(TextName) + " has " +
-                                          std::to_string(warnings.count) +
-                                          (warnings.count == 1 ? " warning:" : " warnings:"));
-    box.item<TEdit>(ID_W_LIST)->SetText(warningsText(warnings));
+                                          std::to_string(count) + (count == 1 ? " warning:" : " warnings:"));
+    box.item<TEdit>(ID_W_LIST)->SetText(warningsText(warnings, imported_.get()));
     GetApplication()->ExecDialog(box);
 }
 
@@ -636,6 +690,7 @@ void TMyWindow::Play() {
     if (loop) files.practice.times = kMaxTimes;
     std::string why, detail;
     files.detail = &detail;
+    if (!chartInto(files, "CANNOT CONVERT THE TEXT FILE")) return;
     if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file")) {
         MessageBox(("CANNOT CONVERT THE TEXT FILE\n\nthe played file: " + sound_->played->why()).c_str(), "FILE ERROR",
                    kFileError);

@@ -15,6 +15,8 @@
 
 struct bandMember;
 class warningList;
+class importedChart;
+struct conversionExtras;
 
 // The application's name: the main window's caption, after the chart's
 // name once one is chosen ("tune.rag \u2014 TRV_CONV").
@@ -94,8 +96,10 @@ public:
     bool Dispatch(TMessage& msg) override;
 
     // Takes name as the chord text, and shows it, if it can be opened; else
-    // reports it and keeps the text chosen before.
-    virtual void OpenFile(const char* name);
+    // reports it and keeps the text chosen before. A file of another format
+    // is imported: of several tunes the user chooses one (tune, from 0, when
+    // given, chooses it without asking).
+    virtual void OpenFile(const char* name, int tune = -1);
     // Runs the conversion into the chosen MIDI file.
     virtual void SaveFile();
     // The SMF Save dialog, then SaveFile.
@@ -151,6 +155,12 @@ private:
     windowState state_;       // what the next run starts with
     void        keepState();  // state_ takes the user's settings and is written
     std::string proposedSmf_; // what SMF Save proposes next: the chart's name as .mid, beside it
+    // The tune imported from TextName, when it is of another format.
+    std::unique_ptr<importedChart> imported_;
+    // The chord text for a conversion of the chart chosen: extras read the
+    // imported tune, imported again now. False, with the box shown, when it
+    // cannot be (heading: what could not be done).
+    bool chartInto(conversionExtras& extras, const char* heading);
     // The synthesizer, its SoundFont loaded in the background when the
     // window is set up, and the file playing.
     struct soundState;

@@ -120,6 +120,12 @@ ResourceTable makeResources() {
                                  {IDOK, K::Button, "&OK", 146, 100, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
                                  {IDCANCEL, K::Button, "Cancel(&C)", 204, 100, 50, 14, WS_TABSTOP},
                              }});
+    table.dialogs.push_back({SD_TUNES, "Choose Tune", 20, 24, 260, 140, kDialogFrame,
+                             {
+                                 {ID_T_LIST, K::ListBox, "", 6, 6, 248, 108, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+                                 {IDOK, K::Button, "&OK", 146, 120, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                                 {IDCANCEL, K::Button, "Cancel(&C)", 204, 120, 50, 14, WS_TABSTOP},
+                             }});
     // OK first, so that it has the focus and Enter closes the box.
     table.dialogs.push_back({SD_WARNINGS, "CHART WARNINGS", 20, 24, 300, 154, kDialogFrame,
                              {

@@ -27,11 +27,14 @@ enum : int {
     SD_PRACTICE   = 32515, // Options > Practice...
     SD_WARNINGS   = 32516, // a saved chart's warnings, every one
     SD_RECENT     = 32517, // File > Recent Charts...
+    SD_TUNES      = 32518, // the tune to import from a file of several
 };
 
 // The warnings dialog's heading and its list, one warning a line.
 enum : int { ID_W_HEAD = 4081, ID_W_LIST = 4080 };
 // The recent charts' list, the last chosen first.
 enum : int { ID_R_LIST = 4082 };
+// The tunes of a file to import, in the file's order.
+enum : int { ID_T_LIST = 4083 };
 
 const ResourceTable& trvResources();

@@ -11,8 +11,8 @@
 // the banjo's volume), the transposition, the four capos, the muted and the
 // soloed parts (bits 0 to 3), the times through, the speed step and the
 // count-in's bars (its volume the byte's upper seven bits), the swing, and
-// the humanising (bit 0; the seed the upper seven bits) and the bass's style
-// (or none), each folded into its range. Fields an input is too short for keep the window's
+// the humanising (bit 0; the seed the upper seven bits), the bass's style
+// (or none) and the voicing (or the chart's), each folded into its range. Fields an input is too short for keep the window's
 // initial values, and practice settings stay off.
 
 #include "fuzz/conversion_check.h"
@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "cli/fingerings.h"
-#include "cli/listeners.h"
+#include "conversion/listener_set.h"
 #include "cli/svg.h"
 #include "conversion/band.h"
 #include "conversion/practice.h"
@@ -113,6 +113,8 @@ void readPractice(Bytes& in, practiceSettings& p) {
     p.seed = b >> 1;
     if (!in.take(b)) return;
     p.bass = folded(b, -1, static_cast<int>(uprightBass().styles.size()) - 1);
+    if (!in.take(b)) return;
+    p.voicing = folded(b, -1, kVoicingPlayer);
 }
 
 // Every style the band can reach plays a pattern that advances its track:
@@ -367,7 +369,7 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     notation::musicXmlListener musicxml(scoreFile.get());
     constexpr int kTabWidth = 80;
     notation::tabListener tab({}, kTabWidth);
-    cli::listenerSet heard;
+    listenerSet heard;
     for (conversionListener* l :
          std::initializer_list<conversionListener*>{&fingerings, &picture, &lasting, &musicxml, &tab})
         heard.add(l);

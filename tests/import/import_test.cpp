@@ -116,6 +116,12 @@ TEST(IrealLinks, PlayedAsTheMarksSay) {
         // A repeat with two endings keeps the chart's repeat lines.
         {"{*AT44C   |F   |N1G7   }N2C   ]",
          "$*TRV:Repeat\n|C |F |\n$*TRV:Ending=1\n|G7 |\n$*TRV:Ending=2\n|C |\n$*TRV:RepeatEnd\n"},
+        // A first ending lasts to its repeat, past a section's double bar.
+        {"{*AT44C   |N1F   ]*B[G7   }N2C   ]",
+         "$*TRV:Repeat\n|C |\n$*TRV:Ending=1\n|F |\n|G7 |\n$*TRV:Ending=2\n|C |\n$*TRV:RepeatEnd\n"},
+        // A third ending is a third time through.
+        {"{T44C   |N1F   }N2G   }N3D   ]",
+         "$*TRV:Repeat\n|C |\n$*TRV:Ending=1\n|F |\n$*TRV:Ending=2\n|G |\n$*TRV:Ending=3\n|D |\n$*TRV:RepeatEnd=3\n"},
         // Three times through, as a remark asks.
         {"{T44C   |G7  <3x> }", "$*TRV:Repeat\n|C |G7 |\n$*TRV:RepeatEnd=3\n"},
         // D.C. al Coda: through, back to the top, to the coda from the sign.
@@ -247,6 +253,17 @@ TEST(ChordPro, GridsAndLyrics) {
         {"{capo: 2}\n[G]Oh [Cadd9]my\n", "|A:4 |Dadd9:4 ", 2},            // as it sounds
         {"{start_of_chorus}\n[C]La [G]la\n{end_of_chorus}\n[F]Verse\n{chorus}\n", "|C:4 |G:4 |F:4 |C:4 |G:4 ", 1},
         {"{start_of_tab}\n[Am] e|---\n{end_of_tab}\n[E]Yes\n", "|E:4 ", 1},
+        // Under a {time}, a syllable a beat: the words before the first chord
+        // are a lead-in, a chord goes on over lines and bar lines, the last
+        // bar is filled out.
+        {"{time: 4/4}\nSwing [D]low, sweet [G]chari[D]ot, comin' for to\ncarry me [A7]home\n",
+         "|D:2 G:2 |D:4 |D:4 |A7:4 ", 1},
+        {"{time: 3/4}\nShe [G]was a fish [Em]monger\nbut [Am]sure\n", "|G:3 |Em:3 |Am:3 ", 1},
+        // A silent final e, a final -le; a chord on no syllable has a beat.
+        {"{time: 4/4}\n[C]table [G]home [D][E]\n", "|C:2 G:1 D:1 |E:4 ", 1},
+        // Sections start on a bar line; 6/8 counts eighths.
+        {"{time: 6/8}\n[D]one two [A]three\n{start_of_chorus}\n[G]four five six seven\n{end_of_chorus}\n{chorus}\n",
+         "|D:2 A:4 |G:6 |G:6 ", 1},
     };
     for (const auto& c : cases) {
         importResult r = readChordPro(c.song);
@@ -301,14 +318,8 @@ std::map<long, std::set<int>> accompaniment(const std::string& file, int n) {
 
 // Every tune of the shared ABC files: the chord our reading has sounding at
 // each note of abc2midi's accompaniment (its gchord defaults) is a chord
-// whose root (or slash bass) abc2midi sounds there. The tunes listed part
-// from abc2midi's timing late in the tune, after repeats that start with a
-// lead-in bar; not yet explained, so they are reported, not failed.
+// whose root (or slash bass) abc2midi sounds there.
 TEST(AbcTunes, ChordsSoundWhereAbc2midiPlaysThem) {
-    const std::set<std::pair<std::string, int>> notYetExplained = {
-        {"reelsa-c.abc", 15}, {"reelsa-c.abc", 52}, {"reelsa-c.abc", 65}, {"reelsa-c.abc", 71},
-        {"reelsa-c.abc", 72}, {"reelsa-c.abc", 75}, {"reelsa-c.abc", 76}, {"reelsa-c.abc", 77},
-        {"reelsa-c.abc", 79}, {"reelsa-c.abc", 80}};
     if (system("command -v abc2midi >/dev/null && command -v midicsv >/dev/null") != 0)
         GTEST_SKIP() << "abc2midi or midicsv is not installed (scripts/setup-debian.sh installs them)";
     for (const char* name : {"reelsa-c.abc", "waltzes.abc"}) {
@@ -359,8 +370,7 @@ TEST(AbcTunes, ChordsSoundWhereAbc2midiPlaysThem) {
             std::ostringstream why;
             why << name << " X:" << numbers[i] << " " << t.title << ": " << wrong << " of " << theirs.size()
                 << " differ, first " << first;
-            if (notYetExplained.count({name, numbers[i]})) std::cout << "differs: " << why.str() << "\n";
-            else ADD_FAILURE() << why.str();
+            ADD_FAILURE() << why.str();
         }
         std::cout << name << ": " << matched << " of " << r.tunes.size() << " tunes equal\n";
     }
@@ -378,6 +388,13 @@ TEST(AbcTunes, ChordsOnTheBeatsOfTheirNotes) {
         // Repeats and endings.
         {"M:2/4\nL:1/8\nK:D\n|:\"D\"d4|[1\"A\"a4:|[2\"G\"g4||\n",
          "$*TRV:Repeat\n|D |\n$*TRV:Ending=1\n|A |\n$*TRV:Ending=2\n|G |\n$*TRV:RepeatEnd\n"},
+        // A second part closed by :| with no |: repeats from the end of the first.
+        {"M:2/4\nL:1/8\nK:D\n\"D\"d4|\"A\"a4:|\"G\"g4|\"D\"d4:|\n",
+         "$*TRV:Repeat\n|D |A |\n$*TRV:RepeatEnd\n$*TRV:Repeat\n|G |D |\n$*TRV:RepeatEnd\n"},
+        // After the last ending, a part's own :| repeats it again.
+        {"M:2/4\nL:1/8\nK:D\n|:\"D\"d4|[1\"A\"a4:|[2\"G\"g4||\"E\"e4|\"A\"a4:|\n",
+         "$*TRV:Repeat\n|D |\n$*TRV:Ending=1\n|A |\n$*TRV:Ending=2\n|G |\n$*TRV:RepeatEnd\n"
+         "$*TRV:Repeat\n|E |A |\n$*TRV:RepeatEnd\n"},
         // The P: order of the parts.
         {"M:3/4\nL:1/4\nP:BA\nK:G\nP:A\n\"G\"G3|\nP:B\n\"D\"D3|\n", "|D |\n|G |\n"},
         // 6/8 in two beats; an unknown chord warned and left out.

@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli/listeners.h"
+#include "conversion/listener_set.h"
 #include "conversion/trv_conv.h"
 #include "notation/charts.h"
 #include "notation/musicxml.h"
@@ -104,7 +104,7 @@ std::string scoreOf(const engraved& c, const std::string& dir, notationtest::rec
     const std::string path = dir + "/score.musicxml";
     FILE* file = fopen(path.c_str(), "w+b");
     notation::musicXmlListener score(file);
-    cli::listenerSet heard;
+    listenerSet heard;
     heard.add(&score);
     heard.add(walked);
     conversionExtras extras;

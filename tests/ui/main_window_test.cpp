@@ -639,7 +639,10 @@ TEST_F(MainWindowTest, FileDialogsListChordTextsAndProposeTheMidiFileBesideTheCh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chart);
-        const std::string chart = scratch.write(c.chart, kTune);
+        // A ChordPro file is imported, and must be one.
+        const std::string chart = scratch.write(c.chart, std::string(c.chart).ends_with(".cho")
+                                                             ? "{start_of_grid}\n| G . . . | C . . . |\n{end_of_grid}\n"
+                                                             : kTune);
         chooseText(chart);
         std::string name, folder;
         desk.dialogAnswers.push_back([&](TDialog& d) {

@@ -255,6 +255,21 @@ moved=$(compare -metric AE "$work/client-before.png" "$work/client-after.png" nu
 [ "${moved%% *}" = 0 ] || fail "resizing moved the controls ($moved pixels differ)"
 timeout 5 xdotool windowsize "$main_id" 592 332
 
+# ---------------------------------------------------------------- import
+
+# A file of two ABC tunes: Choose Tune lists them, Down and Enter pick the
+# second, and SMF Save writes it.
+printf 'X:1\nT:First\nK:G\nL:1/4\n"G"GABc|"D7"dcBA|\n\nX:2\nT:Second\nM:3/4\nK:D\nL:1/4\n"D"DFA|"A7"EGB|\n' > "$work/reels.abc"
+choose "$work/reels.abc"
+focus '^Choose Tune$'
+import -window root "$screens/choose-tune.png"
+keys Down Return
+within 5 gone '^Choose Tune$' || fail "Enter did not close Choose Tune"
+within 5 shown '^reels\.abc .* TRV_CONV$' || fail "the caption does not name the file imported"
+save_as "$work/reels.mid"
+within 10 test -s "$work/reels.mid" || fail "no MIDI file written from the imported tune"
+grep -q "$(printf 'messagebox\t')" <(tail -n 2 "$trace") && fail "a message box came up for the imported tune"
+
 # ---------------------------------------------------------------- practice
 
 # Options > Practice... from the keyboard: Transpose has the focus, Tab goes

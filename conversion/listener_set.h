@@ -1,13 +1,12 @@
-// listeners.h -- several listeners of one walk, heard as one: the
-// fingerings and the picture of a request listen to the same conversion.
+// listener_set.h -- several listeners of one walk, heard as one: the
+// fingerings, the picture and the notation of a request listen to the same
+// conversion.
 #pragma once
 
 #include <algorithm>
 #include <vector>
 
 #include "conversion/listener.h"
-
-namespace cli {
 
 class listenerSet : public conversionListener {
 public:
@@ -48,5 +47,3 @@ public:
 private:
     std::vector<conversionListener*> all_;
 };
-
-} // namespace cli

@@ -1,0 +1,44 @@
+// lilypond.h -- one part of the band as LilyPond input, a staff and a
+// TabStaff, and that input engraved into a PDF by LilyPond.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "notation/measure.h"
+#include "notation/part_walk.h"
+
+namespace notation {
+
+class lilypondListener : public partWalk {
+public:
+    // Writes the part numbered part (as chordPlayed numbers them), titled
+    // title, into out as the walk goes on.
+    lilypondListener(FILE* out, int part, std::string title);
+    // After the walk. False, with why(), when nothing of the part was heard.
+    bool finishInput();
+
+protected:
+    void beginPart(const partInfo& part) override;
+    void bar(const partInfo& part, const partBar& b) override;
+    void endPart(const partInfo& part) override;
+
+private:
+    FILE*                 out_;
+    int                   part_;
+    std::string           title_;
+    bool                  mine_ = false, written_ = false;
+    std::vector<heldNote> carried_;
+    std::string           buf_;
+};
+
+// The program that engraves LilyPond input, looked for on PATH; empty when
+// it is not installed.
+std::string lilypondProgram();
+
+// Engraves the LilyPond input in ly into a PDF copied into out. False with
+// why (LilyPond's own messages, when it failed).
+bool engravePdf(FILE* ly, FILE* out, std::string& why);
+
+} // namespace notation
