@@ -381,7 +381,8 @@ settingOptions addSettings(CLI::App& app, request& req, given& g) {
         ->transform(moduleChoice())
         ->type_name("MODULE")
         ->group(settings);
-    opts.tempo = app.add_option("--tempo", req.scr.tempo, "Quarter notes per minute, " + spanOf(kTempoRange) + " (default 120)")
+    opts.tempo = app.add_option("--tempo", req.scr.tempo, "Beats per minute, " + spanOf(kTempoRange) +
+                                " (default 120): quarter notes; dotted quarters in 6/8, 9/8, 12/8; half notes in 2/2")
         ->transform(tempoChoice())
         ->type_name("BPM")
         ->group(settings);

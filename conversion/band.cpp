@@ -17,7 +17,8 @@ constexpr styleEntry kBanjo[] = {
     {"Back Up", &R::easyBackUp,
      "a bass note on the fourth string answered by pinched high strings; quiet back-up behind a singer or a fiddle tune"},
     {"Trv Role", &R::easyRole,
-     "a three-finger roll in eighth notes; the driving bluegrass sound for reels and breakdowns in 2/4 or 4/4"},
+     "a three-finger roll in eighth notes; the driving bluegrass sound for reels and breakdowns in 2/4 or 4/4, "
+     "and in 6/8, 9/8 and 12/8 the jig roll, a forward roll in triplets with the thumb on the beat"},
     {"Trv Role 4", &R::easyRole4,
      "the roll in sixteenths, twice as busy; fast breakdowns, or slow tunes that want motion"},
     {"Old Time", &R::easyOldTime,
@@ -27,7 +28,8 @@ constexpr styleEntry kBanjo[] = {
     {"Slow Back", &R::easySlowBack,
      "short chops of the long strings on the beats; waltzes and slow songs in 3/4 or 4/4"},
     {"Jig", &R::easyBanjoJig,
-     "short chops in the jig's lilt; jigs and slip-jig-like tunes written in 2/4 or 3/4"},
+     "short chops in the jig's lilt: in 6/8, 9/8 and 12/8 on the first and third eighths of every beat, long-short; "
+     "jigs and slip jigs, also written in 2/4 or 3/4 (a chop on every beat)"},
 };
 
 // The guitar has no rest style.
@@ -57,7 +59,8 @@ constexpr styleEntry kGuitar[] = {
     {"Happy", &R::easyHappyPop,
      "bright six-string strums with a skip; upbeat pop and sing-along songs"},
     {"Jig", &R::easyJig,
-     "an accented down stroke and a light up stroke on each beat; jigs and waltzes with a lilt"},
+     "an accented down stroke and a light one on each beat; in 6/8, 9/8 and 12/8 the jig strum, down, up, down on "
+     "the eighths of every beat with the beat accented; jigs and waltzes with a lilt"},
     {"Beat Stroke", &R::easyBeatStroke,
      "the bass and the three highest strings struck together on each beat; a steady march-like pulse"},
     {"Full Stroke", &R::easyFullStroke,

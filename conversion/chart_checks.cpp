@@ -231,8 +231,10 @@ void chartChecks::anyMarkRead(char c, int at, int ticks, int rest, const char* n
     const bool noLength = ticks < 0 || (ticks == 0 && pending[0] != 0);
     if (handed && !barOverfilled && (noLength || rest < 0)) {
         barOverfilled = true;
+        const metre m = metreNow();
         const std::string lead = "the bar is over-filled: its marks ask for more than the " +
-                                 std::to_string(measureTicks() / kTicksPerQuarter) + " beats it holds";
+                                 std::to_string(m.beats()) + (m.compound() ? " dotted-quarter" : m.unit == 2 ? " half-note" : "") +
+                                 " beats it holds";
         hold(markColumn, lead + (noLength ? ", so " + quotedText(name) + " here is played with no length"
                                           : ", so it lasts longer than its metre"));
     }

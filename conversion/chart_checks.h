@@ -12,6 +12,7 @@
 
 #include "conversion/listener.h"
 #include "conversion/settings_line.h"
+#include "smf/metre.h"
 
 class chartChecks;
 
@@ -21,10 +22,16 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line);
 
 class chartChecks {
 public:
-    // measure: the bar's length where the walk stands, which the warnings quote.
-    chartChecks(conversionListener& l, const int16_t& measure)
-        : listener(l), measure(&measure), wanted(l.warningsWanted()) {}
+    // measure: the bar's length where the walk stands, and beats its metre,
+    // which the warnings quote (4/4 without).
+    chartChecks(conversionListener& l, const int16_t& measure, const metre* beats = nullptr)
+        : listener(l), measure(&measure), beats(beats), wanted(l.warningsWanted()) {}
     int measureTicks() const { return *measure; }
+    metre metreNow() const { return beats ? *beats : metre{static_cast<uint8_t>(*measure / kTicksPerQuarter), 4}; }
+    // "6/8" for the metre in force.
+    std::string metreName() const {
+        return std::to_string(metreNow().count) + "/" + std::to_string(metreNow().unit);
+    }
 
     // Before the scanner reads a line piece: line from 1, column of its first
     // character from 0. Ends the piece before and checks a settings line.
@@ -156,6 +163,7 @@ private:
 
     conversionListener& listener;
     const int16_t* measure;
+    const metre* beats;
     int  firstBarLine = 0;         // the line the head ends at; 0: not yet read
     int  line = 0;
     int  column = 0;               // of the current piece

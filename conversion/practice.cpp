@@ -46,14 +46,15 @@ int partIndex(int inst) {
     return m ? static_cast<int>(m - band().data()) : -1;
 }
 
-void TrevantConvApp::countInSave(int bars, int measureTicks) {
+void TrevantConvApp::countInSave(int bars, metre m) {
     // General MIDI's wood blocks: high on the bar's first beat, low on the others.
     constexpr uint8_t kAccent = 76, kClick = 77;
     constexpr int kClickTicks = 30;
     constexpr uint8_t status = 0x90 | (kCountInChannel - 1);
     trackWriter& w = *writer;
     w.beginTrack();
-    const int beats = std::max(measureTicks / kTicksPerQuarter, 1);
+    // One click a beat: two dotted quarters in 6/8, two half notes in 2/2.
+    const int beats = std::max(m.beats(), 1);
     for (int bar = 0; bar < bars; ++bar)
         for (int beat = 0; beat < beats; ++beat) {
             const uint8_t key = beat == 0 ? kAccent : kClick;
@@ -63,7 +64,7 @@ void TrevantConvApp::countInSave(int bars, int measureTicks) {
             w.tickUp(kClickTicks);
             noteRecord(e, status, key, 0);
             w.event(e);
-            w.tickUp(kTicksPerQuarter - kClickTicks);
+            w.tickUp(static_cast<int16_t>(m.beatTicks() - kClickTicks));
         }
     w.endTrack(w);
 }

@@ -141,6 +141,15 @@ void checkUnknownKey(const std::string& text, chartChecks& checks) {
 
 std::string range(valueRange r) { return std::to_string(r.least) + " to " + std::to_string(r.most); }
 
+// The metres the band plays, for the warnings: "2/4, 3/4, ... and 2/2".
+std::string metreList() {
+    std::string all;
+    for (size_t i = 0; i < kMetres.size(); ++i)
+        all += (i == 0 ? "" : i + 1 == kMetres.size() ? " and " : ", ") + std::to_string(kMetres[i].count) + "/" +
+               std::to_string(kMetres[i].unit);
+    return all;
+}
+
 } // namespace
 
 void checkSettingsLine(const char* str, chartChecks& checks, int line) {
@@ -152,7 +161,6 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         return text;
     };
-    const auto bars = [&checks] { return std::to_string(checks.measureTicks() / kTicksPerQuarter) + "/4"; };
     switch (s.fault) {
     case settingFault::notANumber:
         checks.warn(s.column, "the value in " + quotedText(lineText()) + " is not a number; the line is ignored");
@@ -176,14 +184,16 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
     };
     switch (s.kind) {
     case settingKind::metre: {
-        const bool known = s.unit == 4 && measureOfBeats(s.value) != 0;
-        const std::string metre = std::to_string(s.value) + "/" + std::to_string(s.unit);
+        const bool known = knownMetre(s.value, s.unit);
+        const std::string written = std::to_string(s.value) + "/" + std::to_string(s.unit);
         if (line == 1 && !known)
-            checks.warn(1, "metre " + metre + " is not one of 2/4, 3/4 and 4/4; the tune is played in 4/4");
+            checks.warn(1, "metre " + written + " is not one the band plays (" + metreList() +
+                               "); the line is a comment and the tune is played in 4/4");
         else if (line != 1)
             checks.warn(1, "a metre line counts only as the first line: this one is a comment and the bars stay " +
-                               bars() + "; to change the metre here write '$*TRV:Beat=" + std::to_string(s.value) +
-                               "/4'" + (known ? "" : " with 2, 3 or 4 beats"));
+                               checks.metreName() +
+                               (known ? "; to change the metre here write '$*TRV:Beat=" + written + "'"
+                                      : "; the band plays " + metreList()));
         return;
     }
     case settingKind::tempo:
@@ -192,9 +202,10 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                                       "; played at " + std::to_string(kTempoRange.nearest(s.value)));
         return;
     case settingKind::beat:
-        if (!measureOfBeats(s.value))
-            checks.warn(s.column, "beat " + std::to_string(s.value) +
-                                      " is not 2, 3 or 4; the line is ignored and the bars stay " + bars());
+        if (!metreOfBeat(s))
+            checks.warn(s.column, "beat " + std::to_string(s.value) + (s.unit != 4 ? "/" + std::to_string(s.unit) : "") +
+                                      " is not a metre the band plays (2, 3 or 4 quarters, or " +
+                                      metreList() + "); the line is ignored and the bars stay " + checks.metreName());
         return;
     case settingKind::module:
         checks.warn(1, "a module line changes nothing in the file: the module is chosen with --module or in the "
@@ -334,7 +345,7 @@ int TrevantConvApp::getBeat(FILE* text) {
     char first[kLineChars + 1];
     if (!chordLines(text).next(first)) first[0] = 0;
     rewind(text);
-    fullMeasureTicks = static_cast<int16_t>(measureOfMetre(readSettingsLine(first)));
+    setMetre(metreOfFirstLine(readSettingsLine(first)));
     return fullMeasureTicks;
 }
 
@@ -345,7 +356,7 @@ void TrevantConvApp::passSetting(const settingsLine& s) {
     case settingKind::tempo: setTempo(kTempoRange.nearest(s.value)); break;
     case settingKind::module: setModule(s.value); break;
     case settingKind::beat:
-        if (const int measure = measureOfBeats(s.value)) fullMeasureTicks = static_cast<int16_t>(measure);
+        if (const std::optional<metre> m = metreOfBeat(s)) setMetre(*m);
         break;
     default: break;
     }
@@ -370,10 +381,14 @@ void TrevantConvApp::metaRead(char* str) {
         setTempo(kTempoRange.nearest(s.value));
         // The speed trainer's step for this time through.
         if (tempoShift != 0) setTempo(practice.trainedTempo(getTempo(), tempoShift));
-        writer->tempo(getTempo());
-    } else if (s.kind == settingKind::beat && measureOfBeats(s.value)) {
-        fullMeasureTicks = static_cast<int16_t>(measureOfBeats(s.value));
-        writer->timeSignature(s.value);
+        writer->tempo(getTempo(), barMetre.beatTicks());
+    } else if (const std::optional<metre> m = s.kind == settingKind::beat ? metreOfBeat(s) : std::nullopt) {
+        const int16_t beatBefore = barMetre.beatTicks();
+        setMetre(*m);
+        writer->timeSignature(barMetre);
+        // The tempo counts the beat: a dotted quarter in compound time, a
+        // half note in 2/2.
+        if (barMetre.beatTicks() != beatBefore) writer->tempo(getTempo(), barMetre.beatTicks());
     }
 }
 
@@ -423,15 +438,17 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
         return c == '|' ? kindChord : kindBrush;
     }
     if (kind == split) {
+        const int16_t beat = r.beats ? r.beats->markBeatTicks() : int16_t(kTicksPerQuarter);
         if (c == '/') {
-            r.chordTicks = lowerBounded(rest - 240);
-            rest = 240;
+            const int16_t half = r.beats ? r.beats->markHalfTicks() : int16_t(2 * kTicksPerQuarter);
+            r.chordTicks = lowerBounded(rest - half);
+            rest = half;
         } else if (c == ',') {
-            r.chordTicks = lowerBounded(rest - 120);
-            rest = 120;
+            r.chordTicks = lowerBounded(rest - beat);
+            rest = beat;
         } else {
-            r.chordTicks = 120;
-            rest = lowerBounded(rest - 120);
+            r.chordTicks = beat;
+            rest = lowerBounded(rest - beat);
         }
         if constexpr (Checked) r.checks->markRead<false>(c, pos, r.chordTicks, rest, r.chordStr);
         ++pos;
@@ -455,7 +472,8 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
 
 } // namespace
 
-ChordReader::ChordReader(const int16_t& measureTicks) : chordTicks(0), chordAt(0), measure(&measureTicks) {
+ChordReader::ChordReader(const int16_t& measureTicks, const metre* beatsOf)
+    : chordTicks(0), chordAt(0), measure(&measureTicks), beats(beatsOf) {
     memset(chordStr, 0, sizeof chordStr);
     reset();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -22,11 +23,10 @@ const channelKey kChannelKeys[6] = {
     {"Chr", valueChorus, [](ChannelSetUpData& c) { return &c.Chorus[2]; }},
 };
 
-int measureOfBeats(int beats) { return kBeatsRange.holds(beats) ? beats * kTicksPerQuarter : 0; }
-
-int measureOfMetre(const settingsLine& first) {
-    const int measure = first.kind == settingKind::metre && first.unit == 4 ? measureOfBeats(first.value) : 0;
-    return measure != 0 ? measure : 4 * kTicksPerQuarter;
+std::optional<metre> metreOfBeat(const settingsLine& beat) {
+    if (knownMetre(beat.value, beat.unit)) return metre{uint8_t(beat.value), uint8_t(beat.unit)};
+    if (kBeatsRange.holds(beat.value)) return metre{uint8_t(beat.value), 4};
+    return std::nullopt;
 }
 
 namespace {
@@ -107,7 +107,9 @@ settingsLine readTrvLine(const char* str) {
         if (startsWith(str, "$*TRV:Tempo=")) keyed(l, settingKind::tempo, str, 12);
         break;
     case 'B':
-        if (startsWith(str, "$*TRV:Beat=")) keyed(l, settingKind::beat, str, 11);
+        if (!startsWith(str, "$*TRV:Beat=")) break;
+        if (const char* rest = keyed(l, settingKind::beat, str, 11); rest && rest[0] == '/' && digit(rest[1]))
+            numberAt(rest + 1, l.unit);
         break;
     case 'M':
         if (startsWith(str, "$*TRV:Module=")) keyed(l, settingKind::module, str, 13);
@@ -250,19 +252,25 @@ settingsLine readOtherLine(const char* str) {
     return l;
 }
 
-// "$BEATS/UNIT", both numbers as their digits are written; "$" and a digit
-// otherwise is a comment.
+// "$COUNT/UNIT"; "$" and a digit otherwise is a comment. As the text's
+// first line it sets a metre the band plays that starts the line: a simple
+// one whatever follows ("$3/4 waltz"), a compound one or cut time only when
+// its number ends there ("$6/8", not "$6/88").
 settingsLine readMetreLine(const char* str) {
     settingsLine l;
     l.kind = settingKind::comment;
-    const char* p = str + 1;
-    int beats = 0, unit = 0;
-    while (digit(*p)) beats = std::min(beats * 10 + (*p++ - '0'), 100000);
-    if (*p++ != '/' || !digit(*p)) return l;
-    while (digit(*p)) unit = std::min(unit * 10 + (*p++ - '0'), 100000);
+    int count = 0, unit = 0;
+    if (sscanf(str, "$%d/%d", &count, &unit) != 2) return l;
     l.kind = settingKind::metre;
-    l.value = beats;
+    l.value = count;
     l.unit = unit;
+    for (const metre& known : kMetres) {
+        const std::string head = "$" + std::to_string(known.count) + "/" + std::to_string(known.unit);
+        if (strncmp(str, head.c_str(), head.size()) != 0) continue;
+        if (known.unit != 4 && digit(str[head.size()])) continue;
+        l.asFirst = known;
+        break;
+    }
     return l;
 }
 

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "conversion/value_ranges.h"
+#include "smf/metre.h"
 
 struct bandMember;
 struct ChannelSetUpData;
@@ -51,9 +53,9 @@ inline lineFamily familyOf(const char* str) {
 enum class settingKind : uint8_t {
     chords,       // not a "$" line
     comment,      // "$" and text that is no setting ("$3" included)
-    metre,        // "$BEATS/UNIT": value the beats, unit the unit
+    metre,        // "$COUNT/UNIT": value the count, unit the unit, as written
     tempo,        // "$*TRV:Tempo=N"
-    beat,         // "$*TRV:Beat=N" (what follows the number is not read: "3/4" is 3)
+    beat,         // "$*TRV:Beat=N" or "$*TRV:Beat=N/UNIT": value N, unit UNIT (4 without)
     module,       // "$*TRV:Module=N"
     key,          // "$*TRV:Key=SHARPS:MINOR": value the sharps, minor 0 or 1
     voicing,      // "$*TRV:Voicing=Classic|Player": value kVoicingClassic or kVoicingPlayer
@@ -81,7 +83,8 @@ struct settingsLine {
     settingFault fault = settingFault::none;
     int column = 1;  // of the value, from 1: where a fault or a value out of range is told
     int value = 0;   // as written, the 16-bit range's nearest end beyond it
-    int unit = 0;    // metre
+    int unit = 4;    // metre, beat
+    metre asFirst{}; // metre: what it sets as the text's first line (4/4 for one the band does not play)
     int minor = 0;   // key
     int channel = 0; // channel, MIDI's from 1
     const channelKey* channelValue = nullptr; // channel
@@ -99,11 +102,15 @@ constexpr int kVoicingClassic = 0, kVoicingPlayer = 1;
 // its newline included.
 settingsLine readSettingsLine(const char* str);
 
-// The bar's length a first line's metre sets, in ticks: 4/4 unless it is one
-// of the metres the band plays.
-int measureOfMetre(const settingsLine& first);
-// The bar's length of a beat line's value, or 0 for one outside kBeatsRange.
-int measureOfBeats(int beats);
+// The metre the text's first line sets: 4/4 unless it is a metre line of one
+// the band plays.
+inline metre metreOfFirstLine(const settingsLine& first) {
+    return first.kind == settingKind::metre ? first.asFirst : metre{};
+}
+// The metre a beat line sets: one the band plays as written, or a count in
+// kBeatsRange over another unit as that many quarters ("3/8" is 3/4); none
+// for any other.
+std::optional<metre> metreOfBeat(const settingsLine& beat);
 
 // Every value a channel line may name.
 extern const channelKey kChannelKeys[6];

@@ -38,17 +38,17 @@ void copyName(char* to, size_t size, const char* from, size_t fromSize) {
 // Restored before every track, so a settings line further down changes only
 // what follows it in its own pass and the five tracks stay aligned.
 struct passStart {
-    int16_t measure;
+    metre measure;
     int tempo, module;
     std::vector<int> styles; // by band row
 
     static passStart now(TrevantConvApp& conv) {
-        passStart p{conv.fullMeasureTicks, conv.getTempo(), conv.getModule(), {}};
+        passStart p{conv.barMetre, conv.getTempo(), conv.getModule(), {}};
         for (const bandMember& m : band()) p.styles.push_back((conv.*m.getStyle)());
         return p;
     }
     void restore(TrevantConvApp& conv, ChordReader& cRead) const {
-        conv.fullMeasureTicks = measure;
+        conv.setMetre(measure);
         conv.setTempo(tempo);
         conv.setModule(module);
         for (size_t i = 0; i < band().size(); ++i) (conv.*band()[i].setStyle)(styles[i]);
@@ -189,6 +189,8 @@ void TrevantConvApp::useSink(eventSink* s) {
     for (const bandMember& m : band()) roleOf(m).out = s;
     roleOf(uprightBass()).out = s;
     roleOf(uprightBass()).barTicks = &fullMeasureTicks;
+    for (const bandMember& m : band()) roleOf(m).barMetre = &barMetre;
+    roleOf(uprightBass()).barMetre = &barMetre;
 }
 
 // The head lines, up to the first bar line, into the conversion's settings
@@ -217,7 +219,7 @@ int TrevantConvApp::smfSave() {
 int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (!songFPtr) return walkNoText;
     trackWriter& w = *writer;
-    ChordReader cRead(fullMeasureTicks);
+    ChordReader cRead(fullMeasureTicks, &barMetre);
     char cStr[kLineChars + 1];
     chordLines text(songFPtr);
     text.rewind();
@@ -253,7 +255,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // through, and tells the warnings of each line only the first time it
     // plays it, so every place is told once.
     std::unique_ptr<chartChecks> checks;
-    if (listener) checks = std::make_unique<chartChecks>(*listener, fullMeasureTicks);
+    if (listener) checks = std::make_unique<chartChecks>(*listener, fullMeasureTicks, &barMetre);
     start.restore(*this, cRead);
     tempoShift = 0;
     // The bass's tone is a practice setting; the clicks' volume is their
@@ -263,7 +265,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (practice.countIn > 0)
         SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
             static_cast<uint8_t>(kDataRange.nearest(practice.countInVolume));
-    w.conductorHead(fullMeasureTicks / kTicksPerQuarter, getTempo(), keySig0, keySig1, SMsetUp);
+    w.conductorHead(barMetre, getTempo(), keySig0, keySig1, SMsetUp);
     // Every track starts after a lead-in bar; a count-in of more than one bar
     // adds its bars to it.
     const int16_t leadIn = static_cast<int16_t>(practice.leadInBars() * fullMeasureTicks);
@@ -301,13 +303,15 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // A new time through starts in the chart's first metre and at its first
     // tempo, plus the speed step.
     auto conductorRestart = [&](int time) {
-        const int16_t measure = fullMeasureTicks;
+        const metre measure = barMetre;
         const int tempo = getTempo();
         start.restore(*this, cRead);
         tempoShift = practice.tempoShiftAt(time);
         if (tempoShift != 0) setTempo(practice.trainedTempo(start.tempo, tempoShift));
-        if (fullMeasureTicks != measure) w.timeSignature(fullMeasureTicks / kTicksPerQuarter);
-        if (getTempo() != tempo) w.tempo(getTempo());
+        if (barMetre != measure) w.timeSignature(barMetre);
+        // A tempo counts the beats of its metre: a new beat is a new tempo.
+        if (getTempo() != tempo || barMetre.beatTicks() != measure.beatTicks())
+            w.tempo(getTempo(), barMetre.beatTicks());
     };
     eachLine(checks.get(), conductorLine, conductorRestart);
     if (checks) checks->endOfText();

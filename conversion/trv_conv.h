@@ -52,7 +52,9 @@ enum scanCode : int {
 // as long as the measure it is given says at each bar line.
 class ChordReader {
 public:
-    explicit ChordReader(const int16_t& measureTicks);
+    // Marks divide the bar by the beats of *beats when given (a quarter and
+    // a half note without).
+    explicit ChordReader(const int16_t& measureTicks, const metre* beats = nullptr);
 
     // Back to the start of a line and of a bar, as every pass starts.
     void reset();
@@ -73,6 +75,7 @@ public:
     int16_t nCnt = 0;   // the next character of the line
     int16_t restTicks;  // ticks left in the bar
     const int16_t* measure; // the bar's length, read at every bar line
+    const metre* beats;     // what the marks leave, read at every mark
 };
 
 // What a caller adds to the record for one conversion: none of it is part of
@@ -109,6 +112,7 @@ public:
     practiceSettings practice;             // the running conversion's, from its extras
     int tempoShift = 0;                    // added to every tempo of the time through being written
     int16_t fullMeasureTicks = 480;        // the bar's length where the walk stands
+    metre barMetre{};                      // the metre there, whose bar fullMeasureTicks is
     NormalSetUpData SMsetUp;               // the set-up track 1 carries
     int8_t keySig0 = 0, keySig1 = 0;       // key signature: sharps (flats < 0), minor
     std::string detail;                    // why the conversion failed, in words, if known
@@ -123,6 +127,10 @@ public:
     void setFarr(int val) { FiddleArr = static_cast<int16_t>(val); }
     void setBassArr(int val) { BassArr = static_cast<int16_t>(val); }
     void setTempo(int val) { metaTempo = static_cast<int16_t>(val); }
+    void setMetre(metre m) {
+        barMetre = m;
+        fullMeasureTicks = m.barTicks();
+    }
     int getModule() { return SoundModule; }
     int getGarr() { return GuitarArr; }
     int getBarr() { return BanjoArr; }
@@ -173,10 +181,9 @@ public:
 
     // Tunes every part and puts each part's capo on its strings.
     void SoftWareInitializer();
-    // The count-in's track: a click on every beat of bars measures of
-    // measureTicks from tick 0, on the percussion channel, the first beat of
-    // each bar accented.
-    void countInSave(int bars, int measureTicks);
+    // The count-in's track: a click on every beat of bars bars of m from
+    // tick 0, on the percussion channel, the first beat of each bar accented.
+    void countInSave(int bars, metre m);
 
     // The writer of the running conversion, and what the patterns write into:
     // the writer, or a filter in front of it.

@@ -8,6 +8,7 @@
 #include "fretboard/line.h"
 
 class eventSink; // where the patterns write: the writer, or a filter in front of it
+struct metre;     // the bar's metre, which compound figures follow
 
 enum instrument : int16_t {
     BANJO4 = 0,
@@ -215,6 +216,9 @@ public:
     // The bar's length where the walk stands, owned by the conversion; a
     // pattern whose figure depends on the metre reads it.
     const int16_t* barTicks = nullptr;
+    // Its metre, also the conversion's: in compound time the styles play
+    // their figures of dotted-quarter beats.
+    const metre* barMetre = nullptr;
 
 private:
     std::array<rememberedVoicing, 256> rememberedVoicings{};

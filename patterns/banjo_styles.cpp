@@ -1,5 +1,6 @@
 // banjo_styles.cpp -- the banjo's picking styles: back-up, two rolls, two
-// old-time figures and two chop rhythms, on the five-string banjo only.
+// old-time figures and two chop rhythms, on the five-string banjo only, each
+// with its figure of compound time.
 
 #include "patterns/figure.h"
 
@@ -244,18 +245,103 @@ constexpr Style kSlowBack = {BANJO5G,
                              {&kSlowBack60, &kSlowBack120, &kSlowBack240, &kSlowBack360, &kSlowBack480}};
 static_assert(wellFormed(kSlowBack));
 
+// ---------------------------------------------------------------- compound time
+// In 6/8, 9/8 and 12/8 each style plays a cell of three eighths on every
+// dotted-quarter beat: Trv Role and Trv Role 4 the jig roll, Back Up a bass
+// note and two pinches, Old Time and Old Time 4 the bum-ditty in triplets,
+// Slow Back a chop on each beat, and Jig its chops on the first and third
+// eighths, the jig's long-short lilt.
+
+// ---- The jig roll: a forward roll in triplets, the thumb on the beat on the
+// third string, then on the fifth.
+constexpr Figure kJigRollThird = {   // at, event, strings, velocity
+    {  0, On,  {S2}, 80},
+    { 60, Off, {S2},  0},
+    { 60, On,  {S1}, 64},
+    {120, Off, {S1},  0},
+    {120, On,  {S0}, 64},
+    {180, Off, {S0},  0},
+};
+constexpr Figure kJigRollFifth = {
+    {  0, On,  {S4}, 80},
+    { 60, Off, {S4},  0},
+    { 60, On,  {S1}, 64},
+    {120, Off, {S1},  0},
+    {120, On,  {S0}, 64},
+    {180, Off, {S0},  0},
+};
+constexpr CompoundCases kJigRollCases = cycled({&kJigRollThird, &kJigRollFifth});
+constexpr Style kJigRoll = compoundStyle(BANJO5G, kJigRollCases);
+static_assert(wellFormed(kJigRoll) && onEighths(kJigRoll));
+
+// ---- Back Up: the fourth string on the beat, the high strings pinched on
+// the other two eighths.
+constexpr Figure kBackUpBeat = {
+    {  0, On,  {S3},         64},
+    { 60, Off, {S3},          0},
+    { 60, On,  {S0, S1, S2}, 48},
+    {120, Off, {S0, S1, S2},  0},
+    {120, On,  {S0, S1, S2}, 48},
+    {180, Off, {S0, S1, S2},  0},
+};
+constexpr CompoundCases kBackUpCompoundCases = cycled({&kBackUpBeat});
+constexpr Style kBackUpCompound = compoundStyle(BANJO5G, kBackUpCompoundCases);
+static_assert(wellFormed(kBackUpCompound) && onEighths(kBackUpCompound));
+
+// ---- Old Time: the note, the brush and the fifth string an eighth each,
+// the note on the third string, then on the second.
+constexpr Figure kBrushAndFifth = {
+    {  0, On,  {S0},             80},
+    {  2, On,  {S1},             80},
+    {  4, On,  {S2},             80},
+    {  6, On,  {S3},             80},
+    { 60, Off, {S0, S1, S2, S3},  0},
+    { 60, On,  {S4},           127},
+    {120, Off, {S4},             0},
+};
+constexpr Figure kBumDittyS2 = {
+    {  0, On,  {S2}, 64},
+    { 60, Off, {S2},  0},
+};
+constexpr Figure kBumDittyS1 = {
+    {  0, On,  {S1}, 64},
+    { 60, Off, {S1},  0},
+};
+constexpr Figure kOldTimeBeatS2 = placed({{&kBumDittyS2, 0}, {&kBrushAndFifth, 60}}, 180);
+constexpr Figure kOldTimeBeatS1 = placed({{&kBumDittyS1, 0}, {&kBrushAndFifth, 60}}, 180);
+constexpr CompoundCases kOldTimeCompoundCases = cycled({&kOldTimeBeatS2, &kOldTimeBeatS1});
+constexpr Style kOldTimeCompound = compoundStyle(BANJO5G, kOldTimeCompoundCases);
+static_assert(wellFormed(kOldTimeCompound) && onEighths(kOldTimeCompound));
+
+// ---- Slow Back: a chop on each beat; Jig: chops on the first and third
+// eighths.
+constexpr CompoundCases kSlowBackCompoundCases = cycled({&kChop});
+constexpr Style kSlowBackCompound = compoundStyle(BANJO5G, kSlowBackCompoundCases);
+static_assert(wellFormed(kSlowBackCompound) && onEighths(kSlowBackCompound));
+
+constexpr Figure kJigLilt = repeatCell(kChop, std::array<int16_t, 2>{0, 120}, 180);
+constexpr CompoundCases kJigCompoundCases = cycled({&kJigLilt});
+constexpr Style kBanjoJigCompound = compoundStyle(BANJO5G, kJigCompoundCases);
+static_assert(wellFormed(kBanjoJigCompound) && onEighths(kBanjoJigCompound));
+
 } // namespace
 
-int16_t trevantRole::easyBackUp(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kBackUp); }
-int16_t trevantRole::easyRole(char* chordName, int steps) { return playStyle(*this, chordName, steps, kRole); }
-int16_t trevantRole::easyRole4(char* chordName, int steps) { return playStyle(*this, chordName, steps, kRole4); }
-int16_t trevantRole::easyOldTime(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kOldTime); }
+int16_t trevantRole::easyBackUp(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kBackUp, kBackUpCompound);
+}
+int16_t trevantRole::easyRole(char* chordName, int steps) { return playStyle(*this, chordName, steps, kRole, kJigRoll); }
+int16_t trevantRole::easyRole4(char* chordName, int steps) {
+    return playStyle(*this, chordName, steps, kRole4, kJigRoll);
+}
+int16_t trevantRole::easyOldTime(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kOldTime, kOldTimeCompound);
+}
 int16_t trevantRole::easyOldTime4(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kOldTime4);
+    return playStyle(*this, chrdName, steps, kOldTime4, kOldTimeCompound);
 }
 int16_t trevantRole::easySlowBack(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kSlowBack);
+    return playStyle(*this, chrdName, steps, kSlowBack, kSlowBackCompound);
 }
 int16_t trevantRole::easyBanjoJig(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kBanjoJig);
+    return playStyle(*this, chrdName, steps, kBanjoJig, kBanjoJigCompound);
 }

@@ -111,11 +111,33 @@ constexpr Figure kWaltzFifth360 = {on(0, kFifth), off(120, kFifth), {360, End}};
 constexpr Style kWaltzFifth = {BASS, {&kRoot60, &kRoot120, &kWaltz240, &kWaltzFifth360, &kWaltz480}};
 static_assert(wellFormed(kWaltzFifth));
 
+// ---- Compound time: dotted-quarter beats. Two Beat has the root on the
+// first beat and the fifth on the bar's other strong beat (the second of
+// 6/8, the third of 9/8 and 12/8); Walking a dotted quarter on every beat,
+// the last leading on; Waltz plays Two Beat's figure.
+constexpr Figure kTwoBeat720 = {on(0, kRoot), off(360, kRoot), on(360, kFifth), off(720, kFifth), {720, End}};
+constexpr Figure kTwoBeat540 = {on(0, kRoot), off(360, kRoot), on(360, kFifth), off(540, kFifth), {540, End}};
+constexpr Figure kTwoBeatCompound360 = {on(0, kRoot), off(180, kRoot), on(180, kFifth), off(360, kFifth),
+                                        {360, End}};
+constexpr Figure kRoot180 = {on(0, kRoot), off(180, kRoot), {180, End}};
+constexpr Style kTwoBeatCompound =
+    compoundStyle(BASS, {&kRoot60, &kRoot180, &kTwoBeatCompound360, &kTwoBeat540, &kTwoBeat720});
+static_assert(wellFormed(kTwoBeatCompound) && onEighths(kTwoBeatCompound));
+
+constexpr Figure kWalk720 = {on(0, kRoot),    off(180, kRoot),  on(180, kThird), off(360, kThird),
+                             on(360, kFifth), off(540, kFifth), on(540, kLead),  off(720, kLead),
+                             {720, End}};
+constexpr Figure kWalk540 = {on(0, kRoot),   off(180, kRoot), on(180, kFifth), off(360, kFifth),
+                             on(360, kLead), off(540, kLead), {540, End}};
+constexpr Figure kWalkCompound360 = {on(0, kRoot), off(180, kRoot), on(180, kLead), off(360, kLead), {360, End}};
+constexpr Style kWalkingCompound =
+    compoundStyle(BASS, {&kRoot60, &kRoot180, &kWalkCompound360, &kWalk540, &kWalk720});
+static_assert(wellFormed(kWalkingCompound) && onEighths(kWalkingCompound));
+
 int16_t playBass(trevantRole& bass, char* chordName, int steps, const Style& style) {
     voiceBass(bass, chordName);
-    const Figure* f = nullptr;
-    for (size_t i = 0; i < kCases.size(); ++i)
-        if (kCases[i] == steps) f = style.cases[i];
+    const int c = style.caseOf(steps);
+    const Figure* f = c >= 0 ? style.cases[c] : nullptr;
     if (f) playFigure(bass, *f);
     else bass.out->tickUp(static_cast<int16_t>(steps));
     return 0;
@@ -124,10 +146,14 @@ int16_t playBass(trevantRole& bass, char* chordName, int steps, const Style& sty
 } // namespace
 
 int16_t trevantRole::easyBassTwoBeat(char* chrdName, int steps) {
+    if (inCompoundTime(*this)) return playBass(*this, chrdName, steps, kTwoBeatCompound);
     return playBass(*this, chrdName, steps, barTicks != nullptr && *barTicks == 480 ? kTwoBeatHalfBar : kTwoBeat);
 }
-int16_t trevantRole::easyBassWalking(char* chrdName, int steps) { return playBass(*this, chrdName, steps, kWalking); }
+int16_t trevantRole::easyBassWalking(char* chrdName, int steps) {
+    return playBass(*this, chrdName, steps, inCompoundTime(*this) ? kWalkingCompound : kWalking);
+}
 int16_t trevantRole::easyBassWaltz(char* chrdName, int steps) {
+    if (inCompoundTime(*this)) return playBass(*this, chrdName, steps, kTwoBeatCompound);
     // Whether this bar repeats the chord before, and that one began on its root.
     const int16_t before = rNote;
     const bool again = bassTurn != 0 && readRoot(chrdName != nullptr ? chrdName : "").pitch == before;

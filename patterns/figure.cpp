@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion/band.h"
+#include "smf/metre.h"
 #include "smf/note_run.h"
 #include "smf/track_writer.h"
 
@@ -63,12 +64,6 @@ Figure struckOnce(const Row* begin, const Row* end, const std::array<uint8_t, kV
         out.push(kept);
     }
     return out;
-}
-
-int caseIndex(int steps) {
-    for (std::size_t i = 0; i < kCases.size(); ++i)
-        if (kCases[i] == steps) return static_cast<int>(i);
-    return -1;
 }
 
 struct eventsSink {
@@ -195,11 +190,17 @@ void playFigure(trevantRole& role, const Figure& f) {
 
 int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& style) {
     role.voiceChord(chrdName);
-    const int c = caseIndex(steps);
+    const int c = style.caseOf(steps);
     if (role.instrumentName == style.kind && c >= 0 && style.cases[c])
         playLaidOut(role, *style.cases[c], style.laidOut[c]);
     else role.out->tickUp(static_cast<int16_t>(steps));
     return 0;
+}
+
+bool inCompoundTime(const trevantRole& role) { return role.barMetre && role.barMetre->compound(); }
+
+int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& simple, const Style& compound) {
+    return playStyle(role, chrdName, steps, inCompoundTime(role) ? compound : simple);
 }
 
 } // namespace fig

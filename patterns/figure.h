@@ -49,8 +49,11 @@ struct Row {
     uint8_t velocity = 0; // 0 for note off
 };
 
-// Enough for the longest figure (a tremolo of sixteen cells).
-constexpr std::size_t kMaxRows = 128;
+// A dotted quarter: the beat of compound time.
+constexpr int16_t kDottedQuarterTicks = kTicksPerQuarter * 3 / 2;
+
+// Enough for the longest figure (a tremolo of a 12/8 bar, 24 cells).
+constexpr std::size_t kMaxRows = 160;
 
 class Figure {
 public:
@@ -241,6 +244,27 @@ constexpr Figure strokes(std::initializer_list<Stroke> list, int16_t length) {
     return out;
 }
 
+// ---------------------------------------------------------------- compound time
+
+// The five cases of a figure of compound time: an eighth, one, two, three
+// and four dotted quarters.
+struct CompoundCases {
+    Figure c60, c180, c360, c540, c720;
+};
+
+// Cells of a dotted quarter (rows relative to its start, without End), one
+// on each beat of the chord in turn, the first again after the last; an
+// eighth-note chord is the first cell's first eighth.
+constexpr CompoundCases cycled(std::initializer_list<const Figure*> cycle) {
+    Figure bar;
+    for (int16_t beat = 0; beat < 4; ++beat)
+        place(bar, *cycle.begin()[static_cast<std::size_t>(beat) % cycle.size()],
+              static_cast<int16_t>(beat * kDottedQuarterTicks));
+    bar.push({static_cast<int16_t>(4 * kDottedQuarterTicks), End, {}, 0});
+    return {cutAt(bar, 60), cutAt(bar, kDottedQuarterTicks), cutAt(bar, 2 * kDottedQuarterTicks),
+            cutAt(bar, 3 * kDottedQuarterTicks), bar};
+}
+
 // ---------------------------------------------------------------- the player and the styles
 
 // The rows' events and steps, to any sink: the writer, a run straight into
@@ -262,7 +286,7 @@ constexpr void playTo(Sink& sink, const Row* begin, const Row* end, const std::a
 // the status and the note of each to fill in for each chord (the channel
 // is the band's, known only when the conversion runs).
 struct LaidOut {
-    static constexpr std::size_t kMaxEvents = 128;
+    static constexpr std::size_t kMaxEvents = 192;
     static constexpr std::size_t kMaxBytes = 5 * kMaxEvents; // as many events of a two-byte delta
 
     struct noteSlot {
@@ -335,32 +359,67 @@ constexpr LaidOut layOut(const Figure& f) {
 
 // The chord lengths the styles have figures for.
 constexpr std::array<int16_t, 5> kCases = {60, 120, 240, 360, 480};
+// In compound time (6/8, 9/8, 12/8): an eighth, and one to four dotted
+// quarters.
+constexpr std::array<int16_t, 5> kCompoundCases = {60, 180, 360, 540, 720};
 
 // Status byte of a note on the kind's channel (0x90 for kinds without one).
 uint8_t noteStatus(instrument kind);
 
 // A style: the kind it plays on and its figure per case (nullptr: silent),
 // each case also laid out when the style is made, at compile time for the
-// styles of the pattern modules.
+// styles of the pattern modules. The cases are kCases, or kCompoundCases for
+// a style of compound time.
 struct Style {
     instrument kind;
     std::array<const Figure*, kCases.size()> cases;
+    std::array<int16_t, kCases.size()> lengths = kCases;
     std::array<LaidOut, kCases.size()> laidOut{};
 
-    constexpr Style(instrument k, const std::array<const Figure*, kCases.size()>& c) : kind(k), cases(c) {
+    constexpr Style(instrument k, const std::array<const Figure*, kCases.size()>& c,
+                    const std::array<int16_t, kCases.size()>& l = kCases)
+        : kind(k), cases(c), lengths(l) {
         for (std::size_t i = 0; i < cases.size(); ++i)
             if (cases[i]) laidOut[i] = layOut(*cases[i]);
     }
+    // The case of a chord of steps ticks, or -1.
+    constexpr int caseOf(int steps) const {
+        for (std::size_t i = 0; i < lengths.size(); ++i)
+            if (lengths[i] == steps) return static_cast<int>(i);
+        return -1;
+    }
 };
+
+// A style of compound time: its figures for kCompoundCases.
+constexpr Style compoundStyle(instrument k, const std::array<const Figure*, kCases.size()>& c) {
+    return Style(k, c, kCompoundCases);
+}
+constexpr Style compoundStyle(instrument k, const CompoundCases& f) {
+    return compoundStyle(k, {&f.c60, &f.c180, &f.c360, &f.c540, &f.c720});
+}
 
 // What a style must promise: every case in its slot (a well-formed figure
 // of that length, or none) and laid out whole, and no string struck again
 // while it sounds.
 constexpr bool wellFormed(const Style& style) {
-    for (std::size_t i = 0; i < kCases.size(); ++i) {
+    for (std::size_t i = 0; i < style.lengths.size(); ++i) {
         const Figure* f = style.cases[i];
-        if (f && !(wellFormed(*f, kCases[i]) && style.laidOut[i].usable && restrikesReleased(*f))) return false;
+        if (f && !(wellFormed(*f, style.lengths[i]) && style.laidOut[i].usable && restrikesReleased(*f)))
+            return false;
     }
+    return true;
+}
+
+// Every note of a figure starts on an eighth of compound time: a multiple
+// of 60 ticks, or a stroke's string a few ticks after it.
+constexpr bool onEighths(const Figure& f, int16_t spread = 16) {
+    for (const Row& r : f)
+        if (r.event == On && r.at % 60 > spread) return false;
+    return true;
+}
+constexpr bool onEighths(const Style& style) {
+    for (const Figure* f : style.cases)
+        if (f && !onEighths(*f)) return false;
     return true;
 }
 
@@ -376,5 +435,10 @@ void playRows(trevantRole& role, const Row* begin, const Row* end);
 // figure for steps, or stay silent for steps ticks when the role is not of
 // the style's kind or steps is not one of its cases. Returns 0.
 int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& style);
+// As playStyle, with the figures of compound time when the bar is in 6/8,
+// 9/8 or 12/8.
+int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& simple, const Style& compound);
+// Whether the role's bar is in compound time.
+bool inCompoundTime(const trevantRole& role);
 
 } // namespace fig

@@ -7,6 +7,7 @@
 // strokes by the builders of figure.h.
 
 #include "patterns/figure.h"
+#include "patterns/guitar_compound_styles.h"
 
 using namespace fig;
 
@@ -409,17 +410,30 @@ static_assert(wellFormed(kBossaNova));
 } // namespace
 
 int16_t trevantRole::easyCarter(char* chordName, int steps) {
-    return playStyle(*this, chordName, steps, reading == voicingReading::player ? kCarterPlayer : kCarter);
+    return playStyle(*this, chordName, steps, reading == voicingReading::player ? kCarterPlayer : kCarter,
+                     guitarCompound::kBoomChuckChuck);
 }
-int16_t trevantRole::easyCarter4(char* chordName, int steps) { return playStyle(*this, chordName, steps, kCarter4); }
-int16_t trevantRole::easyStroke(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kStroke); }
+int16_t trevantRole::easyCarter4(char* chordName, int steps) {
+    return playStyle(*this, chordName, steps, kCarter4, guitarCompound::kBoomChuckChuck);
+}
+int16_t trevantRole::easyStroke(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kStroke, guitarCompound::kJigStrumStyle);
+}
 int16_t trevantRole::easySlowStroke(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kSlowStroke);
+    return playStyle(*this, chrdName, steps, kSlowStroke, guitarCompound::kSlowStroke);
 }
-int16_t trevantRole::easyBossaNova(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kBossaNova); }
-int16_t trevantRole::easy3Finger(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kThreeFinger); }
+int16_t trevantRole::easyBossaNova(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kBossaNova, guitarCompound::kBoomChuckChuck);
+}
+int16_t trevantRole::easy3Finger(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kThreeFinger, guitarCompound::kArpeggio);
+}
 int16_t trevantRole::easy3Finger4(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kThreeFinger4);
+    return playStyle(*this, chrdName, steps, kThreeFinger4, guitarCompound::kArpeggio);
 }
-int16_t trevantRole::easyArpeggio(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kArpeggio); }
-int16_t trevantRole::easyTriplet(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kTriplet); }
+int16_t trevantRole::easyArpeggio(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kArpeggio, guitarCompound::kArpeggio);
+}
+int16_t trevantRole::easyTriplet(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kTriplet, guitarCompound::kArpeggio);
+}

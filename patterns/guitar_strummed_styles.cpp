@@ -3,6 +3,7 @@
 // strokes (Beat Stroke, Full Stroke).
 
 #include "patterns/figure.h"
+#include "patterns/guitar_compound_styles.h"
 
 namespace {
 
@@ -203,19 +204,25 @@ static_assert(wellFormed(kFullStroke));
 } // namespace
 
 int16_t trevantRole::easySoftArpeggio(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kSoftArpeggio);
+    return playStyle(*this, chrdName, steps, kSoftArpeggio, guitarCompound::kArpeggio);
 }
 
-int16_t trevantRole::easyBallade(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kBallade); }
+int16_t trevantRole::easyBallade(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kBallade, guitarCompound::kArpeggio);
+}
 
-int16_t trevantRole::easyHappyPop(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kHappy); }
+int16_t trevantRole::easyHappyPop(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kHappy, guitarCompound::kJigStrumStyle);
+}
 
-int16_t trevantRole::easyJig(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kJig); }
+int16_t trevantRole::easyJig(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kJig, guitarCompound::kJigStrumStyle);
+}
 
 int16_t trevantRole::easyBeatStroke(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kBeatStroke);
+    return playStyle(*this, chrdName, steps, kBeatStroke, guitarCompound::kBeatStroke);
 }
 
 int16_t trevantRole::easyFullStroke(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kFullStroke);
+    return playStyle(*this, chrdName, steps, kFullStroke, guitarCompound::kFullStroke);
 }

@@ -1,5 +1,5 @@
 // mandolin_fiddle_styles.cpp -- the patterns every part shares (rest, brush) and the
-// mandolin and fiddle styles.
+// mandolin and fiddle styles, each with its figure of compound time.
 
 #include <iterator>
 
@@ -243,26 +243,122 @@ constexpr Style kPizzicato = {FIDDLE,
                               {&kPizzicato60, &kPizzicato120, &kPizzicato240, &kPizzicato360, &kPizzicato480}};
 static_assert(wellFormed(kPizzicato));
 
+// ---------------------------------------------------------------- compound time
+// In 6/8, 9/8 and 12/8 the figures follow the dotted-quarter beats: Beat
+// chops the off-beats of the bar (the second beat of 6/8, the second and
+// third of 9/8, the second and fourth of 12/8), Beat 4 the second and third
+// eighths of every beat; Cross crosses the strings in eighths, Tremolo
+// keeps its cell; the fiddle's Cajun is the double-stop shuffle, a long soft
+// stop on the beat and a short loud one on the third eighth, and Pizzicato
+// plucks the three eighths.
+
+// Beat: the off-beats of the bar; a chord of one beat or less chops at once.
+constexpr CompoundCases onCompoundOffBeats(const Figure& cell) {
+    return {repeatCell(cell, Starts1{0}, 60), repeatCell(cell, Starts1{0}, 180), repeatCell(cell, Starts1{180}, 360),
+            repeatCell(cell, Starts2{180, 360}, 540), repeatCell(cell, Starts2{180, 540}, 720)};
+}
+
+// Beat 4: the second and third eighths of every beat.
+constexpr CompoundCases onCompoundOffEighths(const Figure& cell) {
+    return {repeatCell(cell, Starts1{0}, 60), repeatCell(cell, Starts2{60, 120}, 180),
+            repeatCell(cell, Starts4{60, 120, 240, 300}, 360),
+            repeatCell(cell, std::array<int16_t, 6>{60, 120, 240, 300, 420, 480}, 540),
+            repeatCell(cell, std::array<int16_t, 8>{60, 120, 240, 300, 420, 480, 600, 660}, 720)};
+}
+
+constexpr CompoundCases kBeatMandolinCompoundCases = onCompoundOffBeats(kMandolinChop);
+constexpr CompoundCases kBeatFiddleCompoundCases = onCompoundOffBeats(kFiddleStop15);
+constexpr CompoundCases kBeat4MandolinCompoundCases = onCompoundOffEighths(kMandolinChop);
+constexpr CompoundCases kBeat4FiddleCompoundCases = onCompoundOffEighths(kFiddleStop6);
+
+constexpr Style kBeatMandolinCompound = compoundStyle(MANDLIN, kBeatMandolinCompoundCases);
+static_assert(wellFormed(kBeatMandolinCompound) && onEighths(kBeatMandolinCompound));
+constexpr Style kBeatFiddleCompound = compoundStyle(FIDDLE, kBeatFiddleCompoundCases);
+static_assert(wellFormed(kBeatFiddleCompound) && onEighths(kBeatFiddleCompound));
+constexpr Style kBeat4MandolinCompound = compoundStyle(MANDLIN, kBeat4MandolinCompoundCases);
+static_assert(wellFormed(kBeat4MandolinCompound) && onEighths(kBeat4MandolinCompound));
+constexpr Style kBeat4FiddleCompound = compoundStyle(FIDDLE, kBeat4FiddleCompoundCases);
+static_assert(wellFormed(kBeat4FiddleCompound) && onEighths(kBeat4FiddleCompound));
+
+// ---- Cross: down the strings on one beat, up them on the next.
+constexpr Figure kCrossDown = {   // at, event, strings, velocity
+    {  0, On,  {S3}, 112},
+    { 20, Off, {S3},   0},
+    { 60, On,  {S2}, 112},
+    { 80, Off, {S2},   0},
+    {120, On,  {S1}, 112},
+    {140, Off, {S1},   0},
+};
+constexpr Figure kCrossUp = {
+    {  0, On,  {S0}, 112},
+    { 20, Off, {S0},   0},
+    { 60, On,  {S1}, 112},
+    { 80, Off, {S1},   0},
+    {120, On,  {S2}, 112},
+    {140, Off, {S2},   0},
+};
+constexpr CompoundCases kCrossCompoundCases = cycled({&kCrossDown, &kCrossUp});
+constexpr Style kCrossCompound = compoundStyle(MANDLIN, kCrossCompoundCases);
+static_assert(wellFormed(kCrossCompound) && onEighths(kCrossCompound));
+
+// ---- Tremolo: the same cell, over and over.
+constexpr Figure kTremolo180 = repeatCell(kTremoloCell, everyTicks<6>(kTremoloTicks), 180);
+constexpr Figure kTremolo540 = repeatCell(kTremoloCell, everyTicks<18>(kTremoloTicks), 540);
+constexpr Figure kTremolo720 = repeatCell(kTremoloCell, everyTicks<24>(kTremoloTicks), 720);
+constexpr Style kTremoloCompound = compoundStyle(MANDLIN, {&kTremolo60, &kTremolo180, &kTremolo360, &kTremolo540,
+                                                           &kTremolo720});
+static_assert(wellFormed(kTremoloCompound));
+
+// ---- The fiddle's double-stop shuffle.
+constexpr Figure kShuffle = {
+    {  0, On,  {S0, S1},  80},
+    {110, Off, {S0, S1},   0},
+    {120, On,  {S0, S1}, 112},
+    {142, Off, {S0, S1},   0},
+};
+constexpr CompoundCases kShuffleCases = cycled({&kShuffle});
+constexpr Style kShuffleStyle = compoundStyle(FIDDLE, kShuffleCases);
+static_assert(wellFormed(kShuffleStyle) && onEighths(kShuffleStyle));
+
+// ---- Pizzicato: the second, third and first strings plucked on the eighths.
+constexpr Figure kPizzicatoBeat = {
+    {  0, On,  {S1}, 112},
+    { 15, Off, {S1},   0},
+    { 60, On,  {S2}, 112},
+    { 75, Off, {S2},   0},
+    {120, On,  {S0}, 112},
+    {135, Off, {S0},   0},
+};
+constexpr CompoundCases kPizzicatoCompoundCases = cycled({&kPizzicatoBeat});
+constexpr Style kPizzicatoCompound = compoundStyle(FIDDLE, kPizzicatoCompoundCases);
+static_assert(wellFormed(kPizzicatoCompound) && onEighths(kPizzicatoCompound));
+
 } // namespace
 
 int16_t trevantRole::easyBeat(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, instrumentName == FIDDLE ? kBeatFiddle : kBeatMandolin);
+    if (instrumentName == FIDDLE) return playStyle(*this, chrdName, steps, kBeatFiddle, kBeatFiddleCompound);
+    return playStyle(*this, chrdName, steps, kBeatMandolin, kBeatMandolinCompound);
 }
 
 int16_t trevantRole::easyBeat4(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, instrumentName == FIDDLE ? kBeat4Fiddle : kBeat4Mandolin);
+    if (instrumentName == FIDDLE) return playStyle(*this, chrdName, steps, kBeat4Fiddle, kBeat4FiddleCompound);
+    return playStyle(*this, chrdName, steps, kBeat4Mandolin, kBeat4MandolinCompound);
 }
 
-int16_t trevantRole::easyCross(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kCross); }
+int16_t trevantRole::easyCross(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kCross, kCrossCompound);
+}
 
 int16_t trevantRole::easyTremolo(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kTremolo);
+    return playStyle(*this, chrdName, steps, kTremolo, kTremoloCompound);
 }
 
-int16_t trevantRole::easyCajun(char* chrdName, int steps) { return playStyle(*this, chrdName, steps, kCajun); }
+int16_t trevantRole::easyCajun(char* chrdName, int steps) {
+    return playStyle(*this, chrdName, steps, kCajun, kShuffleStyle);
+}
 
 int16_t trevantRole::easyPizzicato(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kPizzicato);
+    return playStyle(*this, chrdName, steps, kPizzicato, kPizzicatoCompound);
 }
 
 // The double stop of the two highest strings held through the whole chord,

@@ -37,10 +37,6 @@ inline int eventBytes(const uint8_t* data) {
     return count > 3 ? 3 : count;
 }
 
-// Numerator of the time signature for a bar of beats quarters: 2, 3, or 4
-// for anything else.
-uint8_t numeratorOf(int beats) { return beats == 2 || beats == 3 ? static_cast<uint8_t>(beats) : 4; }
-
 } // namespace
 
 trackWriter::trackWriter(FILE* f, writtenEventsWatcher* w) : out(f), watcher(w) {}
@@ -103,19 +99,22 @@ void trackWriter::putHeard(uint32_t delta, const uint8_t (&bytes)[N]) {
 }
 
 // FF 51 03 and the tempo bytes; 6 bytes.
-void trackWriter::putTempo(uint32_t delta, int quartersPerMinute) {
-    const uint32_t us = tempoMicros(quartersPerMinute);
+void trackWriter::putTempo(uint32_t delta, int beatsPerMinute, int beatTicks) {
+    const uint32_t us = tempoMicros(beatsPerMinute, beatTicks);
     putHeard(delta, {0xFF, kMetaTempo, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)});
 }
 
-// FF 58 04 nn 02 18 08: nn/4, 24 clocks a click, 8 thirty-seconds a quarter; 7 bytes.
-void trackWriter::putTimeSignature(uint32_t delta, int beats) {
-    putHeard(delta, {0xFF, kMetaTimeSignature, 0x04, numeratorOf(beats), 0x02, 0x18, 0x08});
+// FF 58 04 nn dd cc 08: nn/2^dd, cc clocks a click (one a beat), 8
+// thirty-seconds a quarter; 7 bytes.
+void trackWriter::putTimeSignature(uint32_t delta, metre m) {
+    putHeard(delta, {0xFF, kMetaTimeSignature, 0x04, m.count, m.unitPower(), m.clocksPerClick(), 0x08});
 }
 
-uint32_t tempoMicros(int tempo) {
+uint32_t tempoMicros(int tempo, int beatTicks) {
     if (tempo < 4) tempo = 20;
-    return static_cast<uint32_t>(60000000L / tempo);
+    if (beatTicks <= 0) beatTicks = kTicksPerQuarter;
+    // A beat of beatTicks lasts 60 s / tempo; a quarter, its share of that.
+    return static_cast<uint32_t>(60000000LL * kTicksPerQuarter / (int64_t(tempo) * beatTicks));
 }
 
 int uc7print(unsigned long value, FILE* f) {
@@ -151,12 +150,12 @@ void trackWriter::beginTrack() {
     direct = watcher ? nullptr : this;
 }
 
-void trackWriter::conductorHead(int beats, int tempoValue, int8_t sharps, int8_t minor, const NormalSetUpData& setUp) {
+void trackWriter::conductorHead(metre m, int tempoValue, int8_t sharps, int8_t minor, const NormalSetUpData& setUp) {
     beginTrack();
     put(0);
-    putTimeSignature(0, beats);
+    putTimeSignature(0, m);
     put(0);
-    putTempo(0, tempoValue);
+    putTempo(0, tempoValue, m.beatTicks());
     put(0);
     putHeard(0, {0xFF, kMetaKeySignature, 0x02, uint8_t(sharps), uint8_t(minor)});
     length += 8 + 7 + 6;
@@ -226,18 +225,18 @@ void trackWriter::tickUp(int16_t step) {
     heard(noteRun::kMaxDelta, bridge + n - 3, 3); // the empty text event after the delta
 }
 
-void trackWriter::tempo(int quartersPerMinute) {
+void trackWriter::tempo(int beatsPerMinute, int beatTicks) {
     flushBlock();
     length += static_cast<uint32_t>(uc7print(sigma, out));
-    putTempo(sigma, quartersPerMinute);
+    putTempo(sigma, beatsPerMinute, beatTicks);
     length += 6;
     sigma = 0;
 }
 
-void trackWriter::timeSignature(int beats) {
+void trackWriter::timeSignature(metre m) {
     flushBlock();
     length += static_cast<uint32_t>(uc7print(sigma, out));
-    putTimeSignature(sigma, beats);
+    putTimeSignature(sigma, m);
     length += 7;
     sigma = 0;
 }

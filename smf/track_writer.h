@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "smf/metre.h"
 #include "smf/note_run.h"
 
-constexpr int kTicksPerQuarter = 120;
 constexpr int kTracks = 5;
 
 // An event as the patterns hand it over: 0, 0x41, count n (1..3), then n
@@ -76,17 +76,18 @@ public:
     void header(int tracks);            // the 14-byte header chunk
     void beginTrack();                  // a track at tick 0
     // The conductor's head, a track at tick 0 that starts with the metre
-    // (beats a bar), tempo, key signature (sharps, flats below 0; minor) and
-    // the sound module's set-up.
-    void conductorHead(int beats, int tempo, int8_t sharps, int8_t minor, const NormalSetUpData& setUp);
+    // (m), tempo (beats of m a minute), key signature (sharps, flats below 0;
+    // minor) and the sound module's set-up.
+    void conductorHead(metre m, int tempo, int8_t sharps, int8_t minor, const NormalSetUpData& setUp);
     // Ends the open track: the end-of-track event goes through through (this
     // writer, or a filter in front of it), then the chunk's length is patched.
     void endTrack(eventSink& through);
 
     void event(const uint8_t* data) override;
     void tickUp(int16_t step) override;
-    void tempo(int quartersPerMinute); // a tempo event after the pending delta
-    void timeSignature(int beats);     // a time signature of beats/4 after the pending delta
+    // A tempo event after the pending delta: beatsPerMinute beats of beatTicks.
+    void tempo(int beatsPerMinute, int beatTicks = kTicksPerQuarter);
+    void timeSignature(metre m);       // a time signature event after the pending delta
 
     // A run with room for bytes bytes (kEventBytes an event, kStepBytes a
     // step), at most kBlockBytes, to be committed before anything else is
@@ -122,8 +123,8 @@ private:
     void heard(uint32_t delta, const uint8_t* bytes, size_t size);
     template <size_t N>
     void putHeard(uint32_t delta, const uint8_t (&bytes)[N]);
-    void putTempo(uint32_t delta, int quartersPerMinute);
-    void putTimeSignature(uint32_t delta, int beats);
+    void putTempo(uint32_t delta, int beatsPerMinute, int beatTicks);
+    void putTimeSignature(uint32_t delta, metre m);
     // The set-up's events, each after a zero delta; returns the bytes written.
     uint32_t putSetUp(const NormalSetUpData& setUp);
     void putSetUpEvent(const uint8_t* bytes, size_t n);
@@ -144,6 +145,6 @@ private:
 // value as a variable-length number to f; returns the bytes written.
 int uc7print(unsigned long value, FILE* f);
 
-// The three tempo bytes (microseconds per quarter note) for a tempo; a
-// tempo below 4 quarters a minute cannot be expressed and counts as 20.
-uint32_t tempoMicros(int tempo);
+// The three tempo bytes (microseconds per quarter note) for a tempo in beats
+// of beatTicks a minute; a tempo below 4 cannot be expressed and counts as 20.
+uint32_t tempoMicros(int tempo, int beatTicks = kTicksPerQuarter);

@@ -28,7 +28,7 @@ std::vector<fs::path> examples() {
 // the conversion, so an example holding one would teach the wrong thing.
 bool understood(const std::string& line) {
     static const std::regex numbered(
-        R"(\$\*(TRV:(Module|Tempo)=-?\d+|TRV:Beat=[234]/4|TRV:Key=-?\d:[01]|CH[2-5]:(PChg|Vol|Pan|Exp|Rev|Chr)=\d+))");
+        R"(\$\*(TRV:(Module|Tempo)=-?\d+|TRV:Beat=([234]/4|6/8|9/8|12/8|2/2)|TRV:Key=-?\d:[01]|CH[2-5]:(PChg|Vol|Pan|Exp|Rev|Chr)=\d+))");
     if (std::regex_match(line, numbered)) return true;
     for (const bandMember& m : band())
         for (const styleEntry& s : m.styles)

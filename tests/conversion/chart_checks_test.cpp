@@ -98,12 +98,26 @@ TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
           "2:12: the bar is over-filled: its marks ask for more than the 4 beats it holds, so it lasts longer than "
           "its metre"}},
         // Metres.
-        {"$6/8\n|G |\n", {"1:1: metre 6/8 is not one of 2/4, 3/4 and 4/4; the tune is played in 4/4"}},
+        {"$6/8\n|G |\n", {}},
+        {"$3/8\n|G |\n",
+         {"1:1: metre 3/8 is not one the band plays (2/4, 3/4, 4/4, 6/8, 9/8, 12/8 and 2/2); the line is a "
+          "comment and the tune is played in 4/4"}},
         {"|G |\n$3/4\n|G |\n",
          {"2:1: a metre line counts only as the first line: this one is a comment and the bars stay 4/4; to "
           "change the metre here write '$*TRV:Beat=3/4'"}},
+        {"$6/8\n|G |\n$5/4\n|G |\n",
+         {"3:1: a metre line counts only as the first line: this one is a comment and the bars stay 6/8; the "
+          "band plays 2/4, 3/4, 4/4, 6/8, 9/8, 12/8 and 2/2"}},
         {"$*TRV:Beat=5\n|G |\n",
-         {"1:12: beat 5 is not 2, 3 or 4; the line is ignored and the bars stay 4/4"}},
+         {"1:12: beat 5 is not a metre the band plays (2, 3 or 4 quarters, or 2/4, 3/4, 4/4, 6/8, 9/8, 12/8 and "
+          "2/2); the line is ignored and the bars stay 4/4"}},
+        {"$12/8\n$*TRV:Beat=7/8\n|G |\n",
+         {"2:12: beat 7/8 is not a metre the band plays (2, 3 or 4 quarters, or 2/4, 3/4, 4/4, 6/8, 9/8, 12/8 and "
+          "2/2); the line is ignored and the bars stay 12/8"}},
+        // A compound bar holds dotted-quarter beats: a third mark over-fills 6/8.
+        {"$6/8\n|G . C . D . |\n",
+         {"2:12: the bar is over-filled: its marks ask for more than the 2 dotted-quarter beats it holds, so it "
+          "lasts longer than its metre"}},
         // Settings lines.
         {"$*GUITAR:carter\n|G |\n",
          {"1:10: unknown guitar style 'carter'; the line is ignored: did you mean '$*GUITAR:Carter'? (a style is "

@@ -285,11 +285,15 @@ TEST(Practice, ACountInClicksEveryBeatInATrackOfItsOwnBeforeTheBand) {
     struct tcase {
         std::string chart;
         int bars, measure, volume;
+        int beat = 120; // a click's ticks: the metre's beat
     } cases[] = {
         {"|G   |C   |\n", 1, 480, 100},
         {"|G   |C   |\n", 2, 480, 90},
         {"$3/4\n|G  |D7 |\n", 4, 360, 127},
         {"$2/4\n|G |D7 |\n", 3, 240, 0},
+        {"$6/8\n|G |D7 |\n", 2, 360, 100, 180},
+        {"$12/8\n|G |D7 |\n", 1, 720, 100, 180},
+        {"$2/2\n|G |D7 |\n", 2, 480, 100, 240},
     };
     for (const tcase& c : cases) {
         SCOPED_TRACE(c.chart + std::to_string(c.bars));
@@ -311,10 +315,10 @@ TEST(Practice, ACountInClicksEveryBeatInATrackOfItsOwnBeforeTheBand) {
         std::vector<note> clicks;
         for (const note& n : notesOf(f.tracks[5]))
             if (n.velocity > 0) clicks.push_back(n);
-        const int beats = c.measure / 120;
+        const int beats = c.measure / c.beat;
         ASSERT_EQ(clicks.size(), static_cast<size_t>(c.bars * beats));
         for (size_t i = 0; i < clicks.size(); ++i) {
-            EXPECT_EQ(clicks[i].tick, 120 * i);
+            EXPECT_EQ(clicks[i].tick, static_cast<uint32_t>(c.beat) * i);
             EXPECT_EQ(clicks[i].status, 0x99);
             EXPECT_EQ(clicks[i].key, i % static_cast<size_t>(beats) == 0 ? 76 : 77);
         }

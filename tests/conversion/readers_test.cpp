@@ -130,6 +130,7 @@ TEST(ScrRead, NumberedKeys) {
     const struct {
         const char* line;
         int module, tempo, measure;
+        metre m = {};
     } cases[] = {
         {"$*TRV:Module=3\n", 3, 120, 480},
         {"$*TRV:Tempo=300\n", 2, 240, 480}, // every pass holds it to 20..240
@@ -138,20 +139,29 @@ TEST(ScrRead, NumberedKeys) {
         {"$*TRV:Tempo=  +96 bpm\n", 2, 96, 480},
         {"$*TRV:Tempo=\n", 2, 120, 480},     // no number, no match
         {"$*TRV:tempo=90\n", 2, 120, 480},   // case counts
-        {"$*TRV:Beat=3/4\n", 2, 120, 360},
-        {"$*TRV:Beat=2/8\n", 2, 120, 240},   // what follows the number is not read
-        {"$*TRV:Beat=5/4\n", 2, 120, 480},   // only 2, 3 and 4 beats
+        {"$*TRV:Beat=3/4\n", 2, 120, 360, {3, 4}},
+        {"$*TRV:Beat=3\n", 2, 120, 360, {3, 4}},    // a bare count of quarters
+        {"$*TRV:Beat=3x\n", 2, 120, 360, {3, 4}},   // what follows a bare count is not read
+        {"$*TRV:Beat=6/8\n", 2, 120, 360, {6, 8}},
+        {"$*TRV:Beat=9/8\n", 2, 120, 540, {9, 8}},
+        {"$*TRV:Beat=12/8\n", 2, 120, 720, {12, 8}},
+        {"$*TRV:Beat=2/2\n", 2, 120, 480, {2, 2}},
+        {"$*TRV:Beat=2/8\n", 2, 120, 240, {2, 4}}, // 2 to 4 over another unit: so many quarters
+        {"$*TRV:Beat=3/8\n", 2, 120, 360, {3, 4}},
+        {"$*TRV:Beat=7/8\n", 2, 120, 480},         // a metre the band does not play is ignored
+        {"$*TRV:Beat=5/4\n", 2, 120, 480},
         {"$ TRV:Tempo=90\n", 2, 120, 480},   // a comment line
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         conv.setModule(2);
         conv.setTempo(120);
-        conv.fullMeasureTicks = 480;
+        conv.setMetre({});
         read(conv, &C::passSetting, c.line);
         EXPECT_EQ(conv.getModule(), c.module);
         EXPECT_EQ(conv.getTempo(), c.tempo);
         EXPECT_EQ(conv.fullMeasureTicks, c.measure);
+        EXPECT_TRUE(conv.barMetre == c.m);
     }
 }
 

@@ -75,6 +75,41 @@ TEST(Scanner, HalfAndQuarterMarksCountFromTheBarsEnd) {
     EXPECT_EQ(scan({"|C,D|\n"}, 240), (std::vector<Chord>{{1, "C", 120}, {1, "D", 120}}));
 }
 
+// In compound time the marks divide the bar by its dotted quarters; in 2/2
+// they are 4/4's.
+TEST(Scanner, MarksOfEveryMetre) {
+    const struct {
+        metre m;
+        const char* line;
+        std::vector<Chord> chords;
+    } cases[] = {
+        {{6, 8}, "|G |\n", {{1, "G", 360}}},
+        {{6, 8}, "|G/D|\n", {{1, "G", 180}, {1, "D", 180}}},
+        {{6, 8}, "|G,D|\n", {{1, "G", 180}, {1, "D", 180}}},
+        {{6, 8}, "|G.D|\n", {{1, "G", 180}, {1, "D", 180}}},
+        {{9, 8}, "|G/D|\n", {{1, "G", 180}, {1, "D", 360}}},
+        {{9, 8}, "|G.C.D|\n", {{1, "G", 180}, {1, "C", 180}, {1, "D", 180}}},
+        {{9, 8}, "|G,D|\n", {{1, "G", 360}, {1, "D", 180}}},
+        {{12, 8}, "|G/D|\n", {{1, "G", 360}, {1, "D", 360}}},
+        {{12, 8}, "|G.C.D.E|\n", {{1, "G", 180}, {1, "C", 180}, {1, "D", 180}, {1, "E", 180}}},
+        {{12, 8}, "|G,D|\n", {{1, "G", 540}, {1, "D", 180}}},
+        {{2, 2}, "|G/D|\n", {{1, "G", 240}, {1, "D", 240}}},
+        {{2, 2}, "|G,D|\n", {{1, "G", 360}, {1, "D", 120}}},
+        {{6, 8}, "|G.D.E|\n", {{1, "G", 180}, {1, "D", 180}, {1, "E", 0}}}, // over-filled: nothing left
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m.count) + "/" + std::to_string(c.m.unit) + " " + c.line);
+        const int16_t bar = c.m.barTicks();
+        ChordReader r(bar, &c.m);
+        std::vector<Chord> out;
+        std::string l = c.line;
+        l.resize(256, '\0');
+        for (int code; (code = r.parsChord(l.data())) != scanLineEnd;)
+            if (code != scanNothingYet) out.push_back({code, r.chordStr, r.chordTicks});
+        EXPECT_EQ(out, c.chords);
+    }
+}
+
 TEST(Scanner, OverfilledBarStaysNegativeWithoutWrapping) {
     std::string dots = "G";
     for (int i = 0; i < 250; ++i) dots += '.';

@@ -52,6 +52,16 @@ TEST(Tempo, MicrosecondsPerQuarter) {
     for (const auto& c : cases) EXPECT_EQ(tempoMicros(c.tempo), c.micros) << c.tempo;
 }
 
+// A tempo counts the metre's beat: 120 dotted quarters a minute are 180
+// quarters, 60 half notes are 120.
+TEST(Tempo, CountsBeatsOfAnyLength) {
+    const struct {
+        int tempo, beatTicks;
+        uint32_t micros;
+    } cases[] = {{120, 180, 333333}, {80, 180, 500000}, {60, 240, 500000}, {120, 120, 500000}, {90, 120, 666666}};
+    for (const auto& c : cases) EXPECT_EQ(tempoMicros(c.tempo, c.beatTicks), c.micros) << c.tempo << " " << c.beatTicks;
+}
+
 // A tempo event writes the tempo it is given, after the pending delta.
 TEST(Tempo, ChangeCarriesThePendingDeltaAndItsOwnTempo) {
     const struct {
@@ -72,14 +82,17 @@ TEST(Tempo, ChangeCarriesThePendingDeltaAndItsOwnTempo) {
     }
 }
 
-TEST(TimeSignature, NumeratorIsTheBeatsOfTheBar) {
+// Numerator, the denominator's power of two, and one click a beat: 24 MIDI
+// clocks a quarter, 36 a dotted quarter, 48 a half note.
+TEST(TimeSignature, EveryMetreWithItsBeat) {
     const struct {
-        int beats;
-        uint8_t numerator;
-    } cases[] = {{3, 3}, {2, 2}, {4, 4}, {5, 4}};
+        metre m;
+        Bytes bytes;
+    } cases[] = {{{2, 4}, {2, 2, 24}}, {{3, 4}, {3, 2, 24}}, {{4, 4}, {4, 2, 24}},  {{6, 8}, {6, 3, 36}},
+                 {{9, 8}, {9, 3, 36}}, {{12, 8}, {12, 3, 36}}, {{2, 2}, {2, 1, 48}}};
     for (const auto& c : cases) {
-        Bytes b = writtenBy([&](trackWriter& w) { w.timeSignature(c.beats); });
-        EXPECT_EQ(b, (Bytes{0x00, 0xFF, 0x58, 0x04, c.numerator, 0x02, 0x18, 0x08})) << c.beats;
+        Bytes b = writtenBy([&](trackWriter& w) { w.timeSignature(c.m); });
+        EXPECT_EQ(b, (Bytes{0x00, 0xFF, 0x58, 0x04, c.bytes[0], c.bytes[1], c.bytes[2], 0x08})) << int(c.m.count);
     }
 }
 
@@ -179,7 +192,7 @@ TEST(SetUp, ConductorHeadCarriesMetreTempoKeyAndTheFullSetUp) {
     banjo.Volume[2] = banjo.Pan[2] = banjo.Exp[2] = 64;
     banjo.Rev[2] = banjo.Chorus[2] = 32;
     Bytes b = writtenBy([&](trackWriter& w) {
-        w.conductorHead(3, 90, -2, 1, setUp);
+        w.conductorHead(metre{3, 4}, 90, -2, 1, setUp);
         w.endTrack(w);
     });
     const Bytes head = {0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2A,
@@ -219,7 +232,7 @@ TEST(Watcher, HearsEveryEventAtItsTrackAndTick) {
     writtenBy(
         [](trackWriter& w) {
             w.header(2);
-            w.conductorHead(4, 120, 0, 0, storedSetUp());
+            w.conductorHead(metre{}, 120, 0, 0, storedSetUp());
             w.tickUp(480);
             w.tempo(60);
             w.endTrack(w);
