@@ -378,7 +378,7 @@ void TrevantConvApp::metaRead(char* str) {
     const settingsLine s = readSettingsLine(str);
     if (!s.ok()) return;
     if (s.kind == settingKind::tempo) {
-        setTempo(kTempoRange.nearest(s.value));
+        setTempo(lineTempo(kTempoRange.nearest(s.value)));
         // The speed trainer's step for this time through.
         if (tempoShift != 0) setTempo(practice.trainedTempo(getTempo(), tempoShift));
         writer->tempo(getTempo(), barMetre.beatTicks());

@@ -20,3 +20,4 @@ inline constexpr valueRange kTransposeRange{-11, 11}; // semitones
 inline constexpr valueRange kCapoRange{0, 7};        // a capo's fret
 inline constexpr valueRange kCountInRange{0, 4};     // bars of clicks
 inline constexpr valueRange kSwingRange{50, 75};     // the off-beat eighth, in percent of the quarter
+inline constexpr valueRange kTempoPercentRange{25, 400}; // every tempo of a chart scaled, in percent

@@ -2,7 +2,7 @@
 // 3 plays each part's notes as our file does, and LilyPond's musicxml2ly
 // engraves it without an error. Each program takes seconds, so a few charts
 // that between them hold every kind of note: rolls, strums, a metre change,
-// triplets, a walking bass, a capo.
+// triplets, a walking bass, a capo, repeats, a count-in, a jig in 6/8.
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,10 @@ const std::vector<engraved>& charts() {
                                     "$*TRV:RepeatEnd\n$*TRV:Repeat\n|Em  |\n$*TRV:RepeatEnd=3\n|G   !\n",
                          {}};
         repeats.practice.countIn = 2;
-        return std::vector<engraved>{{"short.rag", example("short.rag"), {}}, waltz, repeats};
+        return std::vector<engraved>{{"short.rag", example("short.rag"), {}},
+                                     waltz,
+                                     repeats,
+                                     {"abacus.rag", example("abacus.rag"), {}}};
     }();
     return all;
 }
