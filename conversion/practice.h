@@ -60,6 +60,11 @@ struct practiceSettings {
     bool humanize = false;              // small random changes of note times and velocities
     int voicing = -1;                   // the shapes: kVoicingClassic, kVoicingPlayer, or -1 as the chart's head says
     int voicingDefault = kVoicingClassic; // the shapes of a chart whose head names none (the user's settings file)
+    // How the chart is read: kNotationLeadSheet, kNotationClassic
+    // (conversion/lead_sheet.h), or -1 as the chart's head says, and else
+    // notationDefault (the user's settings file's).
+    int notation = -1;
+    int notationDefault = 0;
     uint32_t seed = 0;                  // of the humanising: the same seed, the same file
 
     // The band's times or velocities change from what the patterns play.
@@ -183,6 +188,7 @@ public:
     // it; a replayed line where it was read.
     int lineNumber() const { return replaying() ? section[replayAt - 1].line : text.lineNumber(); }
     int pieceColumn() const { return replaying() ? section[replayAt - 1].column : text.pieceColumn(); }
+    bool cutPiece() const { return replaying() ? section[replayAt - 1].cut : text.cutPiece(); }
 
 private:
     enum class take { play, skip, sectionEnd };
@@ -213,6 +219,7 @@ private:
     struct sectionLine {
         std::string text;
         int line, column; // where it was read, as chordLines tells it
+        bool cut;         // a piece of a line the reader cut
         bool played;      // given by next already
     };
     std::vector<sectionLine> section;

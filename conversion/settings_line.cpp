@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/band.h"
@@ -85,6 +87,23 @@ void timesAfter(settingsLine& l, settingKind kind, const char* str, size_t keyLe
     l.fault = digits ? settingFault::outOfRange : settingFault::notANumber;
 }
 
+// A value of names after the key: one of choices, any case, blanks and
+// the line's end after it aside.
+void choiceAfter(settingsLine& l, settingKind kind, const char* str, size_t keyLength,
+                 std::initializer_list<std::pair<const char*, int>> choices) {
+    l.kind = kind;
+    l.column = static_cast<int>(keyLength) + 1;
+    std::string value(str + keyLength);
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) value.pop_back();
+    for (char& c : value) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (const auto& [name, number] : choices)
+        if (value == name) {
+            l.value = number;
+            return;
+        }
+    l.fault = settingFault::notAChoice;
+}
+
 template <size_t N>
 bool startsWith(const char* str, const char (&key)[N]) {
     return strncmp(str, key, N - 1) == 0;
@@ -120,19 +139,15 @@ settingsLine readTrvLine(const char* str) {
             if (*rest != ':' || !numberAt(rest + 1, l.minor)) l.fault = settingFault::notAKey;
         }
         break;
-    case 'V': {
-        if (!startsWith(str, "$*TRV:Voicing=")) break;
-        l.kind = settingKind::voicing;
-        l.column = 15;
-        std::string value(str + 14);
-        while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' '))
-            value.pop_back();
-        for (char& c : value) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-        if (value == "classic") l.value = kVoicingClassic;
-        else if (value == "player") l.value = kVoicingPlayer;
-        else l.fault = settingFault::notAVoicing;
+    case 'V':
+        if (startsWith(str, "$*TRV:Voicing="))
+            choiceAfter(l, settingKind::voicing, str, 14, {{"classic", kVoicingClassic}, {"player", kVoicingPlayer}});
         break;
-    }
+    case 'N':
+        if (startsWith(str, "$*TRV:Notation="))
+            choiceAfter(l, settingKind::notation, str, 15,
+                        {{"classic", kNotationClassic}, {"leadsheet", kNotationLeadSheet}});
+        break;
     case 'R':
         if (startsWith(str, "$*TRV:RepeatEnd")) {
             if (restIsBlank(str + 15)) {

@@ -59,6 +59,7 @@ enum class settingKind : uint8_t {
     module,       // "$*TRV:Module=N"
     key,          // "$*TRV:Key=SHARPS:MINOR": value the sharps, minor 0 or 1
     voicing,      // "$*TRV:Voicing=Classic|Player": value kVoicingClassic or kVoicingPlayer
+    notation,     // "$*TRV:Notation=Classic|LeadSheet": value kNotationClassic or kNotationLeadSheet
     repeatStart,  // "$*TRV:Repeat"
     repeatEnd,    // "$*TRV:RepeatEnd" or "$*TRV:RepeatEnd=N": value the times, 2 without
     ending,       // "$*TRV:Ending=N": value N
@@ -73,7 +74,7 @@ enum class settingFault : uint8_t {
     notANumber,      // the value of a numbered key
     outOfRange,      // a repeat's times or an ending's number outside kTimesRange
     notAKey,         // "$*TRV:Key=" without ":MINOR"
-    notAVoicing,     // a voicing other than Classic and Player
+    notAChoice,      // a voicing or a notation none of its names (any case, blanks after it aside)
     notEnded,        // a style line with more than its newline after the label
     notAStyle,       // a part's line naming none of its styles
 };
@@ -97,6 +98,7 @@ struct settingsLine {
 };
 
 constexpr int kVoicingClassic = 0, kVoicingPlayer = 1;
+constexpr int kNotationClassic = 0, kNotationLeadSheet = 1;
 
 // Reads str, a line (or a line's first piece) as the chord text gives it,
 // its newline included.
