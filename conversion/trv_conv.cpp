@@ -268,7 +268,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (time > 0) restart(time);
             text.rewind();
             passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
-            while (lines.next(cStr)) line(lines, time == 0);
+            // A file that cannot be kept is played no further.
+            while (!w.failed() && lines.next(cStr)) line(lines, time == 0);
         }
     };
 
@@ -301,21 +302,21 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     const bool feel = practice.changesFeel();
     // The feel of the track being written, in front of the writer.
     std::optional<feelFilter> felt;
-    auto feelBegin = [&](int track, uint32_t end) {
+    auto feelBegin = [&](int track, uint64_t end) {
         if (!feel) return;
-        felt.emplace(w, practice, track, static_cast<uint32_t>(leadIn), end);
+        felt.emplace(w, practice, track, static_cast<uint64_t>(leadIn), end);
         useSink(&*felt);
     };
     // Ends the track, through the feel, which then goes; the track's end in
     // the patterns' time.
     auto endTrack = [&] {
         w.endTrack(*sink());
-        const uint32_t end = felt ? felt->now() : 0;
+        const uint64_t end = felt ? felt->now() : 0;
         felt.reset();
         useSink(&w);
         return end;
     };
-    feelBegin(0, UINT32_MAX);
+    feelBegin(0, UINT64_MAX);
     // The conductor's time as the patterns count it, and the listener's
     // place in the repeated sections; where each bar of the tune ends, for
     // the click to follow: a chord handed over at a bar line ends its bar.
@@ -359,8 +360,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (checks) checks->endOfText();
     cRead.checks = nullptr;
     // The band's tracks end where the conductor's does, however they are swung.
-    const uint32_t conductorEnd = endTrack();
-    const uint32_t bandEnd = feel ? swungTick(conductorEnd, practice.swing) : UINT32_MAX;
+    const uint64_t conductorEnd = endTrack();
+    const uint64_t bandEnd = feel ? swungTick(conductorEnd, practice.swing) : UINT64_MAX;
     tempoShift = 0;
 
     // A track for each part of the band, in the table's order.
@@ -586,6 +587,9 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     const std::string writeError = !written && error ? strerror(error) : "";
     app.smfFilePtr = nullptr;
     if (walked == walkNoText) return convNoText;
+    if (const int track = app.writer->trackPastLimit(); track >= 0)
+        return failWith(app, convTooLong, "its track " + std::to_string(track + 1) +
+                                              " would pass 4 GiB, the most a track of a MIDI file holds: play fewer times");
     if (!written) return failWith(app, convWriteFailed, writeError);
     return convOk;
 }
