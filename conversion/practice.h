@@ -113,13 +113,34 @@ int transposedKey(int sharps, int semitones);
 // 120 * percent / 100, each rounded to the nearest tick.
 uint32_t swungTick(uint32_t t, int percent);
 
+// Where a track is in compound time (6/8, 9/8, 12/8), in the patterns'
+// ticks: swing leaves those eighths, already in threes, alone, and counts
+// the quarters of simple time from where each stretch of it starts. Without
+// compound time it is swungTick.
+class swingSpans {
+public:
+    // From tick at on, the bars are in compound time or not; ticks come in
+    // order.
+    void metreAt(uint32_t at, bool compound);
+    uint32_t swung(uint32_t t, int percent) const;
+
+private:
+    struct span {
+        uint32_t from;
+        bool compound;
+    };
+    std::vector<span> spans_; // from tick 0 in simple time until the first
+};
+
 // A track's feel: a filter in front of the writer, put there once the
 // track's lead-in is written and taken away after its end, that hands every
 // event on at its swung and humanised time. end is the latest tick it may
 // write at (the conductor's end).
 class feelFilter final : public eventSink {
 public:
-    feelFilter(eventSink& under, const practiceSettings& practice, int track, uint32_t leadIn, uint32_t end);
+    // spans: where the track is in compound time (nullptr: nowhere).
+    feelFilter(eventSink& under, const practiceSettings& practice, int track, uint32_t leadIn, uint32_t end,
+               const swingSpans* spans = nullptr);
     void event(const uint8_t* data) override;
     void tickUp(int16_t step) override;
     // The track's time as the patterns count it.
@@ -138,6 +159,7 @@ private:
     uint32_t written = 0;    // the time underneath
     uint32_t lastWritten = 0;
     uint32_t end = UINT32_MAX; // no event is written later
+    const swingSpans* spans = nullptr;
 };
 
 class chartChecks;

@@ -274,12 +274,18 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     };
     leadInBar();
     const bool feel = practice.changesFeel();
-    // The feel of the track being written, in front of the writer.
+    // The feel of the track being written, in front of the writer. The
+    // conductor's pass finds where compound time starts and stops, before
+    // it writes anything there, for its own swing and the band's.
     std::optional<feelFilter> felt;
+    swingSpans compoundTime;
     auto feelBegin = [&](int track, uint32_t end) {
         if (!feel) return;
-        felt.emplace(w, practice, track, static_cast<uint32_t>(leadIn), end);
+        felt.emplace(w, practice, track, static_cast<uint32_t>(leadIn), end, &compoundTime);
         useSink(&*felt);
+    };
+    auto metreHere = [&] {
+        if (felt) compoundTime.metreAt(felt->now(), barMetre.compound());
     };
     // Ends the track, through the feel, which then goes; the track's end in
     // the patterns' time.
@@ -290,11 +296,13 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         useSink(&w);
         return end;
     };
+    if (barMetre.compound()) compoundTime.metreAt(0, true);
     feelBegin(0, UINT32_MAX);
     auto conductorLine = [&](const passLines& lines, bool firstTime) {
         cRead.checks = checks && firstTime ? checks.get() : nullptr;
         if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr, lines.firstReading());
         metaRead(cStr);
+        metreHere();
         const auto rest = [this](int, char*, int ticks) { memoUnderstandRest(SINGER, ticks); };
         if (cRead.checks) chordsOfLine<true>(cRead, cStr, rest);
         else chordsOfLine(cRead, cStr, rest);
@@ -307,6 +315,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         start.restore(*this, cRead);
         tempoShift = practice.tempoShiftAt(time);
         if (tempoShift != 0) setTempo(practice.trainedTempo(start.tempo, tempoShift));
+        metreHere();
         if (barMetre != measure) w.timeSignature(barMetre);
         // A tempo counts the beats of its metre: a new beat is a new tempo.
         if (getTempo() != tempo || barMetre.beatTicks() != measure.beatTicks())
@@ -317,7 +326,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     cRead.checks = nullptr;
     // The band's tracks end where the conductor's does, however they are swung.
     const uint32_t conductorEnd = endTrack();
-    const uint32_t bandEnd = feel ? swungTick(conductorEnd, practice.swing) : UINT32_MAX;
+    const uint32_t bandEnd = feel ? compoundTime.swung(conductorEnd, practice.swing) : UINT32_MAX;
     tempoShift = 0;
 
     // A track for each part of the band, in the table's order.

@@ -50,7 +50,9 @@ constexpr HelpTopic kWindowTopics[] = {
     {"TEMPO",
      "It is the tempo setter: type the number\r\n"
      "or move the scroll bar.\r\n"
-     "How many quarter notes in one minute.\r\n"
+     "How many beats in one minute: quarter\r\n"
+     "notes, or dotted quarters in 6/8, 9/8\r\n"
+     "and 12/8, or half notes in 2/2.\r\n"
      "You can set the value from 20 to 240."},
     {"Module Type",
      "It is sound module setter list box.\r\n"
