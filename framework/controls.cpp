@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "framework/desktop.h"
 #include "framework/window.h"
@@ -249,3 +250,76 @@ TButton::TButton(TWindow* parent, int id, std::string_view text, int x, int y, i
     : TControl(parent, id, text, x, y, w, h, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : 0u)) {}
 
 void TButton::userClick() { notify(BN_CLICKED); }
+
+TChartView::TChartView(TWindow* parent, int id, int x, int y, int w, int h)
+    : TControl(parent, id, "", x, y, w, h, WS_TABSTOP | WS_BORDER) {}
+
+void TChartView::setRows(std::vector<row> rows) {
+    rows_ = std::move(rows);
+    bars_ = 0;
+    for (const row& r : rows_) bars_ += static_cast<int>(r.bars.size());
+    marked_ = cursor_ = chosen_ = -1;
+    top_ = 0;
+    syncWidget();
+}
+
+bool TChartView::placeOf(int bar, int& inRow, int& column) const {
+    if (bar < 0) return false;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        const int n = static_cast<int>(rows_[r].bars.size());
+        if (bar < n) {
+            inRow = static_cast<int>(r), column = bar;
+            return true;
+        }
+        bar -= n;
+    }
+    return false;
+}
+
+int TChartView::barAt(int inRow, int column) const {
+    if (inRow < 0 || inRow >= static_cast<int>(rows_.size()) || column < 0 ||
+        column >= static_cast<int>(rows_[inRow].bars.size()))
+        return -1;
+    int bar = column;
+    for (int r = 0; r < inRow; ++r) bar += static_cast<int>(rows_[r].bars.size());
+    return bar;
+}
+
+void TChartView::markBar(int bar) {
+    bar = bar >= 0 && bar < bars_ ? bar : -1;
+    if (bar == marked_) return;
+    marked_ = bar;
+    keepInView(bar);
+    syncWidget();
+}
+
+void TChartView::setCursor(int bar) {
+    if (bar < 0 || bar >= bars_) return;
+    cursor_ = bar;
+    keepInView(bar);
+    syncWidget();
+}
+
+void TChartView::setTopRow(int row) {
+    top_ = std::clamp(row, 0, std::max(0, static_cast<int>(rows_.size()) - visibleRows_));
+    syncWidget();
+}
+
+void TChartView::setVisibleRows(int rows) {
+    visibleRows_ = std::max(1, rows);
+    keepInView(marked_);
+}
+
+void TChartView::keepInView(int bar) {
+    int r = 0, c = 0;
+    if (!placeOf(bar, r, c)) return;
+    if (r < top_) top_ = r;
+    if (r >= top_ + visibleRows_) top_ = r - visibleRows_ + 1;
+}
+
+void TChartView::userChoose(int bar) {
+    if (bar < 0 || bar >= bars_) return;
+    cursor_ = chosen_ = bar;
+    syncWidget();
+    notify(CVN_CHOSEN);
+}

@@ -20,6 +20,7 @@ enum : int {
     LBN_DBLCLK    = 2,     // list box entry double-clicked
     SB_ENDSCROLL  = 8,     // a scroll action has ended
     EN_CHANGE     = 0x300, // the user changed an edit field's text
+    CVN_CHOSEN    = 0x400, // the user chose a bar of a chart view
 };
 
 class TControl {
@@ -217,4 +218,53 @@ public:
     void userClick();
 
     void makeWidget(int originX, int originY) override;
+};
+
+// A chart bar by bar: rows of cells, each a bar's text, with a label before
+// each row (its line in the chart). One bar may be marked (the bar playing);
+// the cursor is the bar the keyboard stands on. A click on a bar, or Enter
+// or Space on the cursor's, chooses it: reports CVN_CHOSEN.
+class TChartView : public TControl {
+public:
+    TChartView(TWindow* parent, int id, int x, int y, int w, int h);
+
+    struct row {
+        std::string              label;
+        std::vector<std::string> bars;
+    };
+    // Bars are numbered from 0 through the rows, in order.
+    void setRows(std::vector<row> rows);
+    const std::vector<row>& rows() const { return rows_; }
+    int  bars() const { return bars_; }
+    // The row bar is in and its place there; false if there is no such bar.
+    bool placeOf(int bar, int& inRow, int& column) const;
+    // The bar a row's cell shows, or -1.
+    int barAt(int inRow, int column) const;
+
+    // -1: none. The marked bar is kept in view.
+    void markBar(int bar);
+    int  markedBar() const { return marked_; }
+    int  cursor() const { return cursor_; }
+    void setCursor(int bar);
+    int  chosenBar() const { return chosen_; }
+
+    int  topRow() const { return top_; }
+    void setTopRow(int row);
+    // How many rows the widget shows at once; keeps the marked bar in view.
+    void setVisibleRows(int rows);
+    int  visibleRows() const { return visibleRows_; }
+
+    // The user chose bar (a click, or Enter on the cursor): reports CVN_CHOSEN.
+    void userChoose(int bar);
+
+    void makeWidget(int originX, int originY) override;
+
+private:
+    void keepInView(int bar);
+
+    std::vector<row> rows_;
+    int              bars_ = 0;
+    int              marked_ = -1, cursor_ = -1, chosen_ = -1;
+    int              top_ = 0;
+    int              visibleRows_ = 1;
 };

@@ -336,7 +336,11 @@ private:
         if (symbol.empty()) return;
         const char first = symbol[0];
         if (first == '^' || first == '_' || first == '<' || first == '>' || first == '@') return; // annotations
-        if (first == '(') return;                                                              // alternatives
+        // A chord in parentheses is one a player may leave out: played where no other chord is.
+        if (first == '(') {
+            if (symbol.size() < 3 || symbol.back() != ')' || (!chords_.empty() && chords_.back().at == pos_)) return;
+            symbol = symbol.substr(1, symbol.size() - 2);
+        }
         symbol = symbol.substr(0, symbol.find_first_of(" \t;\n"));
         if (symbol == "N.C." || symbol == "NC" || symbol == "N.C") {
             chords_.push_back({"R", pos_, at, ""});
@@ -393,6 +397,9 @@ private:
     }
 
     void startPart(const std::string& label, place at) {
+        // With no P: order the parts are played as written: a label, often
+        // in the middle of a bar, that starts no section.
+        if (order_.empty()) return;
         if (pos_ > 0 || !chords_.empty()) closeBar(at);
         if (!currentPart_.empty()) parts_[currentPart_[0]].second = bars_.size();
         currentPart_ = label.substr(0, 1);

@@ -50,6 +50,7 @@ namespace sound {
     X(fluid_player_stop)                                                                           \
     X(fluid_player_get_status)                                                                     \
     X(fluid_player_get_current_tick)                                                               \
+    X(fluid_player_seek)                                                                           \
     X(new_fluid_audio_driver)                                                                      \
     X(delete_fluid_audio_driver)                                                                   \
     X(new_fluid_defsfloader)                                                                       \

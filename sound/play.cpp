@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -43,6 +44,21 @@ std::vector<std::string> driversOffered(fluid_settings_t* settings) {
         static_cast<std::vector<std::string>*>(to)->push_back(option);
     });
     return names;
+}
+
+// The tick bar (from 1) starts at, counted as barAt counts bars (a metre
+// change within a bar starts a new one); -1 past the last metre's bars up
+// to end.
+int64_t tickOfBar(const roll& r, int64_t bar, int64_t end) {
+    int64_t first = 1;
+    for (size_t i = 0; i < r.metres.size(); ++i) {
+        const int64_t from = r.metres[i].tick, measure = std::max(r.metres[i].measure, 1);
+        const int64_t until = i + 1 < r.metres.size() ? r.metres[i + 1].tick : std::max(end, from + 1);
+        const int64_t bars = (until - from + measure - 1) / measure;
+        if (bar < first + bars) return bar < first ? -1 : from + (bar - first) * measure;
+        first += bars;
+    }
+    return -1;
 }
 
 } // namespace
@@ -181,6 +197,20 @@ bool playSession::stop(std::string* why) {
     if (!heard || heard->commit()) return true;
     if (why) *why = "cannot write the audio file " + heard->target() + ": " + heard->why();
     return false;
+}
+
+bool playSession::seekBar(int64_t bar) {
+    if (!d_->driver || !d_->player) return false;
+    const position p = where();
+    const passLayout& l = d_->layout;
+    int64_t inFile = bar;
+    if (p.pass > 0) {
+        if (bar < 1 || bar > p.bars) return false;
+        inFile = l.leadInBars + (p.pass - 1) * p.bars + bar;
+    }
+    const int64_t tick = tickOfBar(d_->music, inFile, d_->music.endTick);
+    if (tick < 0 || tick >= d_->lastEnd || tick > INT32_MAX) return false;
+    return fl->fluid_player_seek(d_->player.get(), static_cast<int>(tick)) == FLUID_OK;
 }
 
 playSession::position playSession::where() const {

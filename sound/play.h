@@ -58,6 +58,11 @@ public:
     // file, finished, is put in place. False, with why, when it could not be.
     bool stop(std::string* why = nullptr);
 
+    // Plays on from the start of the tune's bar (from 1) in the pass
+    // playing, or of the file's bar when the layout is not known; the notes
+    // sounding are silenced. False when nothing plays or there is no such bar.
+    bool seekBar(int64_t bar);
+
     // Where the music is: the tune's bar and pass once the layout is known,
     // the tempo there, and the time.
     struct position {

@@ -43,6 +43,15 @@ constexpr HelpTopic kWindowTopics[] = {
      "listed after SMF Save with its line\r\n"
      "in the file. trv_chart(5) says what\r\n"
      "is read of each format."},
+    {"Chart",
+     "The box under the band shows the chart\r\n"
+     "chosen, bar by bar, a row for each line\r\n"
+     "(its number on the left), with the\r\n"
+     "chords that start in each bar.\r\n"
+     "While it plays, the bar playing is\r\n"
+     "filled. Click a bar, or move to it with\r\n"
+     "the arrow keys and press Enter, to play\r\n"
+     "from there."},
     {"SMF Name",
      "Name of Standard MIDI file.\r\n"
      "Please set the file name by\r\n"

@@ -29,6 +29,7 @@
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
 #include "framework/dialog.h"
+#include "ui/chart_bars.h"
 #include "ui/chart_source.h"
 #include "ui/help_window.h"
 #include "ui/resources.h"
@@ -170,10 +171,17 @@ constexpr TResponse<TMyWindow> kResponses[] = {
     {MsgKind::Child,   ID_TEMPO,      &TMyWindow::HandleCtrlTempoMsg},
     {MsgKind::Child,   ID_MODULE,     &TMyWindow::HandleCtrlModuleMsg},
     {MsgKind::Child,   ID_TEMPO_EDIT, &TMyWindow::HandleEditTempoMsg},
+    {MsgKind::Child,   ID_CHART,      &TMyWindow::HandleChartMsg},
 };
 // clang-format on
 
 constexpr double kPlayingTick = 0.1; // seconds between two updates of the bar shown
+
+// The chart view: below the grid and the line of the bar playing, as wide
+// as the grid, with a row for each line of the chart.
+constexpr int kChartY = kRowY[6] + 56;
+constexpr int kChartH = 120;
+constexpr int kBarsPerRow = 8;
 
 // The settings file's defaults, as the command line reads them when it is
 // given no option: the record, the practice settings, the SoundFont and the
@@ -228,7 +236,7 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     Attr.X = 20;
     Attr.Y = 20;
     Attr.W = PlaceX + kColumnStep * static_cast<int>(band().size()) + 30;
-    Attr.H = 360;
+    Attr.H = kChartY + kChartH + 58; // the frame and menu bar take 50
     AssignMenu("COMMANDS");
     EnableKBHandler();
     copyName(TextName, kNoTextChosen);
@@ -274,6 +282,7 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     }
     // After the columns in Tab order, beside the line that shows the bar playing.
     CheckLoop = add<TCheckBox>(ID_LOOP, "Loop(&L)", PlaceX + kColumnStep * 3, kRowY[6] + 30, 100, 20);
+    ChartView = add<TChartView>(ID_CHART, 20, kChartY, Attr.W - 40, kChartH);
     // The first four columns under their own names.
     StaticCh2 = Columns[0].header, StaticCh3 = Columns[1].header;
     StaticCh4 = Columns[2].header, StaticCh5 = Columns[3].header;
@@ -499,6 +508,40 @@ void TMyWindow::takeChartHead() {
     showSettings();
 }
 
+void TMyWindow::showChart() {
+    barListener heard;
+    trvScript   scr = testScr;
+    scr.textName = TextName;
+    conversionExtras extras;
+    extras.listener = &heard;
+    extras.practice = Practice;
+    extras.practice.times = 1;
+    std::vector<TChartView::row> rows;
+    if (!imported_ || (extras.textFd = imported_->rewound()) >= 0) {
+        if (walkByScript(&scr, extras) == convOk) {
+            int64_t count = 0;
+            std::vector<barChords> bars = heard.bars(Practice.leadInBars(), count);
+            // An imported tune's rows are labelled with the lines of its file.
+            if (imported_)
+                for (barChords& b : bars) b.line = imported_->placeInSource({b.line, 1}).line;
+            rows = rowsOfBars(bars, count, kBarsPerRow);
+        }
+    }
+    ChartView->setRows(std::move(rows));
+}
+
+void TMyWindow::HandleChartMsg(TMessage& msg) {
+    if (msg.code != CVN_CHOSEN) return;
+    const int bar = ChartView->chosenBar();
+    if (Playing()) {
+        sound_->session.seekBar(bar + 1);
+        return;
+    }
+    // The player takes a place to go to only once it has started.
+    Play();
+    if (Playing()) startAt_ = bar + 1;
+}
+
 // ---------------------------------------------------------------- commands
 
 void TMyWindow::CMFileOpen(TMessage&) {
@@ -552,6 +595,7 @@ void TMyWindow::OpenFile(const char* name, int tune) {
     SetCaption((fileName(TextName) + " \u2014 " + kAppName).c_str());
     proposedSmf_ = midiBeside(TextName);
     takeChartHead();
+    showChart();
     rememberChart(state_, TextName);
     keepState();
 }
@@ -678,6 +722,8 @@ void TMyWindow::Play() {
         return;
     }
     std::fclose(text);
+    // The chart as it is now: what plays is what the view shows.
+    showChart();
     trvScript scr = testScr;
     scr.textName = TextName;
     scr.smfName = "-";
@@ -706,16 +752,24 @@ void TMyWindow::Play() {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
         return;
     }
-    StaticPlaying->SetText(("Playing " + sound::positionText(sound_->session.where())).c_str());
+    showPosition();
     StartTimer(kPlayingTick);
+}
+
+void TMyWindow::showPosition() {
+    const sound::playSession::position p = sound_->session.where();
+    StaticPlaying->SetText(("Playing " + sound::positionText(p)).c_str());
+    ChartView->markBar(p.countIn || p.pass == 0 ? -1 : static_cast<int>(p.bar - 1));
 }
 
 void TMyWindow::Stop() {
     StopTimer();
+    startAt_ = 0;
     sound_->ready();
     sound_->session.stop();
     sound_->played.reset();
     StaticPlaying->SetText("");
+    ChartView->markBar(-1);
 }
 
 bool TMyWindow::Playing() { return sound_->session.playing(); }
@@ -725,7 +779,11 @@ void TMyWindow::Timer() {
         Stop();
         return;
     }
-    StaticPlaying->SetText(("Playing " + sound::positionText(sound_->session.where())).c_str());
+    if (startAt_ > 0 && sound_->session.where().seconds > 0) {
+        sound_->session.seekBar(startAt_);
+        startAt_ = 0;
+    }
+    showPosition();
     StartTimer(kPlayingTick);
 }
 

@@ -41,7 +41,7 @@ enum : int {
 
     ID_CH2 = 172, ID_CH3, ID_CH4, ID_CH5,
     ID_Sty = 180, ID_Pc, ID_Vol, ID_Pan, ID_Exp, ID_Rev, ID_Chr,
-    ID_PLAYING = 190, ID_LOOP = 191,
+    ID_PLAYING = 190, ID_LOOP = 191, ID_CHART = 192,
 };
 
 // The window in which the user sets every value of one conversion. testScr
@@ -129,6 +129,10 @@ public:
     // Play plays the count-in and the lead-in once, then the tune again and
     // again, each pass on the beat after the last, until Stop.
     TCheckBox* CheckLoop;
+    // The chosen chart's bars in its lines; while playing, the bar playing is
+    // marked. Choosing a bar plays from it.
+    TChartView* ChartView;
+    void HandleChartMsg(TMessage& msg);
 
     void HandleCtrlTempoMsg(TMessage& msg);
     void HandleEditTempoMsg(TMessage& msg);
@@ -149,6 +153,11 @@ private:
     void takeChartHead();
     trvScript own_{}; // the settings the user chose, before any chart's lines
     void showWarnings(const warningList& warnings);
+    // The line and the chart view show where the music is.
+    void showPosition();
+    // The chart view shows the bars of the chart chosen, as one pass plays them.
+    void showChart();
+    int  startAt_ = 0; // the tune's bar Play goes to once it has started; 0: none
 
     std::string startText_;  // the chord text the program was started with
     std::string audioDriver_; // the settings file's; $TRV_AUDIO_DRIVER wins

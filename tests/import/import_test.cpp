@@ -320,9 +320,14 @@ std::map<long, std::set<int>> accompaniment(const std::string& file, int n) {
 // each note of abc2midi's accompaniment (its gchord defaults) is a chord
 // whose root (or slash bass) abc2midi sounds there.
 TEST(AbcTunes, ChordsSoundWhereAbc2midiPlaysThem) {
+    // Tunes abc2midi plays otherwise than a player reads them: after a part
+    // repeated, its :| with no |: goes back to that part's |: or takes the
+    // last ending at once, where a player repeats the part just played; a tie
+    // between two different notes costs it a note; an unclosed [ chord.
+    const std::map<std::string, std::set<int>> playedOtherwise = {{"jigs.abc", {2, 71, 81, 153, 256, 326}}};
     if (system("command -v abc2midi >/dev/null && command -v midicsv >/dev/null") != 0)
         GTEST_SKIP() << "abc2midi or midicsv is not installed (scripts/setup-debian.sh installs them)";
-    for (const char* name : {"reelsa-c.abc", "waltzes.abc"}) {
+    for (const char* name : {"reelsa-c.abc", "waltzes.abc", "jigs.abc"}) {
         const std::string path = std::string(TRV_CHARTS) + "/abc/" + name;
         const std::string text = fileText(path);
         if (text.empty()) GTEST_SKIP() << "the shared charts are not beside the project";
@@ -332,9 +337,13 @@ TEST(AbcTunes, ChordsSoundWhereAbc2midiPlaysThem) {
         for (size_t at = 0; (at = text.find("X:", at)) != std::string::npos; at += 2)
             if (at == 0 || text[at - 1] == '\n') numbers.push_back(std::atoi(text.c_str() + at + 2));
         ASSERT_EQ(numbers.size(), r.tunes.size()) << name;
-        size_t matched = 0;
+        size_t matched = 0, otherwise = 0;
         for (size_t i = 0; i < r.tunes.size(); ++i) {
             const tune& t = r.tunes[i];
+            if (playedOtherwise.count(name) && playedOtherwise.at(name).count(numbers[i])) {
+                ++otherwise;
+                continue;
+            }
             // Our chords in time, bar after bar as played, 480 ticks a quarter.
             std::map<long, chordIn> ours;
             long start = 0;
@@ -372,7 +381,8 @@ TEST(AbcTunes, ChordsSoundWhereAbc2midiPlaysThem) {
                 << " differ, first " << first;
             ADD_FAILURE() << why.str();
         }
-        std::cout << name << ": " << matched << " of " << r.tunes.size() << " tunes equal\n";
+        std::cout << name << ": " << matched << " of " << r.tunes.size() << " tunes equal, " << otherwise
+                  << " played otherwise by abc2midi\n";
     }
 }
 
@@ -395,6 +405,10 @@ TEST(AbcTunes, ChordsOnTheBeatsOfTheirNotes) {
         {"M:2/4\nL:1/8\nK:D\n|:\"D\"d4|[1\"A\"a4:|[2\"G\"g4||\"E\"e4|\"A\"a4:|\n",
          "$*TRV:Repeat\n|D |\n$*TRV:Ending=1\n|A |\n$*TRV:Ending=2\n|G |\n$*TRV:RepeatEnd\n"
          "$*TRV:Repeat\n|E |A |\n$*TRV:RepeatEnd\n"},
+        // With no P: order a part's label starts no section, even in a bar;
+        // a chord in parentheses plays where no other chord is.
+        {"M:2/4\nL:1/8\nK:D\n\"(E7)\"e4|:\"A\"\"(D)\"a2\nP:B\n\"G\"g2:|\n",
+         "|E7 |\n$*TRV:Repeat\n|A , G |\n$*TRV:RepeatEnd\n"},
         // The P: order of the parts.
         {"M:3/4\nL:1/4\nP:BA\nK:G\nP:A\n\"G\"G3|\nP:B\n\"D\"D3|\n", "|D |\n|G |\n"},
         // 6/8 in two beats; an unknown chord warned and left out.

@@ -155,6 +155,43 @@ TEST(ListBox, ReportsClicksAndDoubleClicks) {
                                     std::pair{7, int(LBN_SELCHANGE)}, std::pair{7, int(LBN_DBLCLK)}));
 }
 
+// Bars are numbered through the rows; the marked bar's row is scrolled into
+// view; only the user's choice is reported.
+TEST(ChartView, NumbersBarsThroughTheRowsAndKeepsTheMarkedOneInView) {
+    Recorder w;
+    auto*    view = w.add<TChartView>(9, 0, 0, 300, 100);
+    view->setRows({{"1", {"G", "C"}}, {"2", {"D7"}}, {"", {"G", "", "C"}}, {"4", {"G"}}});
+    EXPECT_EQ(view->bars(), 7);
+    int row = -1, column = -1;
+    EXPECT_TRUE(view->placeOf(4, row, column));
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 1);
+    EXPECT_FALSE(view->placeOf(7, row, column));
+    EXPECT_EQ(view->barAt(2, 2), 5);
+    EXPECT_EQ(view->barAt(1, 1), -1);
+
+    view->setVisibleRows(2);
+    view->markBar(6);
+    EXPECT_EQ(view->markedBar(), 6);
+    EXPECT_EQ(view->topRow(), 2) << "the last row shown";
+    view->markBar(0);
+    EXPECT_EQ(view->topRow(), 0);
+    view->markBar(9);
+    EXPECT_EQ(view->markedBar(), -1) << "no such bar: none marked";
+    EXPECT_TRUE(w.seen.empty());
+
+    view->userChoose(3);
+    EXPECT_EQ(view->chosenBar(), 3);
+    EXPECT_EQ(view->cursor(), 3);
+    EXPECT_THAT(w.seen, ElementsAre(std::pair{9, int(CVN_CHOSEN)}));
+    view->userChoose(7);
+    EXPECT_EQ(w.seen.size(), 1u) << "no such bar is chosen";
+
+    view->setRows({{"1", {"A"}}});
+    EXPECT_EQ(view->chosenBar(), -1) << "a new chart has nothing chosen or marked";
+    EXPECT_EQ(view->topRow(), 0);
+}
+
 TEST(ScrollBar, StaysInItsRangeAndReportsOnlyTheEndOfAnAction) {
     Recorder w;
     auto*    bar = w.add<TScrollBar>(9, 0, 0, 90, 0);

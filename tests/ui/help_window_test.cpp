@@ -85,7 +85,7 @@ TEST(HelpWindowUnits, ConversionTruncatesAfterRounding) {
 TEST_F(HelpWindowTest, OpensWithTheTopicsSortedBanjoSelectedAndNoText) {
     std::vector<std::string> shown;
     for (int i = 0; i < help.ListBox->GetCount(); ++i) shown.push_back(help.ListBox->GetString(i));
-    EXPECT_THAT(shown, ElementsAreArray({"BANJO", "Chorus", "Express", "FIDDLE", "GUITAR", "Import",
+    EXPECT_THAT(shown, ElementsAreArray({"BANJO", "Chart", "Chorus", "Express", "FIDDLE", "GUITAR", "Import",
                                          "MANDLIN", "Module Type", "Panpot", "Practice", "Reverb", "SMF Name", "Style", "TEMPO",
                                          "Text File", "Tone", "Volume"}));
     EXPECT_EQ(help.ListBox->GetSelIndex(), 0);
@@ -112,7 +112,7 @@ TEST_F(HelpWindowTest, EveryTopicShowsItsLinesSeparatedByCrLf) {
         {"Text File", 5}, {"SMF Name", 3}, {"TEMPO", 6},   {"Module Type", 9}, {"Style", 4},
         {"Tone", 3},      {"Volume", 1},   {"Panpot", 1},  {"Express", 1},     {"Reverb", 1},
         {"Chorus", 1},    {"BANJO", 9},    {"GUITAR", 5},  {"MANDLIN", 5},     {"FIDDLE", 6},
-        {"Practice", 21}, {"Import", 14},
+        {"Practice", 21}, {"Import", 14},  {"Chart", 8},
     };
     ASSERT_EQ(helpTopics().size(), std::size(cases));
     for (const Case& c : cases) {

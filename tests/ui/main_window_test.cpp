@@ -52,7 +52,7 @@ const char kTune[] = "$4/4\n|C |G |D7 |G !\n";
 // ---------------------------------------------------------------- layout
 
 TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
-    enum Kind { Static, List, Bar, Edit, Check };
+    enum Kind { Static, List, Bar, Edit, Check, Chart };
     struct Row {
         int         id;
         Kind        kind;
@@ -84,6 +84,7 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         for (int r = 0; r < 5; ++r) want.push_back({id + 2 + r, Bar, "", x, rowY[r], 110, bar});
     }
     want.push_back({191, Check, "Loop(&L)", 450, 262, 100, 20});
+    want.push_back({192, Chart, "", 20, 288, 560, 120});
 
     const auto& got = window->controls();
     ASSERT_EQ(got.size(), want.size());
@@ -100,6 +101,7 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         case Bar: EXPECT_NE(dynamic_cast<const TScrollBar*>(&c), nullptr); break;
         case Edit: EXPECT_NE(dynamic_cast<const TEdit*>(&c), nullptr); break;
         case Check: EXPECT_NE(dynamic_cast<const TCheckBox*>(&c), nullptr); break;
+        case Chart: EXPECT_NE(dynamic_cast<const TChartView*>(&c), nullptr); break;
         }
         if (want[i].kind != List && want[i].kind != Bar) {
             EXPECT_EQ(c.GetText(), want[i].text);
@@ -116,7 +118,7 @@ TEST_F(MainWindowTest, FrameCaptionMenuAndKeyboard) {
     EXPECT_EQ(window->Attr.X, 20);
     EXPECT_EQ(window->Attr.Y, 20);
     EXPECT_EQ(window->Attr.W, 600);
-    EXPECT_EQ(window->Attr.H, 360);
+    EXPECT_EQ(window->Attr.H, 466);
     EXPECT_EQ(window->Attr.Style & WS_OVERLAPPEDWINDOW, unsigned(WS_OVERLAPPEDWINDOW));
     EXPECT_EQ(window->Attr.Menu, "COMMANDS");
     EXPECT_TRUE(window->kbHandler());
@@ -1154,6 +1156,36 @@ TEST_F(PlayTest, LoopPlaysThePassesOneAfterAnother) {
     EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::MatchesRegex("Playing bar [12] of 2, pass 3, 240 bpm  0:0[5-9]"));
     window->SendCommand(CM_STOP);
     EXPECT_FALSE(window->Playing());
+}
+
+// The chart view marks the bar the player is in, none in the lead-in;
+// choosing a bar plays on from it, and when nothing plays, starts there.
+TEST_F(PlayTest, TheChartViewMarksTheBarPlayingAndAChosenBarPlaysFromThere) {
+    chooseText(folder.write("tune.rag", "$*TRV:Tempo=240\n|G |C |D7 |G |\n|G |C |D7 |G |\n"));
+    window->ChartView->userChoose(5);
+    ASSERT_TRUE(window->Playing()) << (desk.boxes.empty() ? "" : desk.boxes.front().text);
+    for (int i = 0; i < 40 && window->ChartView->markedBar() < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        window->Timer();
+    }
+    EXPECT_EQ(window->ChartView->markedBar(), 5) << window->StaticPlaying->GetText();
+    EXPECT_THAT(window->StaticPlaying->GetText(), ::testing::StartsWith("Playing bar 6 of 8"));
+    // Bar by bar the mark follows the player's own count.
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        window->Timer();
+        if (!window->Playing()) break;
+        const std::string line = window->StaticPlaying->GetText();
+        EXPECT_THAT(line, ::testing::StartsWith("Playing bar " + std::to_string(window->ChartView->markedBar() + 1) + " of 8"));
+    }
+    window->ChartView->userChoose(1);
+    for (int i = 0; i < 10 && window->ChartView->markedBar() != 1; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        window->Timer();
+    }
+    EXPECT_EQ(window->ChartView->markedBar(), 1) << "chosen while playing: on from there";
+    window->SendCommand(CM_STOP);
+    EXPECT_EQ(window->ChartView->markedBar(), -1);
 }
 
 TEST_F(PlayTest, ClosingTheWindowStopsTheSoundFirst) {
