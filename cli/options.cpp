@@ -632,6 +632,10 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
                              ->type_name("FILE")
                              ->group(outputs),
                          "");
+    app.add_flag("--unroll", req.unroll,
+                 "Write the score's repeated sections out every time through, as the MIDI file plays them, "
+                 "instead of once between repeat bar lines with their endings")
+        ->group(outputs);
     oneFile.emplace_back(app.add_option("--pdf", req.pdf,
                                         "Also engrave one instrument's part, a staff and a TAB staff, into a PDF "
                                         "with LilyPond")

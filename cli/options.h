@@ -31,6 +31,7 @@ struct request {
     std::vector<int>         tabParts;      // the parts --tab names; empty: those that play
     std::string              tabFile;       // --tab-file; empty: standard output
     std::string              musicxml;      // --musicxml; .mxl compressed
+    bool                     unroll = false; // --unroll: the score writes every time through a repeat out
     std::string              pdf;           // --pdf, engraved by LilyPond
     int                      pdfPart = 0;   // --pdf-part, as the listener numbers parts
     bool                     force = false;  // --force: replace write-protected outputs

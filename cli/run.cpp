@@ -366,7 +366,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         heard.add(part.listener());
     }
     if (!req.musicxml.empty()) {
-        if (!score.open(req.musicxml, req.force, why)) return fail(req.musicxml, why);
+        if (!score.open(req.musicxml, req.force, req.unroll, why)) return fail(req.musicxml, why);
         heard.add(score.listener());
     }
     if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));

@@ -50,6 +50,19 @@ struct eventWritten {
     size_t         size = 0;
 };
 
+// Where the conductor's pass stands in the chart's repeated sections, told
+// where it changes: from the start of a line on, until told again.
+struct sectionPlayed {
+    uint32_t start = 0;  // tick in the file, as chordPlayed's
+    int      time = 0;   // the time through the section, from 1; 0: outside every section
+    int      times = 0;  // how often the section plays, told from its second time on; 0 before
+    int      ending = 0; // the ending the lines belong to; 0 the section's body
+    bool     firstHeard = true; // the lines play for the first time (a later ending's on a later time through)
+    bool operator==(const sectionPlayed& o) const {
+        return time == o.time && times == o.times && ending == o.ending && firstHeard == o.firstHeard;
+    }
+};
+
 // Something in the chart the reader dropped or guessed at.
 struct chartWarning {
     chartPlace  at;
@@ -72,6 +85,9 @@ public:
     virtual bool wantsChords() const { return true; }
     virtual void chord(const chordPlayed&) {}
     virtual void event(const eventWritten&) {}
+    // The conductor's pass enters or leaves a repeated section, an ending or
+    // a time through, before the events of the line where it does.
+    virtual void section(const sectionPlayed&) {}
     virtual void warning(const chartWarning&) {}
     // How many warnings to tell at most; the rest are only counted.
     virtual size_t warningsWanted() const { return kWarningsTold; }

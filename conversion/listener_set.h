@@ -26,6 +26,9 @@ public:
         for (conversionListener* l : all_)
             if (l->wantsEvents()) l->event(e);
     }
+    void section(const sectionPlayed& s) override {
+        for (conversionListener* l : all_) l->section(s);
+    }
     void warning(const chartWarning& w) override {
         for (conversionListener* l : all_) l->warning(w);
     }

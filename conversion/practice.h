@@ -197,6 +197,12 @@ public:
     // text, or a line of a later ending, which the first time through the
     // section passed over.
     bool firstReading() const { return !replaying() || firstReplay; }
+    // The line next gave last in a repeated section: the time through it
+    // (from 1; 0 outside a section), how often it plays (known from its
+    // second time; 0 before), and the ending the line belongs to (0 the body).
+    int sectionTime() const { return replaying() ? time : recording ? 1 : 0; }
+    int sectionTimes() const { return times; }
+    int sectionEnding() const { return ending; }
     // Where the line next gave last stands in the text, as chordLines tells
     // it; a replayed line where it was read.
     int lineNumber() const { return replaying() ? section[replayAt - 1].line : text.lineNumber(); }

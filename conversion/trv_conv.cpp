@@ -298,12 +298,24 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     };
     if (barMetre.compound()) compoundTime.metreAt(0, true);
     feelBegin(0, UINT32_MAX);
+    // The conductor's time as the patterns count it, and the listener's
+    // place in the repeated sections.
+    uint32_t conductorNow = static_cast<uint32_t>(leadIn);
+    sectionPlayed sectionTold;
     auto conductorLine = [&](const passLines& lines, bool firstTime) {
         cRead.checks = checks && firstTime ? checks.get() : nullptr;
         if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr, lines.firstReading());
+        if (listener) {
+            const sectionPlayed here{conductorNow, lines.sectionTime(), lines.sectionTimes(), lines.sectionEnding(),
+                                     lines.firstReading()};
+            if (!(here == sectionTold)) listener->section(sectionTold = here);
+        }
         metaRead(cStr);
         metreHere();
-        const auto rest = [this](int, char*, int ticks) { memoUnderstandRest(SINGER, ticks); };
+        const auto rest = [this, &conductorNow](int, char*, int ticks) {
+            conductorNow += static_cast<uint32_t>(ticks);
+            memoUnderstandRest(SINGER, ticks);
+        };
         if (cRead.checks) chordsOfLine<true>(cRead, cStr, rest);
         else chordsOfLine(cRead, cStr, rest);
     };

@@ -107,7 +107,7 @@ std::string tupletText(const piece& p) {
 
 } // namespace
 
-musicXmlListener::musicXmlListener(FILE* out) : out_(out) {}
+musicXmlListener::musicXmlListener(FILE* out, bool unroll) : out_(out), unroll_(unroll) {}
 
 void musicXmlListener::beginPart(const partInfo& part) {
     if (!begun_) {
@@ -123,6 +123,7 @@ void musicXmlListener::beginPart(const partInfo& part) {
     dropAt_ = -1;
     partAt_ = ftello(out_);
     notes_ = false;
+    measure_ = 0;
     carried_.clear();
     shown_.clear();
     fprintf(out_, "<part id=\"%s\">\n", part.member->name);
@@ -249,28 +250,61 @@ void musicXmlListener::writeStaff(const partBar& b, const std::vector<heldNote>&
     }
 }
 
-void musicXmlListener::bar(const partInfo& part, const partBar& b) {
+void musicXmlListener::bar(const partInfo& part, const partBar& played) {
+    const bool repeats = !unroll_;
+    if (repeats && played.replayed) return;
+    // Notes ringing on into a time through written once already end with
+    // the bar: the repeat bar line stands between them and what follows.
+    partBar cut;
+    if (repeats && played.beforeReplay) {
+        cut = played;
+        const uint32_t end = cut.start + static_cast<uint32_t>(cut.ticks);
+        for (partNote& n : cut.notes) n.until = std::min(n.until, end), n.end = std::min(n.end, end);
+    }
+    const partBar& b = repeats && played.beforeReplay ? cut : played;
     std::vector<heldNote> notes;
     const int voices = layVoices(b, carried_, notes);
     for (const heldNote& h : notes)
         if (!h.tiedIn) notes_ = true;
 
-    buf_ += ("<measure number=\"" + std::to_string(b.number + 1) + "\">\n");
-    if (b.number == 0 || b.newKey || b.newMetre) {
+    const bool first = measure_ == 0;
+    buf_ += ("<measure number=\"" + std::to_string(++measure_) + "\">\n");
+    const bool newKey = first || b.fifths != fifths_ || b.minor != minor_;
+    const bool newMetre = first || b.beats != beats_ || b.beatType != beatType_;
+    if (newKey || newMetre) {
         std::string a = "<attributes>";
-        if (b.number == 0) a += "<divisions>" + std::to_string(kDivision) + "</divisions>";
-        if (b.number == 0 || b.newKey)
+        if (first) a += "<divisions>" + std::to_string(kDivision) + "</divisions>";
+        if (newKey)
             a += "<key><fifths>" + std::to_string(b.fifths) + "</fifths><mode>" + (b.minor ? "minor" : "major") +
                  "</mode></key>";
-        if (b.number == 0 || b.newMetre)
+        if (newMetre)
             a += "<time><beats>" + std::to_string(b.beats) + "</beats><beat-type>" + std::to_string(b.beatType) +
                  "</beat-type></time>";
-        if (b.number == 0) a += "<staves>2</staves>" + clefOf(part) + tabStaffOf(part);
+        if (first) a += "<staves>2</staves>" + clefOf(part) + tabStaffOf(part);
         buf_ += (a + "</attributes>\n");
+    }
+    fifths_ = b.fifths, minor_ = b.minor, beats_ = b.beats, beatType_ = b.beatType;
+    const std::string ending = std::to_string(b.ending);
+    if (repeats && (b.repeatStart || b.endingStart)) {
+        buf_ += "<barline location=\"left\">";
+        if (b.repeatStart) buf_ += "<bar-style>heavy-light</bar-style>";
+        if (b.endingStart) buf_ += "<ending number=\"" + ending + "\" type=\"start\">" + ending + ".</ending>";
+        if (b.repeatStart) buf_ += "<repeat direction=\"forward\"/>";
+        buf_ += "</barline>\n";
     }
     writeStaff(b, notes, 1, voices);
     writeStaff(b, notes, 2, voices);
-    if (b.last) buf_ += ("<barline location=\"right\"><bar-style>light-heavy</bar-style></barline>\n");
+    const bool backward = repeats && b.repeatEnd > 0;
+    if (b.last || backward || (repeats && b.endingEnd)) {
+        buf_ += "<barline location=\"right\">";
+        if (b.last || backward) buf_ += "<bar-style>light-heavy</bar-style>";
+        if (repeats && b.endingEnd)
+            buf_ += "<ending number=\"" + ending + "\" type=\"" + (backward ? "stop" : "discontinue") + "\"/>";
+        if (backward)
+            buf_ += b.ending != 0 ? "<repeat direction=\"backward\"/>"
+                                  : "<repeat direction=\"backward\" times=\"" + std::to_string(b.repeatEnd) + "\"/>";
+        buf_ += "</barline>\n";
+    }
     buf_ += "</measure>\n";
     fwrite(buf_.data(), 1, buf_.size(), out_);
     buf_.clear();

@@ -18,8 +18,10 @@ namespace notation {
 class musicXmlListener : public partWalk {
 public:
     // Writes the score into out as the walk goes on: a file open for reading
-    // and writing, which finishScore() seeks back in.
-    explicit musicXmlListener(FILE* out);
+    // and writing, which finishScore() seeks back in. The chart's repeated
+    // sections are written once, with repeat bar lines and endings, or with
+    // unroll every time through as the file plays it.
+    explicit musicXmlListener(FILE* out, bool unroll = false);
 
     // After the walk: the score's head, titled title, and its end. False,
     // with why(), when out failed.
@@ -34,7 +36,11 @@ private:
     void writeStaff(const partBar& b, const std::vector<heldNote>& notes, int staff, int voices);
 
     FILE*                 out_;
+    bool                  unroll_;
     bool                  begun_ = false;
+    int                   measure_ = 0; // measures of the part written
+    int                   beats_ = 0, beatType_ = 0, fifths_ = 0; // the metre and key last written
+    bool                  minor_ = false;
     off_t                 partAt_ = 0;  // where the part being written starts
     off_t                 dropAt_ = -1; // where a part that played nothing starts, to be written over
     partInfo              silent_;      // that part

@@ -48,6 +48,7 @@ void partWalk::startTrack(int track) {
     if (!conductorRead_) {
         conductorRead_ = true;
         if (!changes_.why().empty()) why_ = changes_.why();
+        if (why_.empty() && !sections_.why().empty()) why_ = sections_.why();
     }
     ignored_ = false;
     begun_ = false;
@@ -73,6 +74,9 @@ void partWalk::startTrack(int track) {
     tempo_ = 0;
     haveChange_ = false;
     if (changes_.rewind()) haveChange_ = changes_.next(next_);
+    sectionsAhead_.clear();
+    section_ = sectionPlayed{};
+    moreSections_ = sections_.rewind();
     // The band's tracks come in its order; the bass's and the clicks' after
     // them are told apart by their channels or chords.
     if (track <= static_cast<int>(band().size())) identify(track - 1);
@@ -93,6 +97,10 @@ void partWalk::identify(int part) {
             info_.strings = t.strings;
             std::copy(t.note, t.note + t.strings, info_.open);
         }
+}
+
+void partWalk::section(const sectionPlayed& s) {
+    if (!conductorRead_) sections_.push(s);
 }
 
 void partWalk::event(const eventWritten& e) {
@@ -208,6 +216,38 @@ void partWalk::addTempo(int32_t offset, int bpm) {
     tempos_.push_back({offset, bpm});
 }
 
+// The section the bar starts in, the one before it and the one at its end
+// mark it: a section starts where its first time through does, a time
+// through ends where a later one starts, an ending where its lines do.
+void partWalk::markSections(uint32_t end) {
+    const sectionPlayed before = section_;
+    auto fill = [this](uint32_t until) {
+        while (moreSections_ && (sectionsAhead_.empty() || sectionsAhead_.back().start <= until)) {
+            sectionPlayed s;
+            if (!(moreSections_ = sections_.next(s))) break;
+            sectionsAhead_.push_back(s);
+        }
+    };
+    fill(end);
+    while (!sectionsAhead_.empty() && sectionsAhead_.front().start <= barAt_) {
+        section_ = sectionsAhead_.front();
+        sectionsAhead_.pop_front();
+    }
+    const sectionPlayed& now = section_;
+    sectionPlayed after = now;
+    for (const sectionPlayed& s : sectionsAhead_)
+        if (s.start <= end) after = s;
+    auto replayed = [](const sectionPlayed& s) { return s.time >= 2 && !s.firstHeard; };
+    bar_.replayed = replayed(now);
+    if (bar_.replayed) return;
+    bar_.repeatStart = now.time == 1 && before.time != 1;
+    bar_.repeatEnd = after.time > now.time && after.time >= 2 ? after.times : 0;
+    bar_.ending = now.ending;
+    bar_.endingStart = now.ending != 0 && (before.ending != now.ending || before.time != now.time || replayed(before));
+    bar_.endingEnd = now.ending != 0 && (after.ending != now.ending || after.time != now.time);
+    bar_.beforeReplay = replayed(after);
+}
+
 bool partWalk::nextChange(change& c) {
     if (!haveChange_) return false;
     c = next_;
@@ -244,6 +284,7 @@ void partWalk::emitBars(bool all) {
                 addTempo(static_cast<int32_t>(c.tick - barAt_), c.a);
             }
             bar_.ticks = static_cast<int32_t>(end - barAt_);
+            markSections(end);
             bar_.last = end >= conductorEnd_;
             bar_.tempos.swap(tempos_);
             tempos_.clear();

@@ -62,6 +62,14 @@ struct partBar {
     std::vector<std::pair<int32_t, int>> tempos; // offset in the bar, quarter notes a minute
     std::vector<partNote>  notes;  // by start, those whose grid start is in the bar
     std::vector<chordMark> chords; // those starting in the bar
+    // The chart's repeated sections, as repeat bar lines write them; a writer
+    // may instead write every time through as the file plays it.
+    bool                   repeatStart = false; // a section starts with the bar
+    int                    repeatEnd = 0;       // the bar ends a time through played again: the times the section plays
+    int                    ending = 0;          // the ending the bar belongs to; 0 none
+    bool                   endingStart = false, endingEnd = false;
+    bool                   replayed = false;    // played again, heard before: not written with repeat bar lines
+    bool                   beforeReplay = false; // the bar after it is one replayed
 };
 
 // tick placed on the grid the notation writes: the nearest sixteenth or
@@ -77,6 +85,7 @@ public:
     bool wantsEvents() const override { return true; }
     void chord(const chordPlayed& c) override;
     void event(const eventWritten& e) override;
+    void section(const sectionPlayed& s) override;
     // After the walk: ends the last part. False, with why(), when the
     // scratch file failed.
     bool finish();
@@ -99,10 +108,15 @@ private:
     void endTrack();
     void assignStrings(const chordPlayed& c);
     void emitBars(bool all);
+    void markSections(uint32_t end);
     bool nextChange(change& c);
     void addTempo(int32_t offset, int bpm);
 
     spill<change> changes_;
+    spill<sectionPlayed> sections_;       // as the conductor's pass told them
+    std::deque<sectionPlayed> sectionsAhead_; // read from sections_, not yet reached
+    bool          moreSections_ = false;  // sections_ has more to read
+    sectionPlayed section_{};             // where the bar being gathered starts
     bool          conductorRead_ = false;
     uint32_t      conductorEnd_ = 0;
     int           track_ = -1;

@@ -26,12 +26,12 @@ scoreOutput::~scoreOutput() {
     if (scratch_) fclose(xml_);
 }
 
-bool scoreOutput::open(const std::string& path, bool force, std::string& why) {
+bool scoreOutput::open(const std::string& path, bool force, bool unroll, std::string& why) {
     if (!file_.open(path, {force}) || !file_.stream()) return why = fileWhy(file_), false;
     scratch_ = isCompressedName(path);
     xml_ = scratch_ ? scratchFile() : file_.stream();
     if (!xml_) return scratch_ = false, why = "cannot open a scratch file", false;
-    score_.emplace(xml_);
+    score_.emplace(xml_, unroll);
     return true;
 }
 
@@ -76,7 +76,7 @@ int saveNotation(const trvScript& record, const practiceSettings& practice, cons
     listenerSet heard;
     switch (save.kind) {
     case notationKind::musicxml:
-        if (!score.open(save.path, save.force, detail))
+        if (!score.open(save.path, save.force, save.unroll, detail))
             return score.file().refusedWriteProtected() ? convOutputProtected : convNoOutput;
         heard.add(score.listener());
         break;

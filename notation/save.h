@@ -32,6 +32,7 @@ struct notationSave {
     int              width = 80;    // tab: characters a line
     int              part = 0;      // pdf: the part engraved (0 banjo .. 4 bass)
     bool             force = false; // path may replace a file the user may not write
+    bool             unroll = false; // MusicXML: every time through a repeated section written out, no repeat bar lines
     conversionListener* also = nullptr; // told of the same walk (the window's warnings); may be nullptr
 };
 
@@ -60,7 +61,8 @@ public:
     scoreOutput(const scoreOutput&) = delete;
     scoreOutput& operator=(const scoreOutput&) = delete;
     // False, with why, when path may not be replaced or cannot be created.
-    bool open(const std::string& path, bool force, std::string& why);
+    // unroll: as musicXmlListener's.
+    bool open(const std::string& path, bool force, bool unroll, std::string& why);
     // The walk's listener, once opened.
     conversionListener* listener() { return score_ ? &*score_ : nullptr; }
     // After the walk: the score titled title, put in place.

@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include "conversion/trv_conv.h"
 #include "conversion/warning_list.h"
 #include "framework/dialog.h"
+#include "notation/save.h"
 #include "ui/chart_bars.h"
 #include "ui/chart_source.h"
 #include "ui/help_window.h"
@@ -86,13 +88,34 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The MIDI file SMF Save proposes for a chart: its name with .mid for its
-// extension, in its folder.
-std::string midiBeside(const std::string& chart) {
+// The file a Save proposes for a chart: its name with extension for its
+// own, in its folder.
+std::string besideChart(const std::string& chart, const char* extension) {
     const size_t slash = chart.rfind('/');
     const size_t dot = chart.rfind('.');
     const bool   hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-    return (hasExtension ? chart.substr(0, dot) : chart) + ".mid";
+    return (hasExtension ? chart.substr(0, dot) : chart) + extension;
+}
+
+// Each notation's Save, by notation::notationKind: its dialog, its
+// extension, what the boxes call the file.
+struct notationFormat {
+    notation::notationKind kind;
+    int                    dialog;
+    const char*            extension;
+    const char*            what;
+};
+constexpr notationFormat kNotations[] = {
+    // kind                            dialog      extension    what
+    {notation::notationKind::musicxml, SD_XMLSAVE, ".musicxml", "MusicXML file"},
+    {notation::notationKind::tab,      SD_TABSAVE, ".tab",      "tablature file"},
+    {notation::notationKind::pdf,      SD_PDFSAVE, ".pdf",      "PDF file"},
+};
+static_assert(static_cast<int>(kNotations[2].kind) == 2, "the table is in the kinds' order");
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
 // Whether every value of the record wins: the Practice dialog's choice.
@@ -168,6 +191,9 @@ constexpr TResponse<TMyWindow> kResponses[] = {
     {MsgKind::Command, CM_STOP,       &TMyWindow::CMStop},
     {MsgKind::Command, CM_PRACTICE,   &TMyWindow::CMPractice},
     {MsgKind::Command, CM_RECENT,     &TMyWindow::CMRecent},
+    {MsgKind::Command, CM_SAVEXML,    &TMyWindow::CMSaveMusicXml},
+    {MsgKind::Command, CM_SAVETAB,    &TMyWindow::CMSaveTab},
+    {MsgKind::Command, CM_SAVEPDF,    &TMyWindow::CMSavePdf},
     {MsgKind::Child,   ID_TEMPO,      &TMyWindow::HandleCtrlTempoMsg},
     {MsgKind::Child,   ID_MODULE,     &TMyWindow::HandleCtrlModuleMsg},
     {MsgKind::Child,   ID_TEMPO_EDIT, &TMyWindow::HandleEditTempoMsg},
@@ -593,7 +619,8 @@ void TMyWindow::OpenFile(const char* name, int tune) {
                             ? std::string(TextName) + "  (" + tuneEntry(imported_->index(), imported_->title()) + ")"
                             : std::string(TextName));
     SetCaption((fileName(TextName) + " \u2014 " + kAppName).c_str());
-    proposedSmf_ = midiBeside(TextName);
+    proposedSmf_ = besideChart(TextName, ".mid");
+    for (const notationFormat& f : kNotations) notationName_[static_cast<int>(f.kind)] = besideChart(TextName, f.extension);
     takeChartHead();
     showChart();
     rememberChart(state_, TextName);
@@ -677,13 +704,69 @@ void TMyWindow::SaveFile() {
     if (warnings.count > 0 || (imported_ && !imported_->warnings().empty())) showWarnings(warnings);
 }
 
-void TMyWindow::showWarnings(const warningList& warnings) {
+void TMyWindow::showWarnings(const warningList& warnings, const std::string& saved) {
     TDialog box(this, SD_WARNINGS);
     const size_t count = warnings.count + (imported_ ? imported_->warnings().size() : 0);
-    box.item<TStatic>(ID_W_HEAD)->SetText("The SMF file is saved. The chord text " + std::string(TextName) + " has " +
+    box.item<TStatic>(ID_W_HEAD)->SetText("The " + saved + " is saved. The chord text " + std::string(TextName) + " has " +
                                           std::to_string(count) + (count == 1 ? " warning:" : " warnings:"));
     box.item<TEdit>(ID_W_LIST)->SetText(warningsText(warnings, imported_.get()));
     GetApplication()->ExecDialog(box);
+}
+
+void TMyWindow::CMSaveMusicXml(TMessage&) { SaveNotation(static_cast<int>(notation::notationKind::musicxml)); }
+
+void TMyWindow::CMSaveTab(TMessage&) { SaveNotation(static_cast<int>(notation::notationKind::tab)); }
+
+void TMyWindow::CMSavePdf(TMessage&) { SaveNotation(static_cast<int>(notation::notationKind::pdf)); }
+
+void TMyWindow::SaveNotation(int kind) {
+    const notationFormat& format = kNotations[kind];
+    std::string&          proposed = notationName_[kind];
+    char                  name[sizeof SMFName];
+    copyName(name, proposed.empty() || proposed.size() >= sizeof name ? (std::string("*") + format.extension).c_str()
+                                                                      : proposed.c_str());
+    TFileDialog dialog(this, format.dialog, name, sizeof name);
+    if (GetApplication()->ExecDialog(dialog) != IDOK) return;
+    const std::string heading = "CANNOT WRITE THE " + upper(format.what);
+    std::string box;
+    FILE* text = openForTest(TextName, "CANNOT OPEN THE TEXT FILE", box);
+    if (!text) {
+        MessageBox(box.c_str(), "FILE ERROR", kFileError);
+        return;
+    }
+    std::fclose(text);
+    trvScript scr = testScr;
+    scr.textName = TextName;
+    notation::notationSave save;
+    save.kind = format.kind;
+    save.path = name;
+    // The part a PDF engraves: the first that plays.
+    while (save.part + 1 < kParts && !Practice.plays(save.part)) ++save.part;
+    warningList warnings;
+    warnings.keep = SIZE_MAX;
+    save.also = &warnings;
+    if (imported_) {
+        std::string why;
+        if (!imported_->load(TextName, imported_->index(), why)) {
+            MessageBox(("CANNOT OPEN THE TEXT FILE\n\n" + why).c_str(), "FILE ERROR", kFileError);
+            return;
+        }
+        // The imported tune's chart, read by its descriptor's name; titled
+        // by the file's, as the command line titles it.
+        scr.textName = "/proc/self/fd/" + std::to_string(imported_->rewound());
+        save.title = notation::chartTitle(TextName);
+    }
+    std::string detail;
+    const int   result = notation::saveNotation(scr, Practice, save, detail);
+    if (result != convOk) {
+        MessageBox((result == convNoText ? failureText("CANNOT OPEN THE TEXT FILE", TextName, result, detail)
+                                         : failureText(heading.c_str(), name, result, detail))
+                       .c_str(),
+                   "FILE ERROR", kFileError);
+        return;
+    }
+    proposed = name;
+    if (warnings.count > 0 || (imported_ && !imported_->warnings().empty())) showWarnings(warnings, format.what);
 }
 
 void TMyWindow::CMHelp(TMessage&) { GetApplication()->MakeWindow(std::make_unique<THelpWindow>(this)); }

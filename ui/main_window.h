@@ -114,6 +114,14 @@ public:
     void CMStop(TMessage& msg);
     void CMPractice(TMessage& msg);
     void CMRecent(TMessage& msg);
+    void CMSaveMusicXml(TMessage& msg);
+    void CMSaveTab(TMessage& msg);
+    void CMSavePdf(TMessage& msg);
+    // The notation of what SMF Save would write with the current settings:
+    // the MusicXML score, the text tablature of every part that plays, or
+    // the first part that plays engraved as a PDF. The dialog proposes the
+    // chart's name beside it, then the name saved last.
+    virtual void SaveNotation(int kind);
     // A file dropped onto the window is chosen as Choose Text chooses it.
     void filesDropped(const std::vector<std::string>& paths) override;
 
@@ -152,7 +160,8 @@ private:
     // before no longer wins over this one's lines.
     void takeChartHead();
     trvScript own_{}; // the settings the user chose, before any chart's lines
-    void showWarnings(const warningList& warnings);
+    // saved: what was saved ("SMF file").
+    void showWarnings(const warningList& warnings, const std::string& saved = "SMF file");
     // The line and the chart view show where the music is.
     void showPosition();
     // The chart view shows the bars of the chart chosen, as one pass plays them.
@@ -164,6 +173,7 @@ private:
     windowState state_;       // what the next run starts with
     void        keepState();  // state_ takes the user's settings and is written
     std::string proposedSmf_; // what SMF Save proposes next: the chart's name as .mid, beside it
+    std::string notationName_[3]; // what each notation's Save proposes next, by notation::notationKind
     // The tune imported from TextName, when it is of another format.
     std::unique_ptr<importedChart> imported_;
     // The chord text for a conversion of the chart chosen: extras read the

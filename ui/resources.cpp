@@ -90,6 +90,9 @@ ResourceTable makeResources() {
               {{"Choose Text(&T)", CM_FILEOPEN},
                {"Recent Charts...(&R)", CM_RECENT},
                {"SMF Save(&S)", CM_FILESAVE},
+               {"Save MusicXML...(&M)", CM_SAVEXML},
+               {"Save Tab...(&B)", CM_SAVETAB},
+               {"Save PDF...(&D)", CM_SAVEPDF},
                {nullptr, 0},
                {"Play(&P)", CM_PLAY, KEY_F5},
                {"Stop(&O)", CM_STOP, KEY_ESCAPE},
@@ -102,6 +105,9 @@ ResourceTable makeResources() {
     table.dialogs = {
         {SD_CHOOSETEXT, "Choose Text", 20, 24, 202, 130, kDialogFrame, fileDialogItems()},
         {SD_SMFSAVE, "SMF Save format1", 20, 24, 202, 130, kDialogFrame, fileDialogItems()},
+        {SD_XMLSAVE, "Save MusicXML", 20, 24, 202, 130, kDialogFrame, fileDialogItems()},
+        {SD_TABSAVE, "Save Tab", 20, 24, 202, 130, kDialogFrame, fileDialogItems()},
+        {SD_PDFSAVE, "Save PDF", 20, 24, 202, 130, kDialogFrame, fileDialogItems()},
         // The Cancel label is the word in half-width katakana.
         {SD_INPUT, "", 20, 24, 180, 64, WS_POPUP | WS_CAPTION | WS_SYSMENU,
          {

@@ -1,4 +1,4 @@
-// resources.h -- the program's resources: the menu "COMMANDS", the two file
+// resources.h -- the program's resources: the menu "COMMANDS", the file
 // dialogs, the one-line input dialog, the Practice dialog, the warnings
 // dialog and the icon
 // "IDI_TRVCONV".
@@ -17,6 +17,9 @@ enum : int {
     CM_STOP       = 24351,
     CM_PRACTICE   = 24360,
     CM_RECENT     = 24336,
+    CM_SAVEXML    = 24337, // File > Save MusicXML...
+    CM_SAVETAB    = 24338, // File > Save Tab...
+    CM_SAVEPDF    = 24339, // File > Save PDF...
 };
 
 // Dialog layouts.
@@ -28,6 +31,9 @@ enum : int {
     SD_WARNINGS   = 32516, // a saved chart's warnings, every one
     SD_RECENT     = 32517, // File > Recent Charts...
     SD_TUNES      = 32518, // the tune to import from a file of several
+    SD_XMLSAVE    = 32519, // file dialog "Save MusicXML"
+    SD_TABSAVE    = 32520, // file dialog "Save Tab"
+    SD_PDFSAVE    = 32521, // file dialog "Save PDF"
 };
 
 // The warnings dialog's heading and its list, one warning a line.

@@ -76,8 +76,9 @@ void readRecord(Bytes& in, trvScript& scr) {
 }
 
 // The most bars a conversion under the sanitizers plays within the fuzzer's
-// timeout, with room to spare.
-constexpr uint64_t kMostFuzzedBars = 20000;
+// timeout, with room to spare: every bar is also written as MusicXML (some
+// 20 KB a bar) and read back whole to check it.
+constexpr uint64_t kMostFuzzedBars = 2000;
 
 // A byte folded into lo..hi.
 int folded(uint8_t b, int lo, int hi) { return lo + b % (hi - lo + 1); }
@@ -216,13 +217,15 @@ struct lastingChords : conversionListener {
 // A fret list: "rest", or frets from the nut joined by '-'.
 bool isFrets(const std::string& s) {
     if (s == "rest") return true;
-    bool digit = false;
+    // Each string a fret number, or x for a string the shape leaves out.
+    bool fret = false, muted = false;
     for (char c : s) {
-        if (c == '-' && digit) digit = false;
-        else if (c >= '0' && c <= '9') digit = true;
+        if (c == '-' && (fret || muted)) fret = muted = false;
+        else if (c >= '0' && c <= '9' && !muted) fret = true;
+        else if (c == 'x' && !fret && !muted) muted = true;
         else return false;
     }
-    return digit;
+    return fret || muted;
 }
 
 // Every line of the tablature: the chord's name, then "rest" for a rest, or

@@ -45,7 +45,7 @@ inline practiceSettings with(void (*set)(practiceSettings&)) {
     return p;
 }
 
-// Every style of every instrument, in metres of four, three and two, a
+// Every style of every instrument, in every metre, a
 // capo, a transposition, the bass, swing and humanising.
 inline std::vector<chartCase> chartCases() {
     std::vector<chartCase> out;
@@ -57,6 +57,13 @@ inline std::vector<chartCase> chartCases() {
                                         "$*TRV:Ending=2\n|Eb  |\n$*TRV:RepeatEnd\n|Bb  !\n", {}});
     out.push_back({"three", "$*TRV:Beat=3/4\n|G  |C  |D7 |G  !\n", {}});
     out.push_back({"two", "$*TRV:Beat=2/4\n|G |C |D7 |G !\n", {}});
+    // The metres of eighths and of half notes, each style in them.
+    for (const char* metre : {"6/8", "9/8", "12/8", "2/2"})
+        for (const bandMember& m : band())
+            for (const styleEntry& s : m.styles)
+                out.push_back({metre, std::string("$*TRV:Beat=") + metre + "\n$*" + m.key + ":" + s.label +
+                                          "\n|G / Em / |C   |D7  |G   !\n",
+                               {}});
     out.push_back({"capo", tune + "\n", with([](practiceSettings& p) { p.capo = {2, 3, 0, 4, 0}; })});
     out.push_back({"transposed", tune + "\n", with([](practiceSettings& p) { p.transpose = -3; })});
     for (int bass = 0; bass < 3; ++bass) {

@@ -2,7 +2,7 @@
 // 3 plays each part's notes as our file does, and LilyPond's musicxml2ly
 // engraves it without an error. Each program takes seconds, so a few charts
 // that between them hold every kind of note: rolls, strums, a metre change,
-// triplets, a walking bass, a capo.
+// triplets, a walking bass, a capo, repeats, a count-in, a jig in 6/8.
 
 #include <gtest/gtest.h>
 
@@ -82,16 +82,27 @@ std::string differences(const std::multiset<note>& a, const std::multiset<note>&
 
 struct engraved {
     const char* chart;
-    std::string head; // style lines before the chart's
+    std::string text;
     practiceSettings practice;
 };
 
+std::string example(const char* name) { return convtest::readText(std::string(TRV_SOURCE_DIR "/examples/") + name); }
+
 const std::vector<engraved>& charts() {
     static const std::vector<engraved> all = [] {
-        engraved waltz{"examples/jolie_blonde.rag", "$*GUITAR:Tripple\n", {}};
+        engraved waltz{"jolie_blonde.rag", "$*GUITAR:Tripple\n" + example("jolie_blonde.rag"), {}};
         waltz.practice.bass = 1; // walking
         waltz.practice.capo[0] = 2;
-        return std::vector<engraved>{{"examples/short.rag", "", {}}, waltz};
+        // Repeat bar lines and endings, which MuseScore plays out, after a
+        // count-in's bars of rests.
+        engraved repeats{"repeats", "$*TRV:Repeat\n|G   |C   |\n$*TRV:Ending=1\n|D7  |\n$*TRV:Ending=2\n|G   |\n"
+                                    "$*TRV:RepeatEnd\n$*TRV:Repeat\n|Em  |\n$*TRV:RepeatEnd=3\n|G   !\n",
+                         {}};
+        repeats.practice.countIn = 2;
+        return std::vector<engraved>{{"short.rag", example("short.rag"), {}},
+                                     waltz,
+                                     repeats,
+                                     {"abacus.rag", example("abacus.rag"), {}}};
     }();
     return all;
 }
@@ -99,8 +110,7 @@ const std::vector<engraved>& charts() {
 // The score of a chart into dir, and the notes each part played as the
 // notation places them.
 std::string scoreOf(const engraved& c, const std::string& dir, notationtest::recorder* walked = nullptr) {
-    const std::string text = c.head + convtest::readText(std::string(TRV_SOURCE_DIR "/") + c.chart);
-    trvScript scr = convtest::scriptFor(text, initialScript());
+    trvScript scr = convtest::scriptFor(c.text, initialScript());
     const std::string path = dir + "/score.musicxml";
     FILE* file = fopen(path.c_str(), "w+b");
     notation::musicXmlListener score(file);

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "conversion/listener_set.h"
 #include "conversion/trv_conv.h"
 #include "fuzz/conversion_check.h"
 #include "notation/charts.h"
@@ -22,19 +23,14 @@ namespace fs = std::filesystem;
 using notationtest::chartCase;
 using notationtest::chartCases;
 
-std::string scoreOf(const std::string& text, const practiceSettings& practice, notationtest::recorder* notes = nullptr) {
+std::string scoreOf(const std::string& text, const practiceSettings& practice, notationtest::recorder* notes = nullptr,
+                    bool unroll = false) {
     trvScript scr = convtest::scriptFor(text, initialScript());
     FILE* file = notation::scratchFile();
-    notation::musicXmlListener score(file);
-    struct both : conversionListener {
-        conversionListener* a;
-        conversionListener* b;
-        bool wantsEvents() const override { return true; }
-        void chord(const chordPlayed& c) override { a->chord(c), b ? b->chord(c) : void(); }
-        void event(const eventWritten& e) override { a->event(e), b ? b->event(e) : void(); }
-    } heard;
-    heard.a = &score;
-    heard.b = notes;
+    notation::musicXmlListener score(file, unroll);
+    listenerSet heard;
+    heard.add(&score);
+    heard.add(notes);
     conversionExtras extras;
     extras.listener = &heard;
     extras.practice = practice;
@@ -146,22 +142,70 @@ std::map<std::string, std::multiset<scoreNote>> notesOf(const std::string& score
 }
 
 // Each part's notes on the standard staff are those of its track, each
-// from its start to its end on the grid of sixteenths and triplets.
+// from its start to its end on the grid of sixteenths and triplets: every
+// time through a repeat written out, or with repeat bar lines the times
+// heard first, a note ringing on into a time heard before ending with the
+// bar.
 TEST(MusicXml, EveryNoteIsANoteOfTheFileOnTheGrid) {
     for (const chartCase& c : chartCases()) {
-        SCOPED_TRACE(std::string(c.what) + ": " + c.text);
-        notationtest::recorder walked;
-        const std::map<std::string, std::multiset<scoreNote>> score = notesOf(scoreOf(c.text, c.practice, &walked));
-        for (const notationtest::recordedPart& p : walked.parts) {
-            std::multiset<scoreNote> want;
-            for (const notation::partBar& b : p.bars)
-                for (const notation::partNote& n : b.notes) want.insert({n.at, n.until - n.at, n.key});
-            if (want.empty()) continue;
-            const auto found = score.find(p.info.member->name);
-            ASSERT_NE(found, score.end()) << p.info.member->name;
-            EXPECT_EQ(found->second, want) << p.info.member->name;
+        for (const bool unroll : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (unroll ? ", unrolled: " : ": ") + c.text);
+            notationtest::recorder walked;
+            const std::map<std::string, std::multiset<scoreNote>> score =
+                notesOf(scoreOf(c.text, c.practice, &walked, unroll));
+            for (const notationtest::recordedPart& p : walked.parts) {
+                std::multiset<scoreNote> want;
+                uint32_t left = 0; // ticks of the bars not written before
+                for (const notation::partBar& b : p.bars) {
+                    if (!unroll && b.replayed) {
+                        left += static_cast<uint32_t>(b.ticks);
+                        continue;
+                    }
+                    const uint32_t end = !unroll && b.beforeReplay ? b.start + static_cast<uint32_t>(b.ticks) : UINT32_MAX;
+                    for (const notation::partNote& n : b.notes)
+                        want.insert({n.at - left, std::min(n.until, end) - n.at, n.key});
+                }
+                if (want.empty()) continue;
+                const auto found = score.find(p.info.member->name);
+                ASSERT_NE(found, score.end()) << p.info.member->name;
+                EXPECT_EQ(found->second, want) << p.info.member->name;
+            }
         }
     }
+}
+
+// A repeated section is written once between repeat bar lines, its endings
+// marked, the times it plays on its end unless an ending tells them; with
+// unroll, every time through as the file plays it, with no repeat marks.
+TEST(MusicXml, RepeatsAreBarLinesAndEndingsOrWrittenOut) {
+    const std::string chart = "$*TRV:Repeat\n|G   |C   |\n$*TRV:Ending=1\n|D7  |\n$*TRV:Ending=2\n|G   |\n"
+                              "$*TRV:RepeatEnd\n$*TRV:Repeat\n|Em  |\n$*TRV:RepeatEnd=3\n|G   !\n";
+    // The guitar's measures, each as its bar lines: < a forward repeat, [n
+    // an ending's start, ] its stop, ) its end without one, > a backward
+    // repeat, xN its times, | the final bar line; . none.
+    auto marks = [](const std::string& score) {
+        const size_t from = score.find("<part id=\"guitar\">");
+        std::istringstream lines(score.substr(from, score.find("</part>", from) - from));
+        std::vector<std::string> measures;
+        static const std::regex ending("ending number=\"(\\d)\" type=\"(\\w+)\""), times("times=\"(\\d)\"");
+        for (std::string l; std::getline(lines, l);) {
+            if (l.rfind("<measure ", 0) == 0) measures.emplace_back();
+            if (l.rfind("<barline", 0) != 0) continue;
+            std::string& out = measures.back();
+            std::smatch m;
+            if (l.find("direction=\"forward\"") != std::string::npos) out += "<";
+            if (std::regex_search(l, m, ending)) out += m[2] == "start" ? "[" + m[1].str() : m[2] == "stop" ? "]" : ")";
+            if (l.find("direction=\"backward\"") != std::string::npos) out += ">";
+            if (std::regex_search(l, m, times)) out += "x" + m[1].str();
+            if (l.find("light-heavy") != std::string::npos && l.find("backward") == std::string::npos) out += "|";
+        }
+        std::string out;
+        for (const std::string& m : measures) out += (out.empty() ? "" : " ") + (m.empty() ? "." : m);
+        return out;
+    };
+    // The lead-in bar, G C D7 G Em G; unrolled G C D7 G C G Em Em Em G.
+    EXPECT_EQ(marks(scoreOf(chart, {})), ". < . [1]> [2) <>x3 |");
+    EXPECT_EQ(marks(scoreOf(chart, {}, nullptr, true)), ". . . . . . . . . . |");
 }
 
 // The parts are the instruments that play, named and programmed as the

@@ -125,7 +125,7 @@ TEST_F(MainWindowTest, FrameCaptionMenuAndKeyboard) {
 }
 
 // Every item of the menu reaches a handler of the window, and the menu
-// offers exactly the eight commands.
+// offers exactly the eleven commands.
 TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
     const MenuResource* menu = findMenu("COMMANDS");
     ASSERT_NE(menu, nullptr);
@@ -138,10 +138,11 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
             if (item.text) commands.push_back(item.command);
         }
     }
-    EXPECT_THAT(labels, ElementsAreArray({"File (&F)", "Choose Text(&T)", "Recent Charts...(&R)", "SMF Save(&S)", "-", "Play(&P)",
+    EXPECT_THAT(labels, ElementsAreArray({"File (&F)", "Choose Text(&T)", "Recent Charts...(&R)", "SMF Save(&S)",
+                                          "Save MusicXML...(&M)", "Save Tab...(&B)", "Save PDF...(&D)", "-", "Play(&P)",
                                           "Stop(&O)", "-", "Exit(&X)", "Options(&O)", "Practice...(&P)", "Help(&H)",
                                           "Help(&H)", "About(&A)"}));
-    EXPECT_THAT(commands, ElementsAreArray({24330, 24336, 24333, 24350, 24351, 24340, 24360, 201, 1}));
+    EXPECT_THAT(commands, ElementsAreArray({24330, 24336, 24333, 24337, 24338, 24339, 24350, 24351, 24340, 24360, 201, 1}));
 
     desk.boxAnswers = {IDOK, IDNO}; // Play has no chord text to play; Exit asks first
     for (int command : commands) {
@@ -151,7 +152,8 @@ TEST_F(MainWindowTest, MenuItemsReachTheirCommands) {
     }
     TMessage saveAs{MsgKind::Command, CM_FILESAVEAS, 0};
     EXPECT_TRUE(window->Dispatch(saveAs));
-    EXPECT_EQ(desk.dialogsRun, (std::vector<int>{SD_CHOOSETEXT, SD_RECENT, SD_SMFSAVE, SD_PRACTICE, SD_SMFSAVE}));
+    EXPECT_EQ(desk.dialogsRun, (std::vector<int>{SD_CHOOSETEXT, SD_RECENT, SD_SMFSAVE, SD_XMLSAVE, SD_TABSAVE, SD_PDFSAVE,
+                                                       SD_PRACTICE, SD_SMFSAVE}));
 }
 
 // ---------------------------------------------------------------- first state
