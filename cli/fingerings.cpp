@@ -59,7 +59,7 @@ void fingeringListener::chord(const chordPlayed& c) {
     width_[c.part] = std::max(width_[c.part], fretText(v).size());
 }
 
-bool fingeringListener::write(std::ostream& out) {
+bool fingeringListener::merged(const std::function<void(const heard&, const std::vector<voicing>&)>& each) {
     bool ready = chords_.rewind();
     for (auto& p : parts_) ready = p->rewind() && ready;
     if (!ready) {
@@ -74,16 +74,29 @@ bool fingeringListener::write(std::ostream& out) {
         bool all = true;
         for (size_t i = 0; i < parts_.size(); ++i) all = parts_[i]->next(parts[i]) && all;
         if (!all) break; // a walk cut short
+        each(c, parts);
+    }
+    return true;
+}
+
+// A part's name as the fingerings show it: with its capo, which its frets count from.
+std::string fingeringListener::partName(size_t part) const {
+    std::string name = partMember(static_cast<int>(part)).name;
+    if (capo_[part] != 0) name += " (capo " + std::to_string(capo_[part]) + ")";
+    return name;
+}
+
+bool fingeringListener::write(std::ostream& out) {
+    return merged([&](const heard& c, const std::vector<voicing>& parts) {
         // A chord of no length (an over-filled bar) sounds nothing.
-        if (c.ticks == 0) continue;
+        if (c.ticks == 0) return;
         std::string line = c.name;
         line.resize(nameWidth_ + 2, ' ');
         if (c.kind == kindRest) {
             line += "rest";
         } else {
             for (size_t i = 0; i < parts.size(); ++i) {
-                std::string name = partMember(static_cast<int>(i)).name;
-                if (capo_[i] != 0) name += " (capo " + std::to_string(capo_[i]) + ")";
+                const std::string name = partName(i);
                 std::string part = name + " " + fretText(parts[i]);
                 if (i + 1 < parts.size()) part.resize(name.size() + 1 + width_[i] + 2, ' ');
                 line += part;
@@ -92,8 +105,18 @@ bool fingeringListener::write(std::ostream& out) {
         while (!line.empty() && line.back() == ' ') line.pop_back();
         line += '\n';
         out << line;
-    }
-    return true;
+    });
+}
+
+bool fingeringListener::eachChord(const std::function<void(const std::string& frets)>& told) {
+    return merged([&](const heard& c, const std::vector<voicing>& parts) {
+        std::string text;
+        if (c.ticks != 0 && c.kind == kindRest) text = "rest";
+        else if (c.ticks != 0)
+            for (size_t i = 0; i < parts.size(); ++i)
+                text += (i ? ", " : "") + partName(i) + " " + fretText(parts[i]);
+        told(text);
+    });
 }
 
 } // namespace cli

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@ public:
     // False, with why(), when the scratch files failed; out's state is the
     // caller's to check.
     bool write(std::ostream& out);
+    // For every chord the first part heard, in the order heard, what each
+    // part frets as write prints it ("banjo 0-0-0-0-0, guitar x-3-2-0-1-0,
+    // ..."), "rest" for a rest and empty for a chord of no length. False as
+    // write; told is called for no chord after a failure.
+    bool eachChord(const std::function<void(const std::string& frets)>& told);
     const std::string& why() const { return why_; }
 
 private:
@@ -43,6 +49,10 @@ private:
         int32_t ticks;
         int8_t  kind;
     };
+    std::string partName(size_t part) const;
+    // Pairs each chord heard with what every part did with it.
+    bool merged(const std::function<void(const heard&, const std::vector<voicing>&)>& each);
+
     spill<heard>                        chords_;
     std::vector<std::unique_ptr<spill<voicing>>> parts_;
     size_t                              nameWidth_ = 1;

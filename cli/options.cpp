@@ -9,6 +9,7 @@
 #include <charconv>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "cli/names.h"
 #include "cli/settings_file.h"
@@ -81,17 +82,23 @@ CLI::Validator styleChoice(const bandMember& m) {
         "");
 }
 
-// A tempo as typed: decimal digits alone, 20 to 240. Not the library's
-// reading, which takes 0x50 for 80 and a leading blank but not a trailing one.
+// A tempo as typed: decimal digits alone, 20 to 240, or a percent of the
+// chart's tempos, 25% to 400%. Not the library's reading, which takes 0x50
+// for 80 and a leading blank but not a trailing one.
 CLI::Validator tempoChoice() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
+            const bool percent = !value.empty() && value.back() == '%';
+            const std::string number = percent ? value.substr(0, value.size() - 1) : value;
             int v = 0;
-            const char* end = value.data() + value.size();
-            const bool digits = !value.empty() && value.size() <= 3 &&
-                                std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!digits || std::from_chars(value.data(), end, v).ec != std::errc() || v < 20 || v > 240)
-                return inQuotes(value) + " is not a tempo: give 20 to 240 quarter notes a minute";
+            const bool digits = !number.empty() && number.size() <= 3 &&
+                                std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                                std::from_chars(number.data(), number.data() + number.size(), v).ec == std::errc();
+            if (percent && (!digits || v < kMinTempoPercent || v > kMaxTempoPercent))
+                return inQuotes(value) + " is not a tempo percent: give " + std::to_string(kMinTempoPercent) + "% to " +
+                       std::to_string(kMaxTempoPercent) + "% of the chart's tempos";
+            if (!percent && (!digits || v < 20 || v > 240))
+                return inQuotes(value) + " is not a tempo: give 20 to 240 quarter notes a minute, or a percent such as 75%";
             return {};
         },
         "");
@@ -191,7 +198,27 @@ struct given {
     std::vector<std::string>              capos, mutes, solos, tabs;
     std::string                           pdfPart;
     std::string                           voicing;
+    std::string                           tempo; // BPM or PERCENT%
+    std::vector<std::string>              clicks; // the beats --click names, or "every"
 };
+
+// A beat --click names: 1 to the most beats of a bar.
+bool clickBeat(const std::string& item) {
+    return item.size() == 1 && item[0] >= '1' && item[0] < '1' + kMostClickBeats;
+}
+
+// The beats of --click as bits, every beat when it names none.
+uint32_t clickBeats(const std::vector<std::string>& items) {
+    if (items.empty() || (items.size() == 1 && items[0] == "every")) return kEveryBeat;
+    uint32_t beats = 0;
+    for (const std::string& item : items) {
+        if (!clickBeat(item))
+            throw CLI::ValidationError("--click", inQuotes(item) + " is not a beat: give beats from 1 to " +
+                                                      std::to_string(kMostClickBeats) + " (2,4), or none for every beat");
+        beats |= 1u << (item[0] - '1');
+    }
+    return beats;
+}
 
 // The part index of an instrument named in a practice option.
 int partNamed(const std::string& option, const std::string& name) {
@@ -227,6 +254,8 @@ void applyPractice(const given& g, request& req) {
 
 void applyGiven(const given& g, request& req) {
     trvScript& scr = req.scr;
+    if (!g.tempo.empty() && g.tempo.back() == '%') req.practice.tempoPercent = std::stoi(g.tempo);
+    else if (!g.tempo.empty()) scr.tempo = static_cast<int16_t>(std::stoi(g.tempo));
     if (g.module >= 0) {
         scr.module = static_cast<int16_t>(g.module);
         for (const bandMember& m : band()) scr.PChg[m.channel - 1] = m.tones[g.module];
@@ -376,10 +405,12 @@ settingOptions addSettings(CLI::App& app, request& req, given& g) {
         ->transform(moduleChoice())
         ->type_name("MODULE")
         ->group(settings);
-    opts.tempo = app.add_option("--tempo", req.scr.tempo, "Beats per minute, 20 to 240 (default 120): quarter notes; dotted quarters in "
-                                "6/8, 9/8, 12/8; half notes in 2/2")
+    opts.tempo = app.add_option("--tempo", g.tempo,
+                                "Beats per minute, 20 to 240 (default 120): quarter notes; dotted quarters in "
+                                "6/8, 9/8, 12/8; half notes in 2/2. The first tempo, and later tempo lines keep "
+                                "their ratio to the chart's first; or PERCENT% of every tempo of the chart, 25% to 400%")
         ->transform(tempoChoice())
-        ->type_name("BPM")
+        ->type_name("BPM|PERCENT%")
         ->group(settings);
     for (const bandMember& m : band()) {
         std::vector<std::string> labels;
@@ -495,6 +526,19 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->type_name("N")
         ->group(practice);
     app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, 0 to 127 (default 100)")
+        ->check(decimalIn(0, 127))
+        ->type_name("0..127")
+        ->group(practice);
+    app.add_option("--click", g.clicks,
+                   "Click through the whole tune on the percussion channel, in the count-in's track: on every "
+                   "beat, or on the beats named (2,4: the backbeats)")
+        ->expected(0, 1)
+        ->delimiter(',')
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false)
+        ->type_name("[BEAT,...]")
+        ->group(practice);
+    app.add_option("--click-volume", req.practice.clickVolume, "Volume of --click's clicks, 0 to 127 (default 100)")
         ->check(decimalIn(0, 127))
         ->type_name("0..127")
         ->group(practice);
@@ -715,14 +759,27 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
         applyPractice(g, req);
         // --tab takes an optional list: a word after it that names no
         // instrument is the chord text it stood before.
-        if (g.tabs.size() == 1 && !instrumentNamed(g.tabs[0])) req.inputs.insert(req.inputs.begin(), g.tabs[0]);
+        std::vector<std::string> tabs = g.tabs;
+        std::erase(tabs, std::string()); // given last, with nothing after it
+        if (tabs.size() == 1 && !instrumentNamed(tabs[0])) req.inputs.insert(req.inputs.begin(), tabs[0]);
         else
-            for (const std::string& name : g.tabs) req.tabParts.push_back(partNamed("--tab", name));
+            for (const std::string& name : tabs) req.tabParts.push_back(partNamed("--tab", name));
         req.tab = tab->count() > 0 || !req.tabFile.empty();
+        // So does --click: a word after it that names no beat.
+        if (app.get_option("--click")->count() > 0) {
+            std::vector<std::string> beats = g.clicks;
+            std::erase(beats, std::string()); // given last, with nothing after it
+            if (beats.size() == 1 && !clickBeat(beats[0]) && beats[0] != "every") {
+                req.inputs.insert(req.inputs.begin(), beats[0]);
+                beats.clear();
+            }
+            req.practice.clickBeats = clickBeats(beats);
+        }
         if (!g.pdfPart.empty()) req.pdfPart = partNamed("--pdf-part", g.pdfPart);
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
-        req.practice.wins.tempo = setting.tempo->count() > 0;
+        // A percent scales the chart's tempos rather than setting one.
+        req.practice.wins.tempo = setting.tempo->count() > 0 && req.practice.tempoPercent == 0;
         for (size_t i = 0; i < setting.styles.size(); ++i) req.practice.wins.style[i] = setting.styles[i]->count() > 0;
         // The module's number, or none given: the --module in force.
         if (listTones->count() > 0) req.listTones = toneModule.empty() ? req.scr.module : std::stoi(toneModule);
@@ -815,10 +872,13 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     for (const std::string& w : file.warnings) err << "trv_conv: " << w << "\n";
     if (taken.empty()) return status;
     const recordWins wins = req.practice.wins;
+    const int voicing = req.practice.voicing;
     std::vector<std::string> all = taken;
     all.insert(all.end(), args.begin(), args.end());
     const int withFile = parseOptions(all, builtIn, req, out, err, envSoundfont);
     req.practice.wins = wins;
+    // The file's voicing is the default a chart's voicing line changes.
+    if (voicing < 0 && req.practice.voicing >= 0) req.practice.voicingDefault = std::exchange(req.practice.voicing, -1);
     return withFile;
 }
 

@@ -84,6 +84,7 @@ const char* instrumentColour(int channel) {
 }
 
 void pianoRollListener::chord(const chordPlayed& c) {
+    frets_.chord(c);
     if (c.part == kBassPart) bass_ = true;
     if (c.part != 0) return;
     label l{};
@@ -219,18 +220,23 @@ bool pianoRollListener::write(FILE* out, const std::string& title) {
     }
     put("</g>\n");
 
-    // Chord names where the harmony changes.
+    // Chord names where the harmony changes, each in a group whose title
+    // (what a browser shows when it is pointed at) gives every part's shape.
     put("<g font-size=\"12\">\n");
     std::string shown;
-    for (label c; chords_.next(c);) {
+    const bool paired = frets_.eachChord([&](const std::string& frets) {
+        label c;
+        if (!chords_.next(c)) return;
         const bool rest = c.kind == kindRest;
         const std::string name = rest ? "rest" : c.name;
-        if (name == shown || name.empty() || c.ticks == 0) continue;
+        if (name == shown || name.empty() || c.ticks == 0) return;
         shown = name;
-        put("<text x=\"" + num(x(c.start) + 2) + "\" y=\"" + std::to_string(kChordY) + "\"" +
+        put("<g><title>" + xmlText(name + (rest ? "" : ": " + frets)) + "</title><text x=\"" + num(x(c.start) + 2) +
+            "\" y=\"" + std::to_string(kChordY) + "\"" +
             (rest ? " fill=\"#888888\" font-style=\"italic\"" : " font-weight=\"bold\"") + ">" + xmlText(name) +
-            "</text>\n");
-    }
+            "</text></g>\n");
+    });
+    if (!paired) return why_ = frets_.why(), false;
     put("</g>\n</svg>\n");
     return true;
 }

@@ -1,6 +1,7 @@
 // svg.h -- a piano roll of the band (and the upright bass, when it plays):
 // time across, pitch up, one colour per instrument, bar lines, and the chord
-// names along the top.
+// names along the top, each with every part's shape of the chord when
+// pointed at (x for a muted string).
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/fingerings.h"
 #include "notation/spill.h"
 #include "notation/xml_text.h"
 #include "conversion/listener.h"
@@ -66,6 +68,7 @@ private:
     int64_t      chordsEnd_ = -1; // the end of the last chord; -1 before any
     int          track_ = -1;
     notePairs    sounding_; // the notes of the track being written
+    fingeringListener frets_; // every part's shape of each chord, shown over its name
     std::string  why_;
 };
 

@@ -28,6 +28,12 @@ bool recordWins::any() const {
            std::ranges::any_of(channel, [](uint8_t v) { return v != 0; });
 }
 
+int scaledTempo(int tempo, int num, int den) {
+    if (den <= 0) return tempo;
+    const long scaled = (2L * tempo * num + den) / (2L * den);
+    return static_cast<int>(std::clamp(scaled, 20L, 240L));
+}
+
 int practiceSettings::trainedTempo(int tempo, int shift) const {
     int t = tempo + shift;
     if (tempoLimit > 0) t = shift > 0 ? std::min(t, std::max(tempo, tempoLimit)) : std::max(t, std::min(tempo, tempoLimit));
@@ -46,26 +52,60 @@ int partIndex(int inst) {
     return m ? static_cast<int>(m - band().data()) : -1;
 }
 
-void TrevantConvApp::countInSave(int bars, metre m) {
+void TrevantConvApp::clickSave(int bars, metre m, uint32_t leadIn, const std::vector<playedBar>& tuneBars) {
     // General MIDI's wood blocks: high on the bar's first beat, low on the others.
     constexpr uint8_t kAccent = 76, kClick = 77;
     constexpr int kClickTicks = 30;
     constexpr uint8_t status = 0x90 | (kCountInChannel - 1);
     trackWriter& w = *writer;
     w.beginTrack();
+    auto click = [&w](bool accent) {
+        const uint8_t key = accent ? kAccent : kClick;
+        eventRecord e;
+        noteRecord(e, status, key, accent ? 110 : 80);
+        w.event(e);
+        w.tickUp(kClickTicks);
+        noteRecord(e, status, key, 0);
+        w.event(e);
+    };
     // One click a beat: two dotted quarters in 6/8, two half notes in 2/2.
     const int beats = std::max(m.beats(), 1);
     for (int bar = 0; bar < bars; ++bar)
         for (int beat = 0; beat < beats; ++beat) {
-            const uint8_t key = beat == 0 ? kAccent : kClick;
-            eventRecord e;
-            noteRecord(e, status, key, beat == 0 ? 110 : 80);
-            w.event(e);
-            w.tickUp(kClickTicks);
-            noteRecord(e, status, key, 0);
-            w.event(e);
+            click(beat == 0);
             w.tickUp(static_cast<int16_t>(m.beatTicks() - kClickTicks));
         }
+    // The tune's clicks, each at its beat or, after a bar too short for a
+    // click, as soon as the one before is over.
+    uint64_t now = static_cast<uint64_t>(bars) * static_cast<uint64_t>(beats) * static_cast<uint64_t>(m.beatTicks());
+    auto waitUntil = [&w, &now](uint64_t at) {
+        while (now < at) {
+            const auto step = static_cast<int16_t>(std::min<uint64_t>(at - now, INT16_MAX));
+            w.tickUp(step);
+            now += static_cast<uint64_t>(step);
+        }
+    };
+    if (!tuneBars.empty()) {
+        waitUntil(leadIn);
+        // The count-in's volume is the channel's in the set-up; the tune's
+        // clicks have their own.
+        if (bars > 0 && practice.clickVolume != practice.countInVolume) {
+            eventRecord e;
+            controlRecord(e, 0xB0 | (kCountInChannel - 1), 7, static_cast<uint8_t>(std::clamp(practice.clickVolume, 0, 127)));
+            w.event(e);
+        }
+    }
+    uint64_t barStart = leadIn;
+    for (const playedBar& bar : tuneBars) {
+        const uint64_t beat = static_cast<uint64_t>(std::max<int16_t>(bar.measure.beatTicks(), 1));
+        for (uint64_t at = barStart, k = 0; at < bar.end && k < kMostClickBeats; at += beat, ++k) {
+            if (!(practice.clickBeats & (1u << k))) continue;
+            waitUntil(at);
+            click(k == 0);
+            now += kClickTicks;
+        }
+        barStart = bar.end;
+    }
     w.endTrack(w);
 }
 
@@ -178,7 +218,8 @@ uint64_t playedBars(chordLines& text, int times) {
     return once * uint64_t(std::max(times, 1));
 }
 
-passLines::passLines(chordLines& t, const recordWins& w, chartChecks* l) : text(t), wins(w), warn(l) {}
+passLines::passLines(chordLines& t, const recordWins& w, chartChecks* l)
+    : text(t), wins(w), warn(l), bodyWins(w.module || std::ranges::any_of(w.style, [](bool b) { return b; })) {}
 
 // Marks are read from the text alone, so the text's place is the mark's.
 void passLines::warning(const char* what) {
@@ -189,19 +230,18 @@ void passLines::record(const char* cStr, bool played) {
     section.push_back({cStr, text.lineNumber(), text.pieceColumn(), played});
 }
 
+// A module or style line anywhere; a tempo or channel line of the head (a
+// later tempo line is scaled, not passed over).
 bool passLines::skipped(const char* cStr) {
-    if (!inHead) return false;
-    if (cStr[0] == '|') {
-        inHead = false;
-        return false;
-    }
+    if (inHead && cStr[0] == '|') inHead = false;
     if (cStr[0] != '$' || cStr[1] != '*' || !wins.any()) return false;
     if (wins.module && startsWith(cStr, "$*TRV:Module=")) return true;
-    if (wins.tempo && startsWith(cStr, "$*TRV:Tempo=")) return true;
     for (size_t i = 0; i < band().size() && i < wins.style.size(); ++i) {
         const std::string key = std::string("$*") + band()[i].key + ":";
         if (wins.style[i] && startsWith(cStr, key.c_str())) return true;
     }
+    if (!inHead) return false;
+    if (wins.tempo && startsWith(cStr, "$*TRV:Tempo=")) return true;
     // "$*CH<n>:<name>=", n a single digit as the reader takes it; there is no
     // channel 0.
     if (startsWith(cStr, "$*CH") && cStr[4] >= '1' && cStr[4] <= '9' && cStr[5] == ':') {

@@ -45,7 +45,10 @@ constexpr int kMaxCapo = 7;
 constexpr int kMaxTimes = 99;
 constexpr int kMaxCountIn = 4;
 constexpr int kCountInChannel = 10; // General MIDI's percussion
+constexpr int kMostClickBeats = 4;   // a bar has 2 to 4 beats
+constexpr uint32_t kEveryBeat = (1u << kMostClickBeats) - 1;
 constexpr int kMinSwing = 50, kMaxSwing = 75;
+constexpr int kMinTempoPercent = 25, kMaxTempoPercent = 400;
 constexpr int kVoicingClassic = 0, kVoicingPlayer = 1;
 
 // What a "$*TRV:Voicing=" line says: kVoicingClassic or kVoicingPlayer for
@@ -63,11 +66,15 @@ struct practiceSettings {
     int tempoStep = 0;                  // quarter notes a minute added each time through
     int tempoStepEvery = 1;             // ... once every so many times, 1..99
     int tempoLimit = 0;                 // the speed trainer goes no further (20..240); 0: to 20 or 240
+    int tempoPercent = 0;               // every tempo of the chart, head and later lines, at this percent (25..400); 0: as written
     int countIn = 0;                    // bars of clicks before the band, 0..4
     int countInVolume = 100;            // the clicks' channel volume
+    uint32_t clickBeats = 0;            // the beats of every bar of the tune a click sounds on, bit 0 the first; 0: none
+    int clickVolume = 100;              // the tune's clicks' channel volume
     int swing = 50;                     // where the off-beat eighth falls, in percent of the quarter: 50..75
     bool humanize = false;              // small random changes of note times and velocities
     int voicing = -1;                   // the shapes: kVoicingClassic, kVoicingPlayer, or -1 as the chart's head says
+    int voicingDefault = kVoicingClassic; // the shapes of a chart whose head names none (the user's settings file)
     uint32_t seed = 0;                  // of the humanising: the same seed, the same file
 
     // The band's times or velocities change from what the patterns play.
@@ -78,8 +85,10 @@ struct practiceSettings {
     int bass = -1;                      // the upright bass's style number; -1: no bass
     int bassProgram = 32;               // its tone (General MIDI's acoustic bass)
 
+    // The count-in's or the click's track is there.
+    bool clicks() const { return countIn > 0 || clickBeats != 0; }
     // Tracks beyond the conductor's and the string band's.
-    int extraTracks() const { return (bass >= 0 ? 1 : 0) + (countIn > 0 ? 1 : 0); }
+    int extraTracks() const { return (bass >= 0 ? 1 : 0) + (clicks() ? 1 : 0); }
 
     // What the speed trainer adds to every tempo of time through time (from 0).
     int tempoShiftAt(int time) const { return time / (tempoStepEvery > 0 ? tempoStepEvery : 1) * tempoStep; }
@@ -92,6 +101,9 @@ struct practiceSettings {
     // Semitones a part's chord names move: the transposition less its capo.
     int shift(int part) const { return transpose - capo[static_cast<size_t>(part)]; }
 };
+
+// tempo times num / den, rounded to the nearest, within 20 to 240.
+int scaledTempo(int tempo, int num, int den);
 
 // The index of the part the driver numbers inst (0 banjo .. 3 fiddle), or -1.
 int partIndex(int inst);
@@ -174,10 +186,11 @@ constexpr uint64_t kMostPlayedBars = (uint64_t(1) << 32) / (4 * 120);
 // long that is. Leaves text at its start.
 uint64_t playedBars(chordLines& text, int times);
 
-// The chord text as one pass of the walk plays it: the chart's head lines
-// for settings the record wins are left out, and repeated sections and their
-// endings are played out. Warnings about the repeat marks go to warn, which
-// one pass alone is given, so that each is told once.
+// The chord text as one pass of the walk plays it: the chart's lines for
+// settings the record wins are left out (a tempo line only at the head), and
+// repeated sections and their endings are played out. Warnings about the
+// repeat marks go to warn, which one pass alone is given, so that each is
+// told once.
 class passLines {
 public:
     passLines(chordLines& text, const recordWins& wins, chartChecks* warn);
@@ -216,7 +229,7 @@ private:
     // What becomes of a line just read; taken also settles asRead.
     take taken(char* cStr);
     take takenAs(char* cStr);
-    void settle() { asRead = times == 0 && !inHead && !recording; }
+    void settle() { asRead = times == 0 && !inHead && !recording && !bodyWins; }
     bool fromText(char* cStr);
     bool fromSection(char* cStr);
     bool skipped(const char* cStr);
@@ -226,6 +239,7 @@ private:
     chordLines& text;
     const recordWins& wins;
     chartChecks* warn;
+    bool bodyWins;                    // the record wins a setting for lines past the head too
     bool inHead = true;
     // Past the head, no repeat open and none played out: lines are played
     // as read. Settled whenever nextAny or taken returns.

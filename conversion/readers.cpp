@@ -542,11 +542,13 @@ bool TrevantConvApp::scrReadKnown(char* str) {
     return found;
 }
 
+bool tempoLineValue(const char* str, int& tempo) { return matchNumber(str, "$*TRV:Tempo=", tempo) != nullptr; }
+
 void TrevantConvApp::metaRead(char* str) {
     if (!isSettingsLine(str) || !isTrvLine(str)) return;
     int v;
     if (matchNumber(str, "$*TRV:Tempo=", v)) {
-        setTempo(std::clamp(v, 20, 240));
+        setTempo(lineTempo(std::clamp(v, 20, 240)));
         // The speed trainer's step for this time through.
         if (tempoShift != 0) setTempo(practice.trainedTempo(getTempo(), tempoShift));
         writer->tempo(getTempo(), barMetre.beatTicks());

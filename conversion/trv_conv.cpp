@@ -195,14 +195,31 @@ void TrevantConvApp::useSink(eventSink* s) {
 
 // The head lines, up to the first bar line, into the conversion's settings
 // and the set-up table; the lines for settings the record wins are passed over.
-// Returns the shapes the head's voicing line asks for (classic without one).
+// Returns the shapes the head's voicing line asks for (the practice
+// settings' default without one). Sets the ratio later tempo lines play at.
 int TrevantConvApp::readHead(chordLines& text, char* cStr) {
-    passLines head(text, practice.wins, nullptr);
-    int voicing = kVoicingClassic;
+    // The head's tempo line is read even when the record's tempo wins: the
+    // chart's first tempo, to which later ones keep their ratio.
+    recordWins wins = practice.wins;
+    wins.tempo = false;
+    passLines head(text, wins, nullptr);
+    int voicing = practice.voicingDefault;
+    int first = initialScript().tempo; // the tempo the chart starts at, its head's last tempo line
     while (head.next(cStr) && cStr[0] != '|') {
+        if (int v; tempoLineValue(cStr, v)) {
+            first = std::clamp(v, 20, 240);
+            if (practice.wins.tempo) continue;
+        }
         scrRead(cStr);
         setUpRead(cStr);
         if (const int v = voicingLine(cStr); v >= 0) voicing = v;
+    }
+    tempoRatio = {1, 1};
+    if (practice.tempoPercent > 0) {
+        tempoRatio = {practice.tempoPercent, 100};
+        setTempo(lineTempo(getTempo()));
+    } else if (practice.wins.tempo) {
+        tempoRatio = {getTempo(), first};
     }
     return voicing;
 }
@@ -261,9 +278,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // channel's in the set-up.
     if (practice.bass >= 0)
         SMsetUp.Setter[uprightBass().channel - 1].PChange[1] = static_cast<uint8_t>(practice.bassProgram & 0x7F);
-    if (practice.countIn > 0)
+    if (practice.clicks())
         SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
-            static_cast<uint8_t>(std::clamp(practice.countInVolume, 0, 127));
+            static_cast<uint8_t>(std::clamp(practice.countIn > 0 ? practice.countInVolume : practice.clickVolume, 0, 127));
     w.conductorHead(barMetre, getTempo(), keySig0, keySig1, SMsetUp);
     // Every track starts after a lead-in bar; a count-in of more than one bar
     // adds its bars to it.
@@ -299,9 +316,12 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (barMetre.compound()) compoundTime.metreAt(0, true);
     feelBegin(0, UINT32_MAX);
     // The conductor's time as the patterns count it, and the listener's
-    // place in the repeated sections.
+    // place in the repeated sections; where each bar of the tune ends, for
+    // the click to follow: a chord handed over at a bar line ends its bar.
     uint32_t conductorNow = static_cast<uint32_t>(leadIn);
     sectionPlayed sectionTold;
+    const bool clicking = practice.clickBeats != 0;
+    std::vector<playedBar> tuneBars;
     auto conductorLine = [&](const passLines& lines, bool firstTime) {
         cRead.checks = checks && firstTime ? checks.get() : nullptr;
         if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr, lines.firstReading());
@@ -312,9 +332,12 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         }
         metaRead(cStr);
         metreHere();
-        const auto rest = [this, &conductorNow](int, char*, int ticks) {
+        const auto rest = [&](int, char*, int ticks) {
             conductorNow += static_cast<uint32_t>(ticks);
             memoUnderstandRest(SINGER, ticks);
+            if (!clicking) return;
+            const char ended = cRead.nCnt > 0 ? cStr[cRead.nCnt - 1] : 0;
+            if (ended == '|' || ended == '!') tuneBars.push_back({conductorNow, barMetre});
         };
         if (cRead.checks) chordsOfLine<true>(cRead, cStr, rest);
         else chordsOfLine(cRead, cStr, rest);
@@ -429,7 +452,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         playHeld(-1);
         endTrack();
     }
-    if (practice.countIn > 0) countInSave(practice.countIn, start.measure);
+    if (practice.clicks()) clickSave(practice.countIn, start.measure, static_cast<uint32_t>(leadIn), tuneBars);
     if (checks) checks->finish();
 
     // A read error partway (a folder, a failing disk) must not pass for the

@@ -93,6 +93,12 @@ struct conversionExtras {
     std::string* detail = nullptr;
 };
 
+// A bar of the tune as played: where it ends, from the file's start, and its metre.
+struct playedBar {
+    uint32_t end;
+    metre measure;
+};
+
 // Everything one conversion needs: the settings it applies, the band's
 // parts, the scanner's measure, the set-up, the writer and its filters, the
 // listener. Each entry point makes one, so conversions share nothing and
@@ -110,6 +116,13 @@ public:
     conversionListener* listener = nullptr; // who watches the running conversion, if anyone
     practiceSettings practice;             // the running conversion's, from its extras
     int tempoShift = 0;                    // added to every tempo of the time through being written
+    // Every later tempo line plays at its tempo times num / den: the --tempo
+    // percent, or the record's tempo over the chart's first when the record's wins.
+    struct { int num = 1, den = 1; } tempoRatio;
+    // The tempo a chart's tempo line of tempo plays at.
+    int lineTempo(int tempo) const {
+        return tempoRatio.num == tempoRatio.den ? tempo : scaledTempo(tempo, tempoRatio.num, tempoRatio.den);
+    }
     int16_t fullMeasureTicks = 480;        // the bar's length where the walk stands
     metre barMetre{};                      // the metre there, whose bar fullMeasureTicks is
     NormalSetUpData SMsetUp;               // the set-up track 1 carries
@@ -180,9 +193,11 @@ public:
 
     // Tunes every part and puts each part's capo on its strings.
     void SoftWareInitializer();
-    // The count-in's track: a click on every beat of bars bars of m from
-    // tick 0, on the percussion channel, the first beat of each bar accented.
-    void countInSave(int bars, metre m);
+    // The clicks' track, on the percussion channel, the first beat of each
+    // bar accented: the count-in, a click on every beat of bars bars of m
+    // from tick 0; then, from leadIn, a click on the practice settings'
+    // beats of each bar of the tune as tuneBars tells them.
+    void clickSave(int bars, metre m, uint32_t leadIn, const std::vector<playedBar>& tuneBars);
 
     // The writer of the running conversion, and what the patterns write into:
     // the writer, or a filter in front of it.
@@ -209,6 +224,9 @@ private:
     int16_t  BassArr = 0;
     int16_t  metaTempo;
 };
+
+// A tempo line's value, into tempo: false for a line of another key.
+bool tempoLineValue(const char* str, int& tempo);
 
 // Entry points. convertByScript: apply the record, open the output, walk,
 // commit. The output is replaced whole or not at all (fileReplace); the

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "import/source_text.h"
+#include "smf/metre.h"
 
 namespace trvimport {
 
@@ -211,20 +212,33 @@ std::vector<item> withRepeatLines(const tune& t, const std::vector<size_t>& play
     return items;
 }
 
-// The chart's metre for a written one: beats of a quarter a bar; compound
-// metres count their dotted quarters.
-int chartBeats(int num, int den, bool& exact, bool& compound) {
-    exact = true;
-    compound = den == 8 && num % 3 == 0 && num >= 6 && num <= 12;
-    if (compound) return num / 3;
-    if (den > 0) {
-        const int eighths = num * 8 / den;
-        if (num * 8 % den == 0 && eighths % 2 == 0 && eighths >= 4 && eighths <= 8) return eighths / 2;
-        exact = false;
-        return eighths < 5 ? 2 : eighths < 7 ? 3 : 4;
+// The metre a written one is played in: itself when the band plays it,
+// else the simple metre of about its length. Beats are what the bar's marks
+// count: quarters, dotted quarters in compound time, quarters in 2/2 too.
+struct chartMetre {
+    metre played;
+    bool  exact = true;
+
+    int marks() const { return played.compound() ? played.beats() : played.barTicks() / kTicksPerQuarter; }
+    // The beat line's value: a count of quarters for the simple metres.
+    std::string text() const {
+        return played.unit == 4 ? std::to_string(played.count)
+                                : std::to_string(played.count) + "/" + std::to_string(played.unit);
     }
-    exact = false;
-    return 4;
+    // Tempo in the chart's beats for one in quarter notes a minute.
+    int tempo(int quarters) const {
+        const int beat = played.beatTicks();
+        return (quarters * kTicksPerQuarter * 2 + beat) / (2 * beat);
+    }
+};
+
+chartMetre chartMetreOf(int num, int den) {
+    if (knownMetre(num, den)) return {{static_cast<uint8_t>(num), static_cast<uint8_t>(den)}, true};
+    chartMetre m;
+    m.exact = false;
+    const long eighths = den > 0 ? static_cast<long>(num) * 8 / den : 8;
+    m.played = {static_cast<uint8_t>(eighths < 5 ? 2 : eighths < 7 ? 3 : 4), 4};
+    return m;
 }
 
 std::string metreText(int num, int den) { return std::to_string(num) + "/" + std::to_string(den); }
@@ -319,37 +333,35 @@ chartText writeChart(tune& t) {
     // The metre of each bar in the chart, warned once for each one changed.
     std::set<std::string> warnedMetres;
     bool offBeat = false;
-    auto beatsOf = [&](const writtenBar& b, bool& compound) {
-        bool exact = true;
-        const int beats = chartBeats(b.num, b.den, exact, compound);
-        const std::string metre = metreText(b.num, b.den);
-        if (!exact && warnedMetres.insert(metre).second)
-            t.warn(b.at, "metre " + metre + " played as " + std::to_string(beats) + "/4");
-        return beats;
+    auto metreOf = [&](const writtenBar& b) {
+        const chartMetre m = chartMetreOf(b.num, b.den);
+        const std::string written = metreText(b.num, b.den);
+        if (!m.exact && warnedMetres.insert(written).second)
+            t.warn(b.at, "metre " + written + " is not one the band plays (2/4, 3/4, 4/4, 6/8, 9/8, 12/8, 2/2): played as " +
+                             metreText(m.played.count, m.played.unit));
+        return m;
     };
-    bool firstCompound = false;
-    int firstBeats = 4;
+    chartMetre first = chartMetreOf(4, 4);
     for (const item& it : items)
         if (it.line.empty()) {
-            firstBeats = beatsOf(t.bars[it.bar], firstCompound);
+            first = metreOf(t.bars[it.bar]);
             break;
         }
+    // The tempo counts each metre's beat: the tune's quarters a minute in it.
+    auto tempoIn = [&](const chartMetre& m, place at) {
+        const int tempo = m.tempo(t.tempo);
+        const int kept = std::clamp(tempo, 20, 240);
+        if (kept != tempo) t.warn(at, "tempo " + std::to_string(tempo) + " played as " + std::to_string(kept));
+        return "$*TRV:Tempo=" + std::to_string(kept);
+    };
 
-    line("$" + std::to_string(firstBeats) + "/4", t.at);
+    line("$" + metreText(first.played.count, first.played.unit), t.at);
     // A title is one comment line, whatever its source held.
     std::string title = t.title;
     for (char& c : title)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     if (!trimmed(title).empty()) line("$ " + trimmed(title), t.at);
-    if (t.tempo > 0) {
-        int tempo = firstCompound ? (t.tempo * 2 + 1) / 3 : t.tempo;
-        if (tempo < 20 || tempo > 240) {
-            const int kept = std::clamp(tempo, 20, 240);
-            t.warn(t.at, "tempo " + std::to_string(tempo) + " played as " + std::to_string(kept));
-            tempo = kept;
-        }
-        line("$*TRV:Tempo=" + std::to_string(tempo), t.at);
-    }
+    if (t.tempo > 0) line(tempoIn(first, t.at), t.at);
     if (t.hasKey) line("$*TRV:Key=" + std::to_string(std::clamp(t.sharps, -7, 7)) + ":" + (t.minor ? "1" : "0"), t.at);
     const std::vector<std::string> styles = stylesFor(t.style);
     if (!styles.empty()) {
@@ -362,7 +374,7 @@ chartText writeChart(tune& t) {
     std::string pending;
     place pendingAt;
     int barsOnLine = 0;
-    int beats = firstBeats;
+    chartMetre current = first;
     std::string lastChord = "R";
     auto flush = [&] {
         if (barsOnLine == 0) return;
@@ -377,13 +389,14 @@ chartText writeChart(tune& t) {
             continue;
         }
         const writtenBar& b = t.bars[it.bar];
-        bool compound = false;
-        const int barBeats = beatsOf(b, compound);
-        if (barBeats != beats) {
+        const chartMetre m = metreOf(b);
+        if (!(m.played == current.played)) {
             flush();
-            line("$*TRV:Beat=" + std::to_string(barBeats), b.at);
-            beats = barBeats;
+            line("$*TRV:Beat=" + m.text(), b.at);
+            if (t.tempo > 0 && m.played.beatTicks() != current.played.beatTicks()) line(tempoIn(m, b.at), b.at);
+            current = m;
         }
+        const int barBeats = m.marks();
         if (barsOnLine == 4 || (b.doubleBefore && barsOnLine > 0)) flush();
         // Chord starts in the bar's units, moved to the nearest beat.
         int total = 0;

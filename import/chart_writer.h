@@ -24,8 +24,7 @@ struct chartText {
 };
 
 // The chart of t. Adds to t's warnings what the chart cannot hold as
-// written (a metre other than 2/4, 3/4, 4/4 and the compound ones, chords
-// off the beat).
+// written (a metre the band does not play, chords off the beat).
 chartText writeChart(tune& t);
 
 // The four styles (banjo, guitar, mandolin, fiddle) a source's style name

@@ -29,6 +29,12 @@ inline void noteRecord(eventRecord rec, uint8_t status, uint8_t note, uint8_t ve
     rec[5] = velocity;
 }
 
+// Makes a control-change record: status 0xB0 and the channel, the
+// controller, its value.
+inline void controlRecord(eventRecord rec, uint8_t status, uint8_t controller, uint8_t value) {
+    noteRecord(rec, status, controller, value);
+}
+
 class trackWriter;
 struct NormalSetUpData;
 

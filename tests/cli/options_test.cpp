@@ -203,6 +203,39 @@ TEST(Options, PracticeOptionsAndWhichOptionsWinOverTheChart) {
     channels[4] = valueProgram;
     channels[5] = valueProgram | valuePan;
     EXPECT_EQ(got.wins.channel, channels);
+    // A tempo percent scales the chart's tempos: the record's tempo wins nothing.
+    parsed percent = parse({"--tempo", "75%", "tune.rag"});
+    ASSERT_EQ(percent.status, cli::kProceed) << percent.err;
+    EXPECT_EQ(percent.req.practice.tempoPercent, 75);
+    EXPECT_FALSE(percent.req.practice.wins.tempo);
+    EXPECT_EQ(percent.req.scr.tempo, initialScript().tempo);
+}
+
+// --click takes an optional list of beats: a word after it that names none
+// is the chord text.
+TEST(Options, ClickNamesItsBeatsOrClicksEveryBeat) {
+    const struct {
+        std::vector<std::string> args;
+        uint32_t beats;
+    } cases[] = {
+        {{"--click", "2,4", "tune.rag"}, 0b1010},
+        {{"--click", "tune.rag"}, kEveryBeat},
+        {{"tune.rag", "--click"}, kEveryBeat},
+        {{"--click=every", "tune.rag"}, kEveryBeat},
+        {{"--click", "1", "tune.rag"}, 0b0001},
+        {{"tune.rag"}, 0},
+    };
+    for (const auto& c : cases) {
+        parsed p = parse(c.args);
+        ASSERT_EQ(p.status, cli::kProceed) << p.err;
+        EXPECT_EQ(p.req.practice.clickBeats, c.beats);
+        EXPECT_EQ(p.req.inputs, std::vector<std::string>{"tune.rag"});
+    }
+    // --tab's list likewise, given last.
+    parsed tab = parse({"tune.rag", "--tab"});
+    ASSERT_EQ(tab.status, cli::kProceed) << tab.err;
+    EXPECT_TRUE(tab.req.tab);
+    EXPECT_EQ(tab.req.inputs, std::vector<std::string>{"tune.rag"});
 }
 
 TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
@@ -218,6 +251,11 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--tempo", "19", "x.rag"}, "20 to 240"},
         {{"--tempo", "241", "x.rag"}, "20 to 240"},
         {{"--tempo", "fast", "x.rag"}, "--tempo"},
+        {{"--tempo", "24%", "x.rag"}, "25% to 400%"},
+        {{"--tempo", "401%", "x.rag"}, "25% to 400%"},
+        {{"--tempo", "%", "x.rag"}, "25% to 400%"},
+        {{"--click", "2,5", "x.rag"}, "\"5\" is not a beat: give beats from 1 to 4"},
+        {{"--click-volume", "128", "x.rag"}, "0 to 127"},
         {{"--volume", "banjo=128", "x.rag"}, "\"128\" is not a value from 0 to 127"},
         {{"--pan", "viola=3", "x.rag"}, "choose banjo, guitar, mandolin or fiddle"},
         {{"--bank", "guitar=8", "x.rag"}, "MSB:LSB"},
@@ -296,7 +334,7 @@ TEST(Options, HelpAndVersionPrintAndStop) {
                                "--expression", "--reverb", "--chorus", "--bank", "--list-styles", "--list-tones",
                                "--audio", "--render-threads", "--play", "--loop", "--audio-driver",
                                "--transpose", "--capo", "--mute", "--solo", "--times", "--tempo-step", "--tempo-step-every", "--tempo-max", "--no-settings",
-                               "--count-in", "--count-in-volume", "--swing", "--humanize", "--seed", "--bass"})
+                               "--count-in", "--count-in-volume", "--click", "--click-volume", "--swing", "--humanize", "--seed", "--bass"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const std::string& line : [&] {
              std::vector<std::string> lines;

@@ -146,3 +146,30 @@ TEST_F(SettingsFile, PlayingsSettingsApplyOnlyToPlayingAndTheFolderFollowsXdgCon
     setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
     EXPECT_EQ(cli::settingsPath(), home + "/.config/trv-conv/settings");
 }
+
+// The file's voicing is a default: a chart's voicing line wins over it, and
+// the command line's --voicing over both.
+TEST_F(SettingsFile, ItsVoicingGivesWayToTheChartsVoicingLine) {
+    settings("voicing = player\n");
+    const std::string classic = home + "/classic.rag";
+    convtest::writeText(classic, "$*TRV:Voicing=Classic\n|G |C |D7 |G |\n");
+    const struct {
+        std::string              chart;
+        std::vector<std::string> args, same;
+    } cases[] = {
+        {chart, {}, {"--voicing", "player"}},
+        {classic, {}, {"--voicing", "classic"}},
+        {classic, {"--voicing", "player"}, {"--voicing", "player"}},
+        {chart, {"--voicing", "classic"}, {"--voicing", "classic"}},
+    };
+    ASSERT_FALSE(withOptions({"--voicing", "player"}, chart) == withOptions({"--voicing", "classic"}, chart))
+        << "the chart must sound different in the two voicings";
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back(c.chart);
+        const parsed p = parse(args);
+        ASSERT_EQ(p.status, cli::kProceed) << p.err;
+        EXPECT_EQ(p.err, "");
+        EXPECT_TRUE(converted(p.req, c.chart) == withOptions(c.same, c.chart)) << c.chart << " " << c.args.size();
+    }
+}

@@ -106,6 +106,19 @@ TEST(PianoRoll, BarLinesFollowTheMetreAndChordsAreNamedWhereTheyChange) {
     EXPECT_EQ(names, (std::vector<std::string>{"tune", "G", "C", "D7"}));
 }
 
+// Pointed at, a chord's name shows every part's shape as --fingerings
+// prints it: from the highest string, a muted one as x.
+TEST(PianoRoll, AChordsTitleGivesEveryPartsShapeWithMutedStringsAsX) {
+    practiceSettings player;
+    player.voicing = kVoicingPlayer;
+    picture p = draw("|C   |C   |R   |\n", "tune", player);
+    const auto titles = matches(p.svg, "<g><title>([^<]+)</title><text");
+    ASSERT_EQ(titles.size(), 2u) << "a name repeated is shown once";
+    EXPECT_EQ(titles[0].substr(0, 3), "C: ");
+    EXPECT_NE(titles[0].find("guitar 0-1-0-2-3-x,"), std::string::npos) << titles[0];
+    EXPECT_EQ(titles[1], "rest");
+}
+
 TEST(PianoRoll, NamesAreEscaped) {
     picture p = draw("|C<&  |\n");
     EXPECT_NE(p.svg.find(">C&lt;&amp;</text>"), std::string::npos);

@@ -330,6 +330,77 @@ TEST(Practice, ACountInClicksEveryBeatInATrackOfItsOwnBeforeTheBand) {
     }
 }
 
+// The click follows the tune's bars, a change of metre and every time
+// through included, on the beats asked for alone, after the count-in's bars
+// when there are any; the band plays as without it.
+TEST(Practice, AClickSoundsOnTheBeatsAskedForInEveryBarOfTheTune) {
+    const std::string chart = "|G   |C   |\n$*TRV:Beat=3\n|D  |G  |\n";
+    const uint32_t every = kEveryBeat, backbeats = 0b1010;
+    struct tcase {
+        uint32_t beats;
+        int countIn, times;
+        std::vector<uint32_t> at, accented; // the clicks' ticks, the count-in's too; those on a bar's first beat
+    } cases[] = {
+        {backbeats, 0, 1, {600, 840, 1080, 1320, 1560, 1920}, {}},
+        {backbeats, 0, 2, {600, 840, 1080, 1320, 1560, 1920, 2280, 2520, 2760, 3000, 3240, 3600}, {}},
+        {0b0001, 0, 1, {480, 960, 1440, 1800}, {480, 960, 1440, 1800}},
+        {every, 2, 1, {0,    120,  240,  360,  480,  600,  720,  840,  960,  1080, 1200, 1320, 1440,
+                       1560, 1680, 1800, 1920, 2040, 2160, 2280, 2400, 2520},
+         {0, 480, 960, 1440, 1920, 2280}},
+    };
+    const smftest::File plain = parsed(convert(chart));
+    // A compound bar clicks its dotted quarters, the count-in's too.
+    {
+        practiceSettings p;
+        p.clickBeats = every;
+        p.countIn = 1;
+        std::vector<uint32_t> at;
+        for (const note& n : notesOf(parsed(convertWith("$*TRV:Beat=6/8\n|G |C / D |\n", p)).tracks[5]))
+            if (n.velocity > 0) at.push_back(n.tick);
+        EXPECT_EQ(at, (std::vector<uint32_t>{0, 180, 360, 540, 720, 900}));
+    }
+    for (const tcase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.beats) + " " + std::to_string(c.countIn) + " " + std::to_string(c.times));
+        practiceSettings p;
+        p.clickBeats = c.beats;
+        p.countIn = c.countIn;
+        p.times = c.times;
+        const smftest::File f = parsed(convertWith(chart, p));
+        ASSERT_EQ(f.tracks.size(), 6u);
+        std::vector<uint32_t> at, accented;
+        for (const note& n : notesOf(f.tracks[5]))
+            if (n.velocity > 0) {
+                EXPECT_EQ(n.status, 0x99);
+                at.push_back(n.tick);
+                if (n.key == 76) accented.push_back(n.tick);
+            }
+        EXPECT_EQ(at, c.at);
+        EXPECT_EQ(accented, c.accented);
+        EXPECT_TRUE(smftest::unreleasedNotes(f.tracks[5]).empty());
+        if (c.countIn == 0 && c.times == 1)
+            for (int t = 0; t < 5; ++t) EXPECT_EQ(notesOf(f.tracks[t]), notesOf(plain.tracks[t])) << "track " << t + 1;
+    }
+}
+
+// The tune's clicks have a volume of their own: the channel's in the set-up
+// without a count-in, a controller after the count-in's bars with one.
+TEST(Practice, TheClicksVolumeIsTheirChannelsOnceTheTuneStarts) {
+    auto volumes = [](const smftest::File& f) {
+        std::vector<std::pair<uint32_t, int>> out;
+        for (int t : {0, 5})
+            for (const smftest::Event& e : f.tracks[t].events)
+                if (e.bytes.size() == 3 && e.bytes[0] == 0xB9 && e.bytes[1] == 7) out.push_back({e.tick, e.bytes[2]});
+        return out;
+    };
+    practiceSettings p;
+    p.clickBeats = kEveryBeat;
+    p.clickVolume = 60;
+    EXPECT_EQ(volumes(parsed(convertWith("|G   |\n", p))), (std::vector<std::pair<uint32_t, int>>{{0, 60}}));
+    p.countIn = 2;
+    p.countInVolume = 90;
+    EXPECT_EQ(volumes(parsed(convertWith("|G   |\n", p))), (std::vector<std::pair<uint32_t, int>>{{0, 90}, {960, 60}}));
+}
+
 TEST(Practice, SwingMapsEveryQuarterPiecewiseLinearly) {
     struct tcase {
         uint32_t tick;
@@ -552,21 +623,57 @@ TEST(Practice, MisplacedRepeatMarksAreWarnedOfOnceWhereTheyStand) {
     EXPECT_NE(seen.warnings[3].second.find("never ends"), std::string::npos);
 }
 
-TEST(Practice, TheRecordWinsOverTheHeadLinesOnlyWhereItIsToldTo) {
+// The record wins over the chart's lines for the settings it is told to, a
+// style or module line further down included; a later tempo line keeps its
+// ratio to the chart's first instead.
+TEST(Practice, TheRecordWinsOverTheChartsLinesOnlyWhereItIsToldTo) {
     const std::string head = "$*TRV:Module=0\n$*TRV:Tempo=90\n$*GUITAR:Carter\n$*BANJO:Rest\n$*CH3:Vol=50\n"
                              "$*CH2:PChg=7\n$*TRV:Beat=3\n";
-    const std::string body = "|G  |C  |\n$*TRV:Tempo=100\n|D  |\n";
+    const std::string body = "|G  |C  |\n$*TRV:Tempo=100\n$*GUITAR:Stroke\n$*BANJO:Jig\n|D  |\n";
+    // The record's 120 over the chart's 90: 100 * 120 / 90.
+    const std::string tempo = "|G  |C  |\n$*TRV:Tempo=133\n";
     practiceSettings all;
     all.wins = recordWins::all();
-    // Beat is no setting of the record, and body lines are no head lines.
-    EXPECT_EQ(convertWith(head + body, all), convert("$*TRV:Beat=3\n" + body));
+    // Beat is no setting of the record.
+    EXPECT_EQ(convertWith(head + body, all), convert("$*TRV:Beat=3\n" + tempo + "|D  |\n"));
 
     practiceSettings some;
     some.wins.tempo = true;
     some.wins.style[kGuitar] = true;
     some.wins.channel[2] = valueVolume;
     EXPECT_EQ(convertWith(head + body, some),
-              convert("$*TRV:Module=0\n$*BANJO:Rest\n$*CH2:PChg=7\n$*TRV:Beat=3\n" + body));
+              convert("$*TRV:Module=0\n$*BANJO:Rest\n$*CH2:PChg=7\n$*TRV:Beat=3\n" + tempo + "$*BANJO:Jig\n|D  |\n"));
+}
+
+// A tempo given as a percent scales every tempo of the chart, and a tempo
+// given as a number sets the first while later tempo lines keep their ratio
+// to the chart's first: either is the chart with its tempo lines rewritten
+// (the head's left to the record, when the record's tempo wins).
+TEST(Practice, AGivenTempoScalesEveryTempoLineOfTheChart) {
+    const std::string head = "$*TRV:Tempo=100\n", body = "|G   |C   |\n$*TRV:Tempo=80\n|D   |\n$*TRV:Tempo=240\n|G   |\n";
+    const struct {
+        int percent, tempo; // tempo: the record's, winning; 0 the chart's
+        bool headLine;
+        std::string rewritten;
+    } cases[] = {
+        {75, 0, true, "$*TRV:Tempo=75\n|G   |C   |\n$*TRV:Tempo=60\n|D   |\n$*TRV:Tempo=180\n|G   |\n"},
+        // Beyond 240 a tempo is held there, as a tempo line's is.
+        {150, 0, true, "$*TRV:Tempo=150\n|G   |C   |\n$*TRV:Tempo=120\n|D   |\n$*TRV:Tempo=240\n|G   |\n"},
+        {0, 90, true, "|G   |C   |\n$*TRV:Tempo=72\n|D   |\n$*TRV:Tempo=216\n|G   |\n"},
+        // Without a tempo line at the head the chart's first is the default 120.
+        {0, 60, false, "|G   |C   |\n$*TRV:Tempo=40\n|D   |\n$*TRV:Tempo=120\n|G   |\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.percent) + "% " + std::to_string(c.tempo));
+        practiceSettings p;
+        p.tempoPercent = c.percent;
+        p.wins.tempo = c.tempo > 0;
+        trvScript scr = initialScript();
+        if (c.tempo > 0) scr.tempo = static_cast<int16_t>(c.tempo);
+        int result = -1;
+        EXPECT_EQ(convert((c.headLine ? head : "") + body, scr, with(p), &result), convert(c.rewritten, scr));
+        EXPECT_EQ(result, convOk);
+    }
 }
 
 } // namespace

@@ -188,6 +188,63 @@ TEST(ChartWriter, MarksSplitTheBarWhereTheChordsChange) {
     }
 }
 
+// Each format's metres reach the chart's beat line, the tempo counting the
+// metre's beat (a dotted quarter, a half note in 2/2); a metre the band does
+// not play is played as the simple one of about its length, warned.
+TEST(ChartWriter, EveryFormatCarriesItsMetre) {
+    const std::string xml = "<?xml version=\"1.0\"?><score-partwise><part id=\"P1\"><measure><attributes>"
+                            "<divisions>2</divisions><time><beats>9</beats><beat-type>8</beat-type></time></attributes>"
+                            "<direction><sound tempo=\"150\"/></direction><harmony><root><root-step>D</root-step>"
+                            "</root><kind>major</kind></harmony><note><rest/><duration>9</duration></note></measure>"
+                            "</part></score-partwise>";
+    const struct {
+        const char*  file;
+        std::string  text;
+        const char*  head; // the beat line and the tempo line
+        size_t       warnings;
+    } cases[] = {
+        {"t.abc", "X:1\nM:6/8\nL:1/8\nQ:3/8=120\nK:G\n\"G\"GAB \"D\"dcB|\n", "$6/8\n$*TRV:Tempo=120\n", 0},
+        {"t.abc", "X:1\nM:9/8\nL:1/8\nK:G\n\"G\"GAB dcB GAB|\n", "$9/8\n", 0},
+        {"t.abc", "X:1\nM:12/8\nL:1/8\nQ:1/4=90\nK:G\n\"G\"GAB dcB GAB dcB|\n", "$12/8\n$*TRV:Tempo=60\n", 0},
+        {"t.abc", "X:1\nM:C|\nL:1/8\nQ:1/2=100\nK:G\n\"G\"G8|\n", "$2/2\n$*TRV:Tempo=100\n", 0},
+        {"t.abc", "X:1\nM:5/4\nL:1/4\nK:G\n\"G\"G5|\n", "$4/4\n", 1},
+        {"t.txt", "irealbook://A=B=Jig=G=n=[T68G   |D   Z", "$6/8\n", 0},
+        {"t.txt", "irealbook://A=B=Jig=G=n=[T12G   |D   Z", "$12/8\n", 0},
+        {"t.txt", "irealbook://A=B=Jig=G=n=[T22G   |D   Z", "$2/2\n", 0},
+        {"t.txt", "irealbook://A=B=Jig=G=n=[T98G   |D   Z", "$9/8\n", 0},
+        {"t.musicxml", xml, "$9/8\n$*TRV:Tempo=100\n", 0},
+        {"t.cho", "{time: 6/8}\n{tempo: 90}\n{start_of_grid}\n| G . . . . . | D . . . . . |\n{end_of_grid}\n",
+         "$6/8\n$*TRV:Tempo=60\n", 0},
+    };
+    for (const auto& c : cases) {
+        importResult r = importText(c.file, c.text);
+        ASSERT_EQ(r.error, "") << c.text;
+        tune& t = r.tunes[0];
+        const size_t before = t.warnings.size();
+        const std::string chart = writeChart(t).text;
+        std::string head;
+        std::istringstream lines(chart);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("$*TRV:Tempo", 0) == 0 || (line[0] == '$' && std::isdigit(static_cast<unsigned char>(line[1]))))
+                head += line + "\n";
+        EXPECT_EQ(head, c.head) << c.text << "\n" << chart;
+        EXPECT_EQ(t.warnings.size() - before, c.warnings) << c.text;
+    }
+    // A change of metre to another beat keeps the tune's speed; one to a
+    // metre of the same count of beats is still a change.
+    tune t;
+    t.tempo = 120;
+    for (const auto& [num, den] : {std::pair{4, 4}, {6, 8}, {2, 4}}) {
+        writtenBar b;
+        b.num = num;
+        b.den = den;
+        b.chords.push_back({"G", 1, {}, ""});
+        t.bars.push_back(b);
+    }
+    EXPECT_EQ(writeChart(t).text, "$4/4\n$*TRV:Tempo=120\n|G |\n$*TRV:Beat=6/8\n$*TRV:Tempo=80\n|G |\n"
+                                  "$*TRV:Beat=2\n$*TRV:Tempo=120\n|G |\n");
+}
+
 namespace {
 
 std::string fileText(const std::string& path) {
