@@ -169,6 +169,8 @@ chartChord chordFromSymbol(std::string_view symbol) {
         std::string_view bass = symbol.substr(slash + 1);
         c.bass = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(bass[0]))));
         if (accidental(bass.substr(1), which)) c.bass += which;
+        // Some collections write a sharp bass with a plus: "D/f+" is D over F#.
+        else if (bass.size() == 2 && bass[1] == '+') c.bass += '#';
         quality = symbol.substr(0, slash);
     }
     std::string q(quality);

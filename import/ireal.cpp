@@ -109,6 +109,7 @@ struct cell {
     enum kind { chord, space, repeatBar, repeatTwo, noChord, sameChord } what = space;
     std::string symbol;
     place       at;
+    std::string bass; // the bass note after a slash
 };
 
 class songReader {
@@ -248,10 +249,10 @@ private:
             slashAt_ = here;
         }
         if (rootless) {
-            addCell({symbol.empty() && bass.empty() ? cell::space : cell::sameChord, "", here});
+            addCell({symbol.empty() && bass.empty() ? cell::space : cell::sameChord, "", here, bass});
             return i;
         }
-        addCell({cell::chord, symbol, here});
+        addCell({cell::chord, symbol, here, bass});
         return i;
     }
 
@@ -349,15 +350,21 @@ private:
                 const chartChord chord = chordFromSymbol(c.symbol);
                 if (!chord.ok) {
                     t_.warn(c.at, "'" + c.symbol + "' is no chord; played as the chord before");
-                    chords.push_back({previousChord(chords), 1, c.at, ""});
+                    chords.push_back(previousChord(chords, c.at));
                 } else {
                     if (!chord.note.empty()) t_.warn(c.at, chord.note);
-                    chords.push_back({chord.name, 1, c.at, chord.bass});
+                    chords.push_back({chord.name, 1, c.at, c.bass});
                 }
                 break;
             }
             case cell::noChord: chords.push_back({"R", 1, c.at, ""}); break;
-            case cell::sameChord: chords.push_back({previousChord(chords), 1, c.at, ""}); break;
+            case cell::sameChord: {
+                // A slash goes on with the chord before and its bass; a rootless W/B changes the bass.
+                chordIn same = previousChord(chords, c.at);
+                if (!c.bass.empty()) same.bass = c.bass;
+                chords.push_back(same);
+                break;
+            }
             case cell::repeatBar:
             case cell::repeatTwo: {
                 const size_t back = c.what == cell::repeatBar ? 1 : 2;
@@ -392,11 +399,12 @@ private:
         for (size_t k = 0; total < beats; k = (k + 1) % chords.size()) ++chords[k].units, ++total;
     }
 
-    std::string previousChord(const std::vector<chordIn>& inBar) const {
-        if (!inBar.empty()) return inBar.back().name;
-        for (auto b = t_.bars.rbegin(); b != t_.bars.rend(); ++b)
-            if (!b->chords.empty()) return b->chords.back().name;
-        return "R";
+    // The chord before, with its bass, for one cell at at.
+    chordIn previousChord(const std::vector<chordIn>& inBar, place at) const {
+        const chordIn* before = inBar.empty() ? nullptr : &inBar.back();
+        for (auto b = t_.bars.rbegin(); !before && b != t_.bars.rend(); ++b)
+            if (!b->chords.empty()) before = &b->chords.back();
+        return before ? chordIn{before->name, 1, at, before->bass} : chordIn{"R", 1, at, ""};
     }
 
     tune&              t_;

@@ -1,5 +1,5 @@
 // import_bars.cpp -- prints the tunes of a file as its reader wrote them
-// down, a bar a line ("name:units ..."), for the scripts that compare them
+// down, a bar a line ("name:units ..." or "name/bass:units ..."), for the scripts that compare them
 // with other programs' readings; with --chart, each tune's chart instead.
 
 #include <cstring>
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         }
         for (const trvimport::writtenBar& b : t.bars) {
             for (size_t i = 0; i < b.chords.size(); ++i)
-                std::cout << (i ? " " : "") << b.chords[i].name << ":" << b.chords[i].units;
+                std::cout << (i ? " " : "") << b.chords[i].name << (b.chords[i].bass.empty() ? "" : "/")
+                          << b.chords[i].bass << ":" << b.chords[i].units;
             std::cout << "\n";
         }
     }

@@ -31,7 +31,8 @@ std::string bars(const tune& t) {
     std::string out;
     for (const writtenBar& b : t.bars) {
         out += "|";
-        for (const chordIn& c : b.chords) out += c.name + ":" + std::to_string(c.units) + " ";
+        for (const chordIn& c : b.chords)
+            out += c.name + (c.bass.empty() ? "" : "/" + c.bass) + ":" + std::to_string(c.units) + " ";
     }
     return out;
 }
@@ -82,7 +83,8 @@ TEST(ChordSpellings, NearestTypeOfTheTable) {
         EXPECT_EQ(got.name, c.name) << c.symbol;
         EXPECT_EQ(!got.note.empty(), c.noted) << c.symbol << ": " << got.note;
     }
-    EXPECT_EQ(chordFromSymbol("D/F#").bass, "F#");
+    for (const auto& [symbol, bass] : {std::pair{"D/F#", "F#"}, {"D/f+", "F#"}, {"G/b", "B"}, {"Am7/Gb", "Gb"}})
+        EXPECT_EQ(chordFromSymbol(symbol).bass, bass) << symbol;
     for (const char* notChord : {"Fine", "", "H7", "x", "D.C. al fine"}) EXPECT_FALSE(chordFromSymbol(notChord).ok) << notChord;
 }
 
@@ -95,7 +97,7 @@ TEST(IrealLinks, CellsAreBeats) {
         {"[T44D-7 G7 C |", "|Dm7:1 G7:1 C:2 "},                        // too many cells: from the first
         {"[T34C  |x  |G7  |r|  |", "|C:3 |C:3 |G7:3 |C:3 |G7:3 "},            // x one bar, r two
         {"[T44C   |n   |G7 p p p|", "|C:4 |R:4 |G7:4 "},                  // N.C., slashes
-        {"[T44C   |W/B   |C/E   |", "|C:4 |C:4 |C:4 "},                   // bass notes dropped
+        {"[T44C   |W/B   |C/E p |", "|C:4 |C/B:4 |C/E:4 "},              // bass notes; W the chord before
         {"[T44C   |T24x |T44 x  |", "|C:4 |C:2 |C:4 "},                   // a repeated bar takes its metre
         {"[T44C(A-7)   |", "|C:4 "},                                     // alternative chord dropped
     };
@@ -306,7 +308,7 @@ TEST(ChordPro, GridsAndLyrics) {
          "|G:3 |G:3 |D7:2 G:1 |G:3 ", 0},
         {"{start_of_grid}\nA  |: C . G . | F . . . :| coda\n{end_of_grid}\n", "|C:2 G:2 |F:4 ", 0},
         {"{start_of_grid}\n| C . . . |1 G . . . :|2 F . . . |.\n{end_of_grid}\n", "|C:4 |G:4 |F:4 ", 0},
-        {"Swing [D]low, sweet [G]chari[D/F#]ot\n", "|D:4 |G:4 |D:4 ", 2},  // guessed lengths, slash bass
+        {"Swing [D]low, sweet [G]chari[D/F#]ot\n", "|D:4 |G:4 |D/F#:4 ", 2},  // guessed lengths, slash bass
         {"{capo: 2}\n[G]Oh [Cadd9]my\n", "|A:4 |Dadd9:4 ", 2},            // as it sounds
         {"{start_of_chorus}\n[C]La [G]la\n{end_of_chorus}\n[F]Verse\n{chorus}\n", "|C:4 |G:4 |F:4 |C:4 |G:4 ", 1},
         {"{start_of_tab}\n[Am] e|---\n{end_of_tab}\n[E]Yes\n", "|E:4 ", 1},
@@ -419,10 +421,13 @@ TEST(AbcTunes, ChordsSoundWhereAbc2midiPlaysThem) {
                 auto sounding = ours.upper_bound(tick);
                 if (sounding == ours.begin()) continue;
                 --sounding;
-                // A slash chord's bass note sounds on the bass's beats.
+                // A slash chord's bass note sounds on the bass's beats; abc2midi
+                // plays the collection's sharp bass "f+" as F.
                 const chordIn& c = sounding->second;
-                if (!pitches.count(rootPitch(c.name)) && !(c.bass.size() && pitches.count(rootPitch(c.bass))) &&
-                    wrong++ == 0)
+                const int bass = rootPitch(c.bass);
+                const bool bassSounds = bass >= 0 && (pitches.count(bass) ||
+                                                      (c.bass.back() == '#' && pitches.count((bass + 11) % 12)));
+                if (!pitches.count(rootPitch(c.name)) && !bassSounds && wrong++ == 0)
                     first = "tick " + std::to_string(tick) + ": " + c.name;
             }
             // A tune with no chord: both leave it without accompaniment.

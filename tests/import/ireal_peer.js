@@ -38,7 +38,9 @@ function chordName(h) {
   else if (type === 'sus4' && degrees.some(d => d[0] === 7)) type = '7sus4';
   else if (type === '' && has(9, 0, 'add')) type = 'add9';
   else if (type === 'm7' && has(5, -1)) type = 'm7-5';
-  return tag(h, 'root-step') + (alter > 0 ? '#' : alter < 0 ? 'b' : '') + type;
+  const bassAlter = +(tag(h, 'bass-alter') || 0);
+  const bass = tag(h, 'bass-step') ? '/' + tag(h, 'bass-step') + (bassAlter > 0 ? '#' : bassAlter < 0 ? 'b' : '') : '';
+  return tag(h, 'root-step') + (alter > 0 ? '#' : alter < 0 ? 'b' : '') + type + bass;
 }
 
 function readMine(file) {

@@ -2,7 +2,7 @@
 """Compares the <harmony> elements of a MusicXML score's first part, read
 with python's own XML reader, with our reading (what import_bars prints, a
 bar a line), measure by measure: the same measures, and in each the same
-chords in order, by root and kind (a kind's degrees may make it one of the
+chords in order, by root, kind and bass note (a kind's degrees may make it one of the
 chart's types built on it: a dominant with a flat ninth is 7b9).
     musicxml_peer.py SCORE OURS"""
 import sys
@@ -27,11 +27,15 @@ def theirs(path):
         for h in measure.findall('harmony'):
             kind = KINDS.get((h.findtext('kind') or '').strip(), '?')
             if kind == 'R':
-                chords.append(('R', 'R'))
+                chords.append(('R', 'R', ''))
                 continue
             alter = float(h.findtext('root/root-alter') or 0)
             root = h.findtext('root/root-step').strip() + ('#' if alter > 0 else 'b' if alter < 0 else '')
-            chords.append((root + kind, root))
+            bass = ''
+            if h.find('bass') is not None:
+                alter = float(h.findtext('bass/bass-alter') or 0)
+                bass = '/' + h.findtext('bass/bass-step').strip() + ('#' if alter > 0 else 'b' if alter < 0 else '')
+            chords.append((root + kind, root, bass))
         yield chords
 
 
@@ -45,7 +49,11 @@ def main():
     for n, (chords, bar) in enumerate(zip(measures, ours), 1):
         names = [c.rsplit(':', 1)[0] for c in bar if not c.startswith(':')]
         ok = len(names) == len(chords)
-        for name, (expected, root) in zip(names, chords):
+        for name, (expected, root, bass) in zip(names, chords):
+            if not name.endswith(bass):
+                ok = False
+                continue
+            name = name[:len(name) - len(bass)]
             built = BUILT_ON.get(expected[len(root):], set())
             ok = ok and (name == expected or (name.startswith(root) and name[len(root):] in built))
         if not ok:
