@@ -356,6 +356,8 @@ chartText writeChart(tune& t) {
     };
 
     line("$" + metreText(first.played.count, first.played.unit), t.at);
+    // Read as a lead sheet: a slash chord's bass is played.
+    line("$*TRV:Notation=LeadSheet", t.at);
     // A title is one comment line, whatever its source held.
     std::string title = t.title;
     for (char& c : title)
@@ -413,7 +415,9 @@ chartText writeChart(tune& t) {
                 const long scaled = static_cast<long>(start) * barBeats;
                 if (scaled % total) offBeat = true;
                 const int at = static_cast<int>((scaled * 2 + total) / (2L * total));
-                const std::string name = c.name.empty() ? (starts.empty() ? lastChord : starts.back().first) : c.name;
+                std::string name = c.name.empty() ? (starts.empty() ? lastChord : starts.back().first) : c.name;
+                // A bass note alone ("W/F#") goes under the chord sounding.
+                if (!c.bass.empty() && name != "R") name = name.substr(0, name.find('/')) + "/" + c.bass;
                 if (!starts.empty() && starts.back().second == at) starts.back().first = name;
                 else starts.push_back({name, at});
                 start += std::max(c.units, 0);
