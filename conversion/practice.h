@@ -116,6 +116,25 @@ int transposedKey(int sharps, int semitones);
 // 120 * percent / 100, each rounded to the nearest tick.
 uint64_t swungTick(uint64_t t, int percent);
 
+// Where a track is in compound time (6/8, 9/8, 12/8), in the patterns'
+// ticks: swing leaves those eighths, already in threes, alone, and counts
+// the quarters of simple time from where each stretch of it starts. Without
+// compound time it is swungTick.
+class swingSpans {
+public:
+    // From tick at on, the bars are in compound time or not; ticks come in
+    // order.
+    void metreAt(uint64_t at, bool compound);
+    uint64_t swung(uint64_t t, int percent) const;
+
+private:
+    struct span {
+        uint64_t from;
+        bool compound;
+    };
+    std::vector<span> spans_; // from tick 0 in simple time until the first
+};
+
 // A track's feel: a filter in front of the writer, put there once the
 // track's lead-in is written and taken away after its end, that hands every
 // event on at its swung and humanised time. end is the latest tick it may
@@ -127,7 +146,9 @@ uint64_t swungTick(uint64_t t, int percent);
 // before them; everything else goes on at once.
 class feelFilter final : public eventSink {
 public:
-    feelFilter(eventSink& under, const practiceSettings& practice, int track, uint64_t leadIn, uint64_t end);
+    // spans: where the track is in compound time (nullptr: nowhere).
+    feelFilter(eventSink& under, const practiceSettings& practice, int track, uint64_t leadIn, uint64_t end,
+               const swingSpans* spans = nullptr);
     void event(const uint8_t* data) override;
     void tickUp(int16_t step) override;
     // The track's time as the patterns count it.
@@ -163,6 +184,7 @@ private:
     std::array<int, 128> shift{}; // each sounding key's note moved by
     std::array<note, 128> keys{};
     std::array<note, kTagString + 1> strings{};
+    const swingSpans* spans = nullptr;
 };
 
 class chartChecks;

@@ -300,12 +300,18 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     };
     leadInBar();
     const bool feel = practice.changesFeel();
-    // The feel of the track being written, in front of the writer.
+    // The feel of the track being written, in front of the writer. The
+    // conductor's pass finds where compound time starts and stops, before
+    // it writes anything there, for its own swing and the band's.
     std::optional<feelFilter> felt;
+    swingSpans compoundTime;
     auto feelBegin = [&](int track, uint64_t end) {
         if (!feel) return;
-        felt.emplace(w, practice, track, static_cast<uint64_t>(leadIn), end);
+        felt.emplace(w, practice, track, static_cast<uint64_t>(leadIn), end, &compoundTime);
         useSink(&*felt);
+    };
+    auto metreHere = [&] {
+        if (felt) compoundTime.metreAt(felt->now(), barMetre.compound());
     };
     // Ends the track, through the feel, which then goes; the track's end in
     // the patterns' time.
@@ -316,6 +322,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         useSink(&w);
         return end;
     };
+    if (barMetre.compound()) compoundTime.metreAt(0, true);
     feelBegin(0, UINT64_MAX);
     // The conductor's time as the patterns count it, and the listener's
     // place in the repeated sections; where each bar of the tune ends, for
@@ -333,6 +340,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (!(here == sectionTold)) listener->section(sectionTold = here);
         }
         metaRead(cStr);
+        metreHere();
         const auto rest = [&](int, char*, int ticks) {
             conductorNow += static_cast<uint32_t>(ticks);
             memoUnderstandRest(SINGER, ticks);
@@ -351,6 +359,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         start.restore(*this, cRead);
         tempoShift = practice.tempoShiftAt(time);
         if (tempoShift != 0) setTempo(practice.trainedTempo(start.tempo, tempoShift));
+        metreHere();
         if (barMetre != measure) w.timeSignature(barMetre);
         // A tempo counts the beats of its metre: a new beat is a new tempo.
         if (getTempo() != tempo || barMetre.beatTicks() != measure.beatTicks())
@@ -361,7 +370,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     cRead.checks = nullptr;
     // The band's tracks end where the conductor's does, however they are swung.
     const uint64_t conductorEnd = endTrack();
-    const uint64_t bandEnd = feel ? swungTick(conductorEnd, practice.swing) : UINT64_MAX;
+    const uint64_t bandEnd = feel ? compoundTime.swung(conductorEnd, practice.swing) : UINT64_MAX;
     tempoShift = 0;
 
     // A track for each part of the band, in the table's order.

@@ -445,6 +445,33 @@ TEST(Practice, SwingMapsEveryQuarterPiecewiseLinearly) {
     }
 }
 
+// Compound time's eighths are in threes already: swing leaves them where they
+// are, and the quarters of a 4/4 bar after a bar of 9/8 (which ends half a
+// quarter off the count from the top) swing from that bar's start.
+TEST(Practice, SwingLeavesCompoundTimeAloneAndCountsQuartersFromTheBar) {
+    practiceSettings p;
+    p.swing = 66;
+    const std::string jig = "$6/8\n$*GUITAR:Carter\n|G |C / D |G !\n";
+    EXPECT_EQ(convertWith(jig, p), convert(jig));
+
+    const std::string mixed = "|G |\n$*TRV:Beat=9/8\n|C |\n$*TRV:Beat=4/4\n|D |G |\n";
+    const smftest::File plain = parsed(convert(mixed));
+    const smftest::File swung = parsed(convertWith(mixed, p));
+    constexpr uint32_t kNineEight = 960, kFourFour = 1500; // after the lead-in and a bar of 4/4
+    for (int t = 0; t < 5; ++t) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(swung.tracks[t].events.size(), plain.tracks[t].events.size());
+        for (size_t i = 0; i < plain.tracks[t].events.size(); ++i) {
+            const uint32_t at = plain.tracks[t].events[i].tick;
+            const uint32_t want = at < kNineEight ? swungTick(at, 66)
+                                  : at < kFourFour ? at
+                                                   : kFourFour + swungTick(at - kFourFour, 66);
+            EXPECT_EQ(swung.tracks[t].events[i].tick, want) << "at " << at;
+        }
+        EXPECT_EQ(swung.tracks[t].endTick, plain.tracks[t].endTick);
+    }
+}
+
 // Each key's notes (channel and key) in a track as (note-on, note-off)
 // ticks, in the order they start; a note-off ends the key's earliest open
 // note. A note left open ends at the track's end.
