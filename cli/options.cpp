@@ -13,6 +13,7 @@
 
 #include "cli/names.h"
 #include "cli/settings_file.h"
+#include "conversion/lead_sheet.h"
 #include "sound/render.h"
 
 #ifndef TRV_VERSION
@@ -709,6 +710,14 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
         ->group(checking);
 
     const settingOptions setting = addSettings(app, req, g);
+    bool leadSheet = false;
+    CLI::Option* leadSheetOption =
+        app.add_flag("--lead-sheet", leadSheet,
+                     "Read the chart as a lead sheet: G/F# a chord over its bass, || a double bar, |: :| [1 [2 "
+                     "repeats and endings, % the bar before again, N.C. a rest, chord names whole in the fake "
+                     "books' spellings; wins over a $*TRV:Notation= line (--lead-sheet=false reads the chart's own "
+                     "notation)")
+            ->group("Settings (as in the main window)");
     bool noSettings = false;
     app.add_flag("--no-settings", noSettings,
                  "Read no settings file: the defaults are the built-in ones (see FILES in trv_conv(1))")
@@ -780,6 +789,7 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
         req.practice.wins.module = g.module >= 0;
         // A percent scales the chart's tempos rather than setting one.
         req.practice.wins.tempo = setting.tempo->count() > 0 && req.practice.tempoPercent == 0;
+        if (leadSheetOption->count() > 0) req.practice.notation = leadSheet ? kNotationLeadSheet : kNotationClassic;
         for (size_t i = 0; i < setting.styles.size(); ++i) req.practice.wins.style[i] = setting.styles[i]->count() > 0;
         // The module's number, or none given: the --module in force.
         if (listTones->count() > 0) req.listTones = toneModule.empty() ? req.scr.module : std::stoi(toneModule);
@@ -873,12 +883,16 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
     if (taken.empty()) return status;
     const recordWins wins = req.practice.wins;
     const int voicing = req.practice.voicing;
+    const int notation = req.practice.notation;
     std::vector<std::string> all = taken;
     all.insert(all.end(), args.begin(), args.end());
     const int withFile = parseOptions(all, builtIn, req, out, err, envSoundfont);
     req.practice.wins = wins;
-    // The file's voicing is the default a chart's voicing line changes.
+    // The file's voicing and notation are the defaults a chart's head lines
+    // change.
     if (voicing < 0 && req.practice.voicing >= 0) req.practice.voicingDefault = std::exchange(req.practice.voicing, -1);
+    if (notation < 0 && req.practice.notation >= 0)
+        req.practice.notationDefault = std::exchange(req.practice.notation, -1);
     return withFile;
 }
 

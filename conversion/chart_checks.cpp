@@ -72,10 +72,10 @@ const chartChecks::knownName& chartChecks::judge(knownName& slot, uint64_t key, 
     return slot;
 }
 
-void chartChecks::startAnyPiece(int lineNumber, int pieceColumn, const char* piece, bool firstReading) {
+void chartChecks::startAnyPiece(int lineNumber, int pieceColumn, const char* piece, bool firstReading, bool cut) {
     barLinesOnPiece = false;
     cutParts = 0;
-    if (pieceColumn > 0 && lineNumber == line) {
+    if (cut && lineNumber == line) {
         // The reader cut the line here: what the piece before left open is
         // lost, and the rest of the line is read as a chord line of its own.
         continuation = true;

@@ -37,7 +37,8 @@ public:
     // A line played again from a repeat is checked too, since the lines after
     // it take from it (the root of the chord before), but its warnings were
     // told when it was first read: firstReading false keeps them untold.
-    void startPiece(int lineNumber, int pieceColumn, const char* piece, bool firstReading) {
+    // cut: the piece goes on a line the reader cut.
+    void startPiece(int lineNumber, int pieceColumn, const char* piece, bool firstReading, bool cut) {
         // The usual line, whole, after one that left nothing to report.
         if (pieceColumn == 0 && pending[0] == 0 && !holding) {
             line = lineNumber;
@@ -53,7 +54,7 @@ public:
             }
             return;
         }
-        startAnyPiece(lineNumber, pieceColumn, piece, firstReading);
+        startAnyPiece(lineNumber, pieceColumn, piece, firstReading, cut);
     }
     // After the last piece of the text.
     void endOfText();
@@ -75,10 +76,10 @@ public:
     }
 
     // The scanner read a name from piece[at] up to piece[end] (end - at is at
-    // most seven).
+    // most seven, or fifteen for a lead sheet).
     // wordEnd is where the run of name characters ends: past end when the
     // name was cut at seven.
-    // name is the name as handed over: zero-terminated, in eight bytes.
+    // name is the name as handed over: zero-terminated, in sixteen bytes.
     void nameRead(const char* piece, int at, int end, int wordEnd, const char* name) {
         const knownName& known = knownChord(name, size_t(end - at));
         // The usual name: a known chord (no "N.C.": N is no root) or a rest,
@@ -131,7 +132,7 @@ public:
     bool inHead() const { return firstBarLine == 0 || line < firstBarLine; }
 
 private:
-    void startAnyPiece(int lineNumber, int pieceColumn, const char* piece, bool firstReading);
+    void startAnyPiece(int lineNumber, int pieceColumn, const char* piece, bool firstReading, bool cut);
     void anyMarkRead(char c, int at, int ticks, int rest, const char* name);
     void endLine();
     void hold(int column, std::string text);
@@ -148,6 +149,8 @@ private:
     const knownName& knownChord(const char* name, size_t length) {
         // A name is one to seven characters, none of them zero: its key is
         // never 0, the key of an empty slot.
+        // A lead sheet's longer names are judged each time.
+        if (length >= sizeof(uint64_t)) return judge(longName, 0, name);
         uint64_t key = 0;
         memcpy(&key, name, sizeof key);
         key &= (uint64_t(1) << (8 * length)) - 1;
@@ -158,6 +161,7 @@ private:
     const knownName& judge(knownName& slot, uint64_t key, const char* name);
     void anyNameRead(const char* piece, int at, int end, int wordEnd, const char* name, const knownName& known);
     std::array<knownName, 256> knownNames{};
+    knownName longName;
 
     conversionListener& listener;
     const int16_t* measure;
@@ -167,7 +171,7 @@ private:
     int  column = 0;               // of the current piece
     bool telling = true;           // the current line's warnings are told: it is read the first time
     // The name read and not yet handed over by a mark, and where it began.
-    char pending[8] = {};          // empty: none
+    char pending[16] = {};         // empty: none
     int  pendingRoot = -1;         // its root, -1 for none
     int  pendingColumn = 0;
     int  cutParts = 0;             // further parts of a cut name still to come

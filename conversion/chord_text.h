@@ -2,6 +2,14 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
+
+// Where a line of a text made from the chart stands in the chart: the
+// chart's line (from 1) and the column (from 0) of the line's first character.
+struct lineOrigin {
+    int line = 0;
+    int column = 0;
+};
 
 // One read takes at most this many characters; a longer line arrives in
 // pieces, each read as a line of its own.
@@ -22,8 +30,13 @@ public:
     // Where the piece next() returned last stands in the text: its line from
     // 1, and the column from 0 of its first character (a long line arrives in
     // pieces of kLineChars).
-    int lineNumber() const { return line; }
-    int pieceColumn() const { return column; }
+    int lineNumber() const { return origin() ? origin()->line : line; }
+    int pieceColumn() const { return origin() ? origin()->column + column : column; }
+    // The piece next() returned last goes on a line the reader cut.
+    bool cutPiece() const { return cut; }
+    // The text is made from a chart whose places origins gives, one a line;
+    // the places told are the chart's.
+    void placesFrom(const std::vector<lineOrigin>* o) { origins = o; }
 
 private:
     bool fill(); // false at the end of the file
@@ -36,5 +49,10 @@ private:
     int    line = 0, column = 0;
     size_t lastLength = 0;    // of the piece before
     bool   lastEnded = true;  // the piece before ended its line
+    bool   cut = false;       // the last piece continues a line
+    const std::vector<lineOrigin>* origins = nullptr;
+    const lineOrigin* origin() const {
+        return origins && line > 0 && size_t(line) <= origins->size() ? &(*origins)[size_t(line) - 1] : nullptr;
+    }
     char   buf[1 << 16];
 };

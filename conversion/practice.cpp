@@ -128,7 +128,17 @@ char* transposedName(const char* name, int semitones, char* out, size_t outSize,
         const char accidental = root.type - name == 2 ? name[1] : 0;
         flats = accidental == 'b' || (accidental == 0 && moved != 6);
     }
-    snprintf(out, outSize, "%s%s", flats ? kFlatNames[moved] : rootNoteName[moved], root.type);
+    const char* slash = strchr(root.type, '/');
+    const nameRoot bass = slash ? readRoot(slash + 1) : nameRoot{-1, nullptr};
+    if (bass.pitch < 0) {
+        snprintf(out, outSize, "%s%s", flats ? kFlatNames[moved] : rootNoteName[moved], root.type);
+        return out;
+    }
+    // A slash bass moves with the chord, spelt as its root is.
+    const int bassMoved = pitchClass(bass.pitch + semitones);
+    snprintf(out, outSize, "%s%.*s/%s%s", flats ? kFlatNames[moved] : rootNoteName[moved],
+             static_cast<int>(slash - root.type), root.type, flats ? kFlatNames[bassMoved] : rootNoteName[bassMoved],
+             bass.type);
     return out;
 }
 
@@ -227,7 +237,7 @@ void passLines::warning(const char* what) {
 }
 
 void passLines::record(const char* cStr, bool played) {
-    section.push_back({cStr, text.lineNumber(), text.pieceColumn(), played});
+    section.push_back({cStr, text.lineNumber(), text.pieceColumn(), text.cutPiece(), played});
 }
 
 // A module or style line anywhere; a tempo or channel line of the head (a

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ struct practiceSettings {
     bool humanize = false;              // small random changes of note times and velocities
     int voicing = -1;                   // the shapes: kVoicingClassic, kVoicingPlayer, or -1 as the chart's head says
     int voicingDefault = kVoicingClassic; // the shapes of a chart whose head names none (the user's settings file)
+    // How the chart is read: kNotationLeadSheet, kNotationClassic
+    // (conversion/lead_sheet.h), or -1 as the chart's head says, and else
+    // notationDefault (the user's settings file's).
+    int notation = -1;
+    int notationDefault = 0;
     uint32_t seed = 0;                  // of the humanising: the same seed, the same file
 
     // The band's times or velocities change from what the patterns play.
@@ -123,33 +129,55 @@ int transposedKey(int sharps, int semitones);
 // The tick t of a track played with swing percent: within every quarter
 // note, piecewise linear, so that the off-beat eighth (tick 60) moves to
 // 120 * percent / 100, each rounded to the nearest tick.
-uint32_t swungTick(uint32_t t, int percent);
+uint64_t swungTick(uint64_t t, int percent);
 
 // A track's feel: a filter in front of the writer, put there once the
 // track's lead-in is written and taken away after its end, that hands every
 // event on at its swung and humanised time. end is the latest tick it may
-// write at (the conductor's end).
+// write at (the conductor's end). Humanising moves each note-on early or
+// late and its note-off with it, so the note keeps its length; a note
+// starts no earlier than the note before it on its string, or of its key,
+// ends (that one ending sooner if it can), and every note lasts a tick at
+// least. Humanised notes wait a few ticks for those that may still come
+// before them; everything else goes on at once.
 class feelFilter final : public eventSink {
 public:
-    feelFilter(eventSink& under, const practiceSettings& practice, int track, uint32_t leadIn, uint32_t end);
+    feelFilter(eventSink& under, const practiceSettings& practice, int track, uint64_t leadIn, uint64_t end);
     void event(const uint8_t* data) override;
     void tickUp(int16_t step) override;
     // The track's time as the patterns count it.
-    uint32_t now() const { return now_; }
+    uint64_t now() const { return now_; }
 
 private:
+    // Where an event waits: its tick, then the order it came in.
+    using slot = std::pair<uint64_t, uint64_t>;
+    struct note {            // a key's or a string's last note
+        uint64_t on = 0;     // its note-on's tick
+        slot off{0, 0};      // its note-off's slot, while it waits
+        bool waiting = false;
+    };
+
     void moveUnderneath(int64_t ticks);
-    uint32_t placed() const;
+    uint64_t placed() const;
+    void write(uint64_t at, const eventRecord& e);
+    void release(uint64_t upTo);
+    void held(eventRecord& e);
+    uint64_t endSooner(note& before, uint64_t at);
 
     eventSink& under;
     int swing = 50;
     bool humanize = false;
     uint64_t random = 0;     // the humanising's generator
-    uint32_t now_ = 0;       // the patterns' time
-    uint32_t lastEvent = 0;  // ... of the last event
-    uint32_t written = 0;    // the time underneath
-    uint32_t lastWritten = 0;
-    uint32_t end = UINT32_MAX; // no event is written later
+    uint64_t now_ = 0;       // the patterns' time
+    uint64_t lastEvent = 0;  // ... of the last event
+    uint64_t written = 0;    // the time underneath
+    uint64_t lastWritten = 0;
+    uint64_t end = UINT64_MAX; // no event is written later
+    uint64_t order = 0;      // events come in
+    std::map<slot, std::array<uint8_t, sizeof(eventRecord)>> waiting;
+    std::array<int, 128> shift{}; // each sounding key's note moved by
+    std::array<note, 128> keys{};
+    std::array<note, kTagString + 1> strings{};
 };
 
 class chartChecks;
@@ -198,6 +226,7 @@ public:
     // it; a replayed line where it was read.
     int lineNumber() const { return replaying() ? section[replayAt - 1].line : text.lineNumber(); }
     int pieceColumn() const { return replaying() ? section[replayAt - 1].column : text.pieceColumn(); }
+    bool cutPiece() const { return replaying() ? section[replayAt - 1].cut : text.cutPiece(); }
 
 private:
     enum class take { play, skip, sectionEnd };
@@ -228,6 +257,7 @@ private:
     struct sectionLine {
         std::string text;
         int line, column; // where it was read, as chordLines tells it
+        bool cut;         // a piece of a line the reader cut
         bool played;      // given by next already
     };
     std::vector<sectionLine> section;

@@ -14,6 +14,7 @@
 
 #include "conversion/chart_checks.h"
 #include "conversion/chord_text.h"
+#include "conversion/lead_sheet.h"
 #include "conversion/shown_text.h"
 #include "conversion/band.h"
 #include "conversion/practice.h"
@@ -328,6 +329,16 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                             quotedText(lineText()) + " is ignored");
         return;
     }
+    if (const int notation = trvKey == 'N' ? notationLine(str) : -1; notation != -1) {
+        if (!checks.inHead())
+            checks.warn(1, "a notation line counts only at the head of the chart, before the first bar line; " +
+                               quotedText(lineText()) + " is ignored");
+        else if (notation < 0)
+            checks.warn(static_cast<int>(strlen("$*TRV:Notation=")) + 1,
+                        "a notation line reads '$*TRV:Notation=LeadSheet' or '$*TRV:Notation=Classic'; " +
+                            quotedText(lineText()) + " is ignored");
+        return;
+    }
     int mi = 0;
     if (const char* rest = matchNumber(str, "$*TRV:Key=", v)) {
         if (headOnly()) return;
@@ -401,6 +412,7 @@ void chordLines::rewind() {
     line = column = 0;
     lastLength = 0;
     lastEnded = true;
+    cut = false;
 }
 
 // The usual line: no CR in the buffer and a whole line's worth ahead in it.
@@ -434,6 +446,7 @@ bool chordLines::next(char* cStr) {
     constexpr bool wordwise = std::endian::native == std::endian::little;
     if (wordwise && !anyCR && end - pos > size_t(kLineChars)) nextWhole(cStr, n);
     else if (!nextPiece(cStr, n)) return false;
+    cut = !lastEnded;
     if (lastEnded) {
         ++line;
         column = 0;
@@ -607,6 +620,9 @@ constexpr std::array<charKind, 256> kKinds = kindTable();
 
 charKind kindOf(char c) { return kKinds[static_cast<unsigned char>(c)]; }
 
+// A '/' and a note name after it: a bass under the chord before.
+bool slashBefore(const char* p) { return p[0] == '/' && p[1] >= 'A' && p[1] <= 'G'; }
+
 template <bool Checked>
 int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     const char c = cStr[pos];
@@ -651,12 +667,12 @@ int scan(ChordReader& r, const char* cStr, int16_t& pos, int16_t& rest) {
     r.chordAt = pos;
     do {
         r.chordStr[n++] = cStr[pos++];
-    } while (n < 7 && kindOf(cStr[pos]) == nameChar);
+    } while (n < r.nameChars && (kindOf(cStr[pos]) == nameChar || (r.slashBass && slashBefore(cStr + pos))));
     r.chordStr[n] = 0;
     if constexpr (Checked) {
-        // A name shorter than seven ended where its word does.
+        // A name shorter than the most ended where its word does.
         int wordEnd = pos;
-        if (n == 7)
+        if (n == r.nameChars)
             while (kindOf(cStr[wordEnd]) == nameChar) ++wordEnd;
         r.checks->nameRead(cStr, r.chordAt, pos, wordEnd, r.chordStr);
     }

@@ -24,6 +24,10 @@ struct trvScript {
     uint8_t Exp[16];       // expression (controller 11)
     uint8_t Rev[16];       // reverb send (controller 91)
     uint8_t Chr[16];       // chorus send (controller 93)
+    // The chart is read as a lead sheet: what headByScript found the chart's
+    // head (or the caller's practice settings) to ask for. A conversion
+    // reads it from practiceSettings::notation, not from here.
+    bool leadSheet = false;
 };
 
 // The record the main window starts with: module GS, tempo 120, styles

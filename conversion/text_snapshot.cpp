@@ -41,6 +41,33 @@ void textSnapshot::freeBytes() {
     used_ = room_ = 0;
 }
 
+std::string textSnapshot::text() const {
+    std::string all;
+    if (!stream_) return all;
+    rewind(stream_);
+    char chunk[1 << 14];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, stream_)) > 0;) all.append(chunk, n);
+    rewind(stream_);
+    return all;
+}
+
+bool textSnapshot::replaceWith(const std::string& text) {
+    if (stream_) fclose(stream_);
+    stream_ = nullptr;
+    freeBytes();
+    room_ = text.size() + 1;
+    bytes_ = static_cast<char*>(malloc(room_));
+    if (!bytes_) {
+        why_ = strerror(ENOMEM);
+        return false;
+    }
+    memcpy(bytes_, text.data(), text.size());
+    used_ = text.size();
+    stream_ = fmemopen(bytes_, used_, "rb");
+    if (!stream_) why_ = strerror(errno);
+    return stream_ != nullptr;
+}
+
 bool textSnapshot::take(const char* path) {
     const int fd = openRegularFile(path, why_, &source_);
     if (fd < 0) return false;

@@ -38,6 +38,11 @@ public:
     // The file copied (its device and inode, to keep it from being an output).
     const struct stat& source() const { return source_; }
     const std::string& why() const { return why_; }
+    // The copy whole, read through the stream, which is then at its start.
+    std::string text() const;
+    // The copy becomes text, kept in memory (a chart read in another
+    // notation). False, with why(), when there is no room.
+    bool replaceWith(const std::string& text);
 
     // Texts up to this many bytes are copied into memory.
     static constexpr size_t kInMemory = size_t(1) << 20;

@@ -236,9 +236,14 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (!songFPtr) return walkNoText;
     trackWriter& w = *writer;
     ChordReader cRead(fullMeasureTicks, &barMetre);
+    if (leadSheet) {
+        cRead.nameChars = sizeof cRead.chordStr - 1;
+        cRead.slashBass = true;
+    }
     char cStr[kLineChars + 1];
     chordLines text(songFPtr);
     text.rewind();
+    if (leadSheet) text.placesFrom(&leadSheetOrigins);
 
     // Pre-scan: the head lines, up to the first bar line, set up the file.
     cRead.reset();
@@ -262,7 +267,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (time > 0) restart(time);
             text.rewind();
             passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
-            while (lines.next(cStr)) line(lines, time == 0);
+            // A file that cannot be kept is played no further.
+            while (!w.failed() && lines.next(cStr)) line(lines, time == 0);
         }
     };
 
@@ -272,6 +278,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     // plays it, so every place is told once.
     std::unique_ptr<chartChecks> checks;
     if (listener) checks = std::make_unique<chartChecks>(*listener, fullMeasureTicks, &barMetre);
+    if (checks)
+        for (placedWarning& w : leadSheetWarnings) checks->warnAt(w.at, std::move(w.text));
     start.restore(*this, cRead);
     tempoShift = 0;
     // The bass's tone is a practice setting; the clicks' volume is their
@@ -293,21 +301,21 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     const bool feel = practice.changesFeel();
     // The feel of the track being written, in front of the writer.
     std::optional<feelFilter> felt;
-    auto feelBegin = [&](int track, uint32_t end) {
+    auto feelBegin = [&](int track, uint64_t end) {
         if (!feel) return;
-        felt.emplace(w, practice, track, static_cast<uint32_t>(leadIn), end);
+        felt.emplace(w, practice, track, static_cast<uint64_t>(leadIn), end);
         useSink(&*felt);
     };
     // Ends the track, through the feel, which then goes; the track's end in
     // the patterns' time.
     auto endTrack = [&] {
         w.endTrack(*sink());
-        const uint32_t end = felt ? felt->now() : 0;
+        const uint64_t end = felt ? felt->now() : 0;
         felt.reset();
         useSink(&w);
         return end;
     };
-    feelBegin(0, UINT32_MAX);
+    feelBegin(0, UINT64_MAX);
     // The conductor's time as the patterns count it, and the listener's
     // place in the repeated sections; where each bar of the tune ends, for
     // the click to follow: a chord handed over at a bar line ends its bar.
@@ -317,7 +325,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     std::vector<playedBar> tuneBars;
     auto conductorLine = [&](const passLines& lines, bool firstTime) {
         cRead.checks = checks && firstTime ? checks.get() : nullptr;
-        if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr, lines.firstReading());
+        if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr, lines.firstReading(), lines.cutPiece());
         if (listener) {
             const sectionPlayed here{conductorNow, lines.sectionTime(), lines.sectionTimes(), lines.sectionEnding(),
                                      lines.firstReading()};
@@ -351,8 +359,8 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     if (checks) checks->endOfText();
     cRead.checks = nullptr;
     // The band's tracks end where the conductor's does, however they are swung.
-    const uint32_t conductorEnd = endTrack();
-    const uint32_t bandEnd = feel ? swungTick(conductorEnd, practice.swing) : UINT32_MAX;
+    const uint64_t conductorEnd = endTrack();
+    const uint64_t bandEnd = feel ? swungTick(conductorEnd, practice.swing) : UINT64_MAX;
     tempoShift = 0;
 
     // A track for each part of the band, in the table's order.
@@ -426,7 +434,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         auto bassChord = [&](int kind, char* name, int ticks) {
             char moved[16];
             if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved, keySig0);
-            playHeld(kind == kindRest ? -1 : readRoot(name).pitch);
+            playHeld(kind == kindRest ? -1 : bassNoteOf(name));
             held.kind = kind;
             held.ticks = ticks;
             copyName(held.name, sizeof held.name, name, sizeof held.name);
@@ -470,6 +478,33 @@ int failWith(TrevantConvApp& app, int result, const std::string& detail) {
     return result;
 }
 
+// How the chart is read: the caller's notation, else the head's line, else
+// the default. A lead sheet is rewritten into the chart's own notation, once,
+// for every pass; a chart in its own notation that writes lead-sheet marks
+// is told of them. False when there is no room for the rewritten text.
+bool readNotation(TrevantConvApp& app, const conversionExtras& extras, textSnapshot& text) {
+    int notation = extras.practice.notation;
+    if (notation < 0) {
+        chordLines lines(text.stream());
+        char cStr[kLineChars + 1];
+        while (lines.next(cStr) && cStr[0] != '|')
+            if (const int n = notationLine(cStr); n >= 0) notation = n;
+        rewind(text.stream());
+    }
+    if (notation < 0) notation = extras.practice.notationDefault;
+    app.leadSheet = notation == kNotationLeadSheet;
+    if (!app.leadSheet) {
+        if (extras.listener && extras.listener->warningsWanted() > 0)
+            if (placedWarning w = leadSheetMarks(text.text()); !w.text.empty())
+                app.leadSheetWarnings.push_back(std::move(w));
+        return true;
+    }
+    leadSheetText read = readLeadSheet(text.text());
+    app.leadSheetOrigins = std::move(read.origins);
+    app.leadSheetWarnings = std::move(read.warnings);
+    return text.replaceWith(read.text);
+}
+
 // Step 1: the record's settings, over what the chord text's first line set.
 // The chord text is copied once: the walk reads it six times, and every pass
 // must see the same bytes. Only a regular file is taken by name (opened
@@ -482,6 +517,7 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     app.SoftWareInitializer();
     if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd, extras.textLimit) : text.take(app.chordFileName.c_str())))
         return failWith(app, convNoText, text.why());
+    if (!readNotation(app, extras, text)) return failWith(app, convNoText, text.why());
     app.getBeat(text.stream());
     // Told at once, not after hours of a walk that could only fail.
     {
@@ -544,6 +580,9 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     const std::string writeError = !written && error ? strerror(error) : "";
     app.smfFilePtr = nullptr;
     if (walked == walkNoText) return convNoText;
+    if (const int track = app.writer->trackPastLimit(); track >= 0)
+        return failWith(app, convTooLong, "its track " + std::to_string(track + 1) +
+                                              " would pass 4 GiB, the most a track of a MIDI file holds: play fewer times");
     if (!written) return failWith(app, convWriteFailed, writeError);
     return convOk;
 }
@@ -614,6 +653,7 @@ int headByScript(trvScript* scr, const conversionExtras& extras) {
     scr->module = static_cast<int16_t>(app.getModule());
     scr->tempo = static_cast<int16_t>(std::clamp(app.getTempo(), 20, 240));
     for (const bandMember& m : band()) scr->*m.style = static_cast<int16_t>((app.*m.getStyle)());
+    scr->leadSheet = app.leadSheet;
     for (int i = 0; i < 16; ++i) {
         const ChannelSetUpData& c = app.SMsetUp.Setter[i];
         scr->PChg[i] = c.PChange[1];

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/band.h"
 #include "conversion/chord_text.h"
 #include "conversion/file_replace.h"
+#include "conversion/lead_sheet.h"
 #include "conversion/listener.h"
 #include "conversion/practice.h"
 #include "conversion/text_snapshot.h"
@@ -68,7 +70,11 @@ public:
     char* getChordName() { return chordStr; }
 
     int16_t chordTicks; // duration of the chord just handed over
-    char    chordStr[8]; // its name, zero-terminated
+    char    chordStr[16]; // its name, zero-terminated
+    // The most characters of a name: the chart's own reading cuts a name at
+    // seven; a lead sheet's names are read whole, a bass after '/' included.
+    int16_t nameChars = 7;
+    bool    slashBass = false; // '/' before a note name goes on the name
     int16_t chordAt;     // where its name began in the line piece scanned
     chartChecks* checks = nullptr; // told of every name and mark, in the pass that checks the chart
     int16_t nCnt = 0;   // the next character of the line
@@ -128,6 +134,12 @@ public:
     NormalSetUpData SMsetUp;               // the set-up track 1 carries
     int8_t keySig0 = 0, keySig1 = 0;       // key signature: sharps (flats < 0), minor
     std::string detail;                    // why the conversion failed, in words, if known
+    // A chart read as a lead sheet: the rewritten text's places in the
+    // chart, and what the rewriting has to tell; or, for a chart read in its
+    // own notation, the warning of its lead-sheet marks.
+    bool leadSheet = false;
+    std::vector<lineOrigin> leadSheetOrigins;
+    std::vector<placedWarning> leadSheetWarnings;
 
     // The parts of the band: the conductor's rests, the string band, the bass.
     trevantRole Dummy{}, banjoPicker{}, guitarPicker{}, mandolinPicker{}, fiddlePicker{}, bassPicker{};

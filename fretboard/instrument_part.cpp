@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 #include "fretboard/chord_forms.h"
@@ -80,11 +81,28 @@ nameRoot readRoot(const char* name)
 
 int readChordType(const char* typeText)
 {
+    if (const char* slash = std::strchr(typeText, '/')) {
+        char type[16] = {};
+        std::memcpy(type, typeText, std::min<size_t>(size_t(slash - typeText), sizeof type - 1));
+        return readChordType(type);
+    }
     for (int row = 0; row < kAllChordTypes; ++row)
         if (const chordTable* t = chordRow(row); t && std::strcmp(typeText, t->typeName) == 0) return row;
     for (const typeSpelling& s : kSpellings)
         if (std::strcmp(typeText, s.text) == 0) return s.row;
     return kUnknownChordType;
+}
+
+int slashBassOf(const char* name)
+{
+    const char* slash = std::strchr(name, '/');
+    return slash ? readRoot(slash + 1).pitch : -1;
+}
+
+int bassNoteOf(const char* name)
+{
+    const int bass = slashBassOf(name);
+    return bass >= 0 ? bass : readRoot(name).pitch;
 }
 
 int16_t trevantRole::setChord(char* chordPtr)
@@ -93,6 +111,9 @@ int16_t trevantRole::setChord(char* chordPtr)
     const nameRoot root = readRoot(name);
     if (root.pitch >= 0) rNote = static_cast<int16_t>(root.pitch); // else keep the previous root
     nType = static_cast<int16_t>(readChordType(root.type));
+    slashBass = static_cast<int16_t>(slashBassOf(name));
+    // The bass plays the slash bass as its root; the others voice the chord.
+    if (instrumentName == BASS && slashBass >= 0) rNote = slashBass;
     return 1;
 }
 
@@ -103,6 +124,29 @@ int16_t trevantRole::dumpChord()
 }
 
 int16_t trevantRole::makeUpChord()
+{
+    const int16_t result = makeUpShape();
+    if (slashBass >= 0) putSlashBass();
+    return result;
+}
+
+// The guitar's bass strings play the slash bass: the lowest of its three
+// bass strings that reaches it within four frets, the strings below it left
+// out of the strums.
+void trevantRole::putSlashBass()
+{
+    if (instrumentName != GUITAR6 || stringNumber < 6) return;
+    for (int s = 5; s >= 3; --s) {
+        const int fret = ((slashBass - mString[s].CapoedNote) % 12 + 12) % 12;
+        if (fret > 4) continue;
+        mString[s].FingerdFret(static_cast<uchar>(fret));
+        bass1st = bass2nd = static_cast<int16_t>(s);
+        for (int below = s + 1; below < 6; ++below) muted = static_cast<uint8_t>(muted | (1u << below));
+        return;
+    }
+}
+
+int16_t trevantRole::makeUpShape()
 {
     muted = 0;
     playerFingering shape;
@@ -176,6 +220,7 @@ uint64_t nameKey(const char* name)
     uint64_t key = 0;
     for (int i = 0; i < 8; ++i) {
         if (name[i] == '\0') return key;
+        if (name[i] == '/') return 0; // a slash bass changes the voicing: not remembered
         key |= uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
     }
     return 0;

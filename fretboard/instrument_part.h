@@ -107,8 +107,17 @@ nameRoot readRoot(const char* name);
 
 // The row a type text names: a row of chordTBL or addedChordTBL, or one of
 // their other spellings ("min7", "-7", "M7", "o", "sus", ...), matched
-// exactly, case included; kUnknownChordType for any other text.
+// exactly, case included; kUnknownChordType for any other text. A bass
+// after '/' ("7/F#") is no part of the type.
 int readChordType(const char* typeText);
+
+// The pitch class of the bass a name puts under its chord after '/'
+// ("G/F#": 6), or -1 when it names none.
+int slashBassOf(const char* name);
+
+// The note the bass plays for a name: its slash bass, else its root (-1 for
+// a name without a root).
+int bassNoteOf(const char* name);
 
 // Open notes of the band's strings, from string 0 (the highest course).
 struct openTuning {
@@ -149,7 +158,7 @@ public:
     int16_t tuning(instrument instName); // set the kind and tune its strings
     int16_t setChord(char* chordPtr);    // analyse a chord name into rNote, nType
     int16_t dumpChord();                 // print the strings in use
-    int16_t makeUpChord();               // fret the strings for the analysed chord
+    int16_t makeUpChord();               // fret the strings for the analysed chord, its bass under it
     // setChord then makeUpChord, with the same result; a chord of the table
     // on an instrument with fixed fingerings is worked out once per name.
     int16_t voiceChord(char* chordPtr);
@@ -194,7 +203,8 @@ public:
     int16_t easyBassWaltz(char* chrdName, int steps);
     int16_t easyBassBrush(char* chrdName, int steps);
 
-    int16_t    rNote;          // pitch class of the root, 0 = C .. 11 = B
+    int16_t    rNote;          // pitch class of the root, 0 = C .. 11 = B (the bass's: the slash bass)
+    int16_t    slashBass = -1; // pitch class of the bass a name puts under the chord after '/'; -1 none
     int16_t    nType;          // row 0..24 (see chordRow), or kUnknownChordType
     int16_t    stringNumber;   // strings in use, mString[0..stringNumber-1]
     instrument instrumentName; // the kind of instrument
@@ -221,5 +231,7 @@ public:
     const metre* barMetre = nullptr;
 
 private:
+    int16_t makeUpShape();
+    void    putSlashBass();
     std::array<rememberedVoicing, 256> rememberedVoicings{};
 };

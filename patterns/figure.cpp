@@ -66,13 +66,25 @@ Figure struckOnce(const Row* begin, const Row* end, const std::array<uint8_t, kV
     return out;
 }
 
+// Each voice's tag: the string it plays on.
+std::array<uint8_t, kVoices> voiceTags(const trevantRole& role) {
+    std::array<uint8_t, kVoices> tags{};
+    auto stringOf = [](int index) { return index >= 0 && index < 12 ? index : 0; }; // as voicedNotes reads it
+    for (int v = 0; v < kVoices; ++v) {
+        const int string = v <= S5 ? v : stringOf(v == B1 ? role.bass1st : role.bass2nd);
+        tags[v] = static_cast<uint8_t>((string + 1) & kTagString);
+    }
+    return tags;
+}
+
 struct eventsSink {
     eventSink& out;
+    std::array<uint8_t, kVoices> tags;
     void tickUp(int16_t step) { out.tickUp(step); }
     void row(uint8_t status, uint8_t velocity, const std::array<uint8_t, kVoices>& notes, const Strings& what) {
         for (int i = 0; i < what.count; ++i) {
             eventRecord rec;
-            noteRecord(rec, status, notes[what.list[i]], velocity);
+            noteRecord(rec, status, notes[what.list[i]], velocity, tags[what.list[i]]);
             out.event(rec);
         }
     }
@@ -178,7 +190,7 @@ void playKept(trevantRole& role, const Row* begin, const Row* end) {
         w->commitRun(fast.run);
         return;
     }
-    eventsSink events{*role.out};
+    eventsSink events{*role.out, voiceTags(role)};
     playTo(events, begin, end, notes, status);
 }
 

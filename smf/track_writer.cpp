@@ -68,9 +68,17 @@ bool trackWriter::writeBlockPast() {
     return true;
 }
 
-// Out of line, like putEventDirect, to keep the event path lean.
+// Out of line, like putEventDirect, to keep the event path lean. A chunk
+// past what its length field holds is refused here, where every 64 KiB of a
+// track passes, before the file grows by more than a block past it.
 [[gnu::noinline]] void trackWriter::flushBlock() {
     if (used == 0) return;
+    if (length > kMostChunkBytes) {
+        if (pastLimit < 0) pastLimit = track;
+        failed_ = true;
+        used = 0;
+        return;
+    }
     if (!writeBlockPast()) fwrite(block, 1, used, out); // a short write sets the stream's error flag
     used = 0;
 }
@@ -84,10 +92,10 @@ void trackWriter::heard(uint32_t delta, const uint8_t* bytes, size_t size) {
 // An event outside an open track, straight to the stream; out of line, so
 // the path of a track's events saves no registers.
 [[gnu::noinline]] void trackWriter::putEventDirect(const uint8_t* data) {
-    length += static_cast<uint32_t>(uc7print(sigma, out));
+    length += static_cast<uint64_t>(uc7print(sigma, out));
     const int count = eventBytes(data);
     for (int i = 0; i < count; ++i) put(data[3 + i]);
-    length += static_cast<uint32_t>(count);
+    length += static_cast<uint64_t>(count);
     sigma = 0;
 }
 
@@ -142,8 +150,8 @@ void trackWriter::beginTrack() {
     ++track;
     tick = 0;
     length = 0;
-    lengthPos = ftell(out);
-    if (lengthPos < 0 || lengthPos > INT32_MAX) failed_ = true; // no 32-bit position to patch
+    lengthPos = ftello(out);
+    if (lengthPos < 0) failed_ = true; // no position to patch
     const uint8_t placeholder[] = {0, 0, 0, 0}; // patched by endTrack
     putBytes(placeholder, sizeof placeholder);
     trackOpen = true;
@@ -170,13 +178,18 @@ void trackWriter::endTrack(eventSink& through) {
     trackOpen = false;
     direct = nullptr;
     // A failed seek would patch the wrong bytes: the file is then discarded.
-    if (lengthPos < 0 || fseek(out, lengthPos, SEEK_SET) != 0) {
+    if (length > kMostChunkBytes) {
+        if (pastLimit < 0) pastLimit = track;
+        failed_ = true;
+        return;
+    }
+    if (lengthPos < 0 || fseeko(out, lengthPos, SEEK_SET) != 0) {
         failed_ = true;
         return;
     }
     const uint8_t bytes[] = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
     putBytes(bytes, sizeof bytes);
-    if (fseek(out, 0, SEEK_END) != 0) failed_ = true;
+    if (fseeko(out, 0, SEEK_END) != 0) failed_ = true;
 }
 
 void trackWriter::event(const uint8_t* data) {
@@ -199,7 +212,7 @@ void trackWriter::event(const uint8_t* data) {
     }
     n += static_cast<size_t>(count);
     used += n;
-    length += static_cast<uint32_t>(n);
+    length += n;
     sigma = 0;
 }
 
@@ -221,13 +234,13 @@ void trackWriter::tickUp(int16_t step) {
     const size_t n = static_cast<size_t>(noteRun::putBridge(bridge) - bridge);
     flushBlock();
     putBytes(bridge, n);
-    length += static_cast<uint32_t>(n);
+    length += n;
     heard(noteRun::kMaxDelta, bridge + n - 3, 3); // the empty text event after the delta
 }
 
 void trackWriter::tempo(int beatsPerMinute, int beatTicks) {
     flushBlock();
-    length += static_cast<uint32_t>(uc7print(sigma, out));
+    length += static_cast<uint64_t>(uc7print(sigma, out));
     putTempo(sigma, beatsPerMinute, beatTicks);
     length += 6;
     sigma = 0;
@@ -235,7 +248,7 @@ void trackWriter::tempo(int beatsPerMinute, int beatTicks) {
 
 void trackWriter::timeSignature(metre m) {
     flushBlock();
-    length += static_cast<uint32_t>(uc7print(sigma, out));
+    length += static_cast<uint64_t>(uc7print(sigma, out));
     putTimeSignature(sigma, m);
     length += 7;
     sigma = 0;

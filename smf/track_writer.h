@@ -10,18 +10,24 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <sys/types.h>
+
 #include "smf/metre.h"
 #include "smf/note_run.h"
 
 constexpr int kTracks = 5;
 
-// An event as the patterns hand it over: 0, 0x41, count n (1..3), then n
-// MIDI bytes. A note off is a note on with velocity 0.
+// An event as the patterns hand it over: a tag, 0x41, count n (1..3), then n
+// MIDI bytes. A note off is a note on with velocity 0. The tag is for a
+// filter in front of the writer, which writes none of it: the string that
+// plays the note, one up (0: none said).
 typedef uint8_t eventRecord[6];
 
+constexpr uint8_t kTagString = 0x0F;
+
 // Makes a note-on record (velocity 0 for a note off).
-inline void noteRecord(eventRecord rec, uint8_t status, uint8_t note, uint8_t velocity) {
-    rec[0] = 0;
+inline void noteRecord(eventRecord rec, uint8_t status, uint8_t note, uint8_t velocity, uint8_t tag = 0) {
+    rec[0] = tag;
     rec[1] = 0x41;
     rec[2] = 3;
     rec[3] = status;
@@ -107,13 +113,17 @@ public:
     void commitRun(noteRun run) {
         const size_t n = static_cast<size_t>(run.p - (block + used));
         used += n;
-        length += static_cast<uint32_t>(n);
+        length += n;
         sigma = run.sigma;
     }
 
     // A write or a seek failed, or a chunk grew past what a length field holds:
     // the file must not be kept.
     bool failed() const { return failed_; }
+    // The track (0 the first) that grew past kMostChunkBytes, or -1. Its
+    // bytes from then on are dropped, so the file stops growing.
+    int trackPastLimit() const { return pastLimit; }
+    static constexpr uint64_t kMostChunkBytes = UINT32_MAX;
     uint32_t pendingDelta() const { return sigma; }
     void setPendingDelta(uint32_t ticks) { sigma = ticks; }
 
@@ -139,10 +149,11 @@ private:
     writtenEventsWatcher* watcher;
     size_t used = 0;      // bytes of the block in use
     uint32_t sigma = 0;   // ticks the open track advanced since its last event
-    uint32_t length = 0;  // bytes of the open chunk
-    long lengthPos = -1;  // where its length field is
+    uint64_t length = 0;  // bytes of the open chunk
+    off_t lengthPos = -1; // where its length field is
     bool trackOpen = false; // events go to the block only between a track's head and its end
     bool failed_ = false;
+    int pastLimit = -1;
     int track = -1;       // for the watcher: the open track and the tick of its last event
     uint32_t tick = 0;
     uint8_t block[kBlockBytes];

@@ -14,10 +14,12 @@ namespace {
 
 constexpr double kGain = 0.4; // twice FluidSynth's default: a full band peaks near -8 dBFS
 
-// Several synthesizers run in threads of their own; each thread keeps its own.
-thread_local std::string fluidError;
+// Several synthesizers run in threads of their own; each thread keeps its
+// own. A plain array: it needs no memory of its own, and no destructor to be
+// registered for the thread, either of which can fail when memory runs out.
+thread_local char fluidError[256];
 
-void keepError(int, const char* message, void*) { fluidError = message; }
+void keepError(int, const char* message, void*) { snprintf(fluidError, sizeof fluidError, "%s", message); }
 void dropMessage(int, const char*, void*) {}
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "sound/render.h"
 
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,9 @@ constexpr size_t kChunk = 8192;     // frames each synthesizer renders at a time
 constexpr int kAhead = 32;          // chunks a synthesizer may render before they are mixed
 constexpr double kHoldSeconds = 0.1; // quiet this long after the last loud sample ends the sound
 constexpr int kBarWidth = 30;
+// Address space a synthesizer's SoundFont load takes at most, with room to
+// spare (about 40 MB for Debian's General MIDI SoundFont through a view).
+constexpr size_t kLoadRoom = size_t(128) << 20;
 
 // What a rendering must know of the file before it starts, read once
 // through the stream: the timing, the programs to load presets for, and
@@ -300,6 +304,14 @@ struct voiceWorker {
 bool startWorker(voiceWorker& w, const renderJob& job, const fileFacts& facts, const soundFontView* view,
                  std::mutex& loading) {
     std::lock_guard<std::mutex> turn(loading);
+    // FluidSynth does not survive every allocation failing while it loads a
+    // SoundFont: the room a load takes at most is made sure of first.
+    void* room = mmap(nullptr, kLoadRoom, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        w.error = "out of memory";
+        return false;
+    }
+    munmap(room, kLoadRoom);
     w.settings = bandSettings();
     if (!w.settings) {
         w.error = "out of memory";

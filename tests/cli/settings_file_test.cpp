@@ -173,3 +173,24 @@ TEST_F(SettingsFile, ItsVoicingGivesWayToTheChartsVoicingLine) {
         EXPECT_TRUE(converted(p.req, c.chart) == withOptions(c.same, c.chart)) << c.chart << " " << c.args.size();
     }
 }
+
+// The file's lead-sheet setting is a default: a chart's notation line and
+// the command line's --lead-sheet win over it.
+TEST_F(SettingsFile, ItsLeadSheetSettingGivesWayToTheChartAndTheCommandLine) {
+    settings("lead-sheet = true\n");
+    const std::string sheet = home + "/sheet.rag", own = home + "/own.rag";
+    convtest::writeText(sheet, "$4/4\n|G/F# |C ||\n");
+    convtest::writeText(own, "$4/4\n$*TRV:Notation=Classic\n|G/F# |C ||\n");
+    const parsed fromFile = parse({sheet});
+    ASSERT_EQ(fromFile.status, cli::kProceed) << fromFile.err;
+    EXPECT_TRUE(converted(fromFile.req, sheet) == withOptions({"--lead-sheet"}, sheet));
+    EXPECT_FALSE(converted(fromFile.req, sheet) == withOptions({}, sheet));
+
+    const parsed chartSays = parse({own});
+    ASSERT_EQ(chartSays.status, cli::kProceed) << chartSays.err;
+    EXPECT_TRUE(converted(chartSays.req, own) == withOptions({}, own));
+
+    const parsed commandSays = parse({sheet, "--lead-sheet=false"});
+    ASSERT_EQ(commandSays.status, cli::kProceed) << commandSays.err;
+    EXPECT_TRUE(converted(commandSays.req, sheet) == withOptions({}, sheet));
+}

@@ -42,6 +42,11 @@ converted convertWatched(const std::string& text, bool refuseOnWarning = false, 
     return c;
 }
 
+const std::string kLeadSheetMarks =
+    " as lead sheets do, but reads them in its own notation (a '/' between names splits the bar, '||' is an empty "
+    "bar, and repeat signs and '%' are no marks); to read the chart as a lead sheet, put "
+    "'$*TRV:Notation=LeadSheet' among its head lines or give --lead-sheet";
+
 TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
     const struct {
         std::string chart;
@@ -81,7 +86,8 @@ TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
          {"1:2: the chord 'G' is replaced by 'C' before any mark, so it is never played; for two chords in a bar "
           "write '|G / C |'"}},
         {"|G |N.C. |NC |\n",
-         {"1:5: 'N.C.' is read as chord names, not as no chord; a name beginning with R is a rest: write 'R'",
+         {"1:5: the chart writes 'N.C.', 'NC'" + kLeadSheetMarks,
+          "1:5: 'N.C.' is read as chord names, not as no chord; a name beginning with R is a rest: write 'R'",
           "1:11: 'N.C.' is read as chord names, not as no chord; a name beginning with R is a rest: write 'R'"}},
         // Bars.
         {"|G |C |D |G\n",
@@ -93,7 +99,8 @@ TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
          {"2:4: a bar with no chord at the start of a line is dropped (a bar repeats the chord before it only on "
           "its own line); write the chord's name in it"}},
         {"|C/D/E |\n|G . . . . . |\n",
-         {"1:5: the bar is over-filled: its marks ask for more than the 4 beats it holds, so 'D' here is played "
+         {"1:2: the chart writes 'C/D'" + kLeadSheetMarks,
+          "1:5: the bar is over-filled: its marks ask for more than the 4 beats it holds, so 'D' here is played "
           "with no length",
           "2:12: the bar is over-filled: its marks ask for more than the 4 beats it holds, so it lasts longer than "
           "its metre"}},
@@ -202,7 +209,7 @@ TEST(ChartWarnings, CleanChartsGiveNone) {
 TEST(ChartWarnings, TheFileIsTheSameWatchedOrNotAndWithheldOnRefusal) {
     const std::string chart = "$*GUITAR:carter\n|G C |Cxq |N.C. |\n|G |C |D |G\n";
     const converted watched = convertWatched(chart);
-    EXPECT_EQ(watched.warnings.size(), 5u);
+    EXPECT_EQ(watched.warnings.size(), 6u);
     EXPECT_EQ(watched.result, convOk);
     EXPECT_EQ(watched.file, convtest::convert(chart));
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cstdlib>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -430,38 +431,76 @@ TEST(Practice, SwingMapsEveryQuarterPiecewiseLinearly) {
     }
 }
 
-TEST(Practice, HumanisingMovesNotesALittleTheSameWayForTheSameSeed) {
-    const std::string tune = "$*GUITAR:Carter\n|G/C |G.C,D!|R   |D7  |\n|A   |E7  |\n";
-    practiceSettings p;
-    p.humanize = true;
-    p.seed = 7;
-    const Bytes once = convertWith(tune, p);
-    EXPECT_EQ(convertWith(tune, p), once);
-    practiceSettings other = p;
-    other.seed = 8;
-    EXPECT_NE(convertWith(tune, other), once);
-
-    const smftest::File plain = parsed(convert(tune));
-    const smftest::File human = parsed(once);
-    int moved = 0;
-    for (int t = 1; t < 5; ++t) {
-        SCOPED_TRACE(t);
-        const std::vector<note> a = notesOf(plain.tracks[t]), b = notesOf(human.tracks[t]);
-        ASSERT_EQ(a.size(), b.size());
-        for (size_t i = 0; i < a.size(); ++i) {
-            EXPECT_EQ(b[i].key, a[i].key);
-            EXPECT_LE(std::abs(int(b[i].tick) - int(a[i].tick)), 3);
-            EXPECT_LE(std::abs(int(b[i].velocity) - int(a[i].velocity)), 10);
-            EXPECT_EQ(b[i].velocity == 0, a[i].velocity == 0);
-            if (i > 0) {
-                EXPECT_GE(b[i].tick, b[i - 1].tick) << "a note moved before the one it follows";
-            }
-            moved += b[i].tick != a[i].tick;
+// Each key's notes (channel and key) in a track as (note-on, note-off)
+// ticks, in the order they start; a note-off ends the key's earliest open
+// note. A note left open ends at the track's end.
+std::map<std::pair<int, int>, std::vector<std::pair<uint32_t, uint32_t>>> notesByKey(const smftest::Track& t) {
+    std::map<std::pair<int, int>, std::vector<std::pair<uint32_t, uint32_t>>> out;
+    std::map<std::pair<int, int>, std::vector<size_t>> open;
+    for (const smftest::Event& e : t.events) {
+        const int kind = e.bytes[0] & 0xF0;
+        if (kind != 0x90 && kind != 0x80) continue;
+        const std::pair<int, int> key{e.bytes[0] & 0x0F, e.bytes[1]};
+        auto& notes = out[key];
+        auto& waiting = open[key];
+        if (kind == 0x90 && e.bytes[2] != 0) {
+            waiting.push_back(notes.size());
+            notes.push_back({e.tick, t.endTick});
+        } else if (!waiting.empty()) {
+            notes[waiting.front()].second = e.tick;
+            waiting.erase(waiting.begin());
         }
-        EXPECT_TRUE(smftest::unreleasedNotes(human.tracks[t]).empty());
-        EXPECT_EQ(human.tracks[t].endTick, plain.tracks[t].endTick);
     }
-    EXPECT_GT(moved, 10);
+    return out;
+}
+
+TEST(Practice, HumanisingMovesEveryPartsNotesBothWaysAndKeepsTheirLengths) {
+    // The mandolin's chops last two ticks; every part plays.
+    const std::string tune = "$*GUITAR:Carter\n$*MANDLIN:Beat 4\n$*BANJO:Trv Role 4\n"
+                             "|G/C |G.C,D!|R   |D7  |\n|A   |E7  |G   |D / A |\n";
+    const smftest::File plain = parsed(convert(tune));
+    for (const int seed : {1, 7, 8, 1234}) {
+        SCOPED_TRACE(seed);
+        practiceSettings p;
+        p.humanize = true;
+        p.seed = seed;
+        const Bytes once = convertWith(tune, p);
+        EXPECT_EQ(convertWith(tune, p), once);
+        practiceSettings other = p;
+        other.seed = seed + 1;
+        EXPECT_NE(convertWith(tune, other), once);
+        const smftest::File human = parsed(once);
+        for (int t = 1; t < 5; ++t) {
+            SCOPED_TRACE(t);
+            EXPECT_EQ(smftest::noteFaults(human.tracks[t]), "");
+            EXPECT_EQ(human.tracks[t].endTick, plain.tracks[t].endTick);
+            const auto before = notesByKey(plain.tracks[t]), after = notesByKey(human.tracks[t]);
+            ASSERT_EQ(after.size(), before.size());
+            int early = 0, late = 0, kept = 0, all = 0;
+            for (const auto& [key, notes] : before) {
+                const auto& moved = after.at(key);
+                ASSERT_EQ(moved.size(), notes.size());
+                for (size_t i = 0; i < notes.size(); ++i) {
+                    const auto [on, off] = notes[i];
+                    const auto [movedOn, movedOff] = moved[i];
+                    EXPECT_LE(std::abs(int(movedOn) - int(on)), 3) << "key " << key.second << " at " << on;
+                    EXPECT_GT(movedOff, movedOn) << "a note of no length, key " << key.second << " at " << on;
+                    // As long as it was, or cut short by the next note.
+                    EXPECT_LE(movedOff - movedOn, off - on) << "key " << key.second << " at " << on;
+                    if (i + 1 < notes.size()) {
+                        EXPECT_LE(movedOff, moved[i + 1].first);
+                    }
+                    early += movedOn < on;
+                    late += movedOn > on;
+                    kept += movedOff - movedOn == off - on;
+                    ++all;
+                }
+            }
+            EXPECT_GT(early, all / 5);
+            EXPECT_GT(late, all / 5);
+            EXPECT_GT(kept, all * 4 / 5);
+        }
+    }
 }
 
 // The pitch classes of the chords the band plays, one a bar.
@@ -700,6 +739,53 @@ TEST(Practice, AChartPlayingPastTheFilesClockIsRefusedAtOnce) {
     extras.practice.times = 1;
     convert("$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=99\n", initialScript(), extras, &result);
     EXPECT_EQ(result, convOk);
+}
+
+// The longest chart a file holds ends, after its lead-in, past 2^32 ticks:
+// swung and humanised, every track still ends with the conductor's, and the
+// notes past 2^32 are where the swing puts them.
+TEST(Practice, TheFeelKeepsTimePastTwoToTheThirtyTwoTicks) {
+    // kMostPlayedBars bars, the last of each time through a chord.
+    std::string chart;
+    for (int i = 0; i < 16387; ++i) chart += "|R   |R   |R   |R   |R   |R   |\n";
+    chart += "|R   |R   |R   |R   |R   |G   |\n";
+    constexpr int kTimes = 91;
+    ASSERT_EQ(16388u * 6 * kTimes, kMostPlayedBars);
+    constexpr uint64_t kEnd = 480 + kMostPlayedBars * 480;
+    // A track's ticks, which the tests' reader counts in 32 bits, unwrapped.
+    auto ticks = [](const smftest::Track& t) {
+        std::vector<uint64_t> out;
+        uint64_t high = 0;
+        for (const smftest::Event& e : t.events) {
+            if (!out.empty() && e.tick < uint32_t(out.back())) high += uint64_t(1) << 32;
+            out.push_back(high + e.tick);
+        }
+        return out;
+    };
+    practiceSettings p;
+    p.times = kTimes;
+    const smftest::File plain = parsed(convertWith(chart, p));
+    for (const bool human : {false, true}) {
+        SCOPED_TRACE(human);
+        practiceSettings felt = p;
+        felt.swing = 60;
+        felt.humanize = human;
+        const smftest::File f = parsed(convertWith(chart, felt));
+        for (int t = 0; t < 5; ++t) {
+            SCOPED_TRACE(t);
+            ASSERT_EQ(f.tracks[t].events.size(), plain.tracks[t].events.size());
+            EXPECT_EQ(ticks(f.tracks[t]).back(), kEnd);
+            EXPECT_EQ(smftest::noteFaults(f.tracks[t]), "");
+            if (human || t == 0) continue;
+            const std::vector<uint64_t> want = ticks(plain.tracks[t]), got = ticks(f.tracks[t]);
+            int past = 0;
+            for (size_t i = 0; i < want.size(); ++i) {
+                EXPECT_EQ(got[i], swungTick(want[i], 60)) << i;
+                past += want[i] >> 32 != 0;
+            }
+            EXPECT_GT(past, 0);
+        }
+    }
 }
 
 } // namespace

@@ -373,7 +373,7 @@ TEST(FullDisk, LeavesTheOlderFileAlone) {
     // Some 300 KB of output, past the writer's buffer, so the failure comes
     // partway through the walk and not only when the file is closed.
     std::string large;
-    for (int i = 0; i < 400; ++i) large += "|G   |C/D |Em,A7|D7 . . . |\n";
+    for (int i = 0; i < 400; ++i) large += "|G   |C / D |Em,A7|D7 . . . |\n";
 
     for (const std::string* text : {&small, static_cast<const std::string*>(&large)}) {
         Paths p;

@@ -222,7 +222,7 @@ TEST(SetChord, NamesOfAFreshRole)
         {"F#", 6, 0},       {"G#dim7", 8, 9},   {"A#aug7", 10, 8},  {"D#mmaj7", 3, 7},
         {"Emaj7", 4, 5},    {"E9", 4, 10},      {"Dm6", 2, 4},      {"F6", 5, 3},
         {"Gsus4", 7, 12},   {"CM9x", 0, 14},     {"Cmaj7 ", 0, 14},  {"Cmmaj7x", 0, 14},
-        {"Cm/G", 0, 14},    {"H7", 0, 2},       {"", 0, 0},         {"#", 0, 0},
+        {"Cm/G", 0, 1},      {"H7", 0, 2},       {"", 0, 0},         {"#", 0, 0},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "smf/module_setup.h"
@@ -160,6 +162,51 @@ TEST(Track, LongSilenceNeedsNoFiveByteDelta) {
         w.event(on);
     });
     EXPECT_EQ(b, (Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00, 0xA0, 0x00, 0x92, 67, 64, 0x00, 0x92, 67, 64}));
+}
+
+// A track's length field holds 32 bits: a track that grows past that is
+// refused, and the file does not grow past its last whole block before it.
+TEST(Track, ATrackPastFourGibibytesIsRefusedAndTheFileStopsGrowing) {
+    struct sizeOnly {
+        int64_t at = 0, size = 0;
+    };
+    cookie_io_functions_t counting{};
+    counting.write = [](void* c, const char*, size_t n) -> ssize_t {
+        auto& f = *static_cast<sizeOnly*>(c);
+        f.at += static_cast<int64_t>(n);
+        f.size = std::max(f.size, f.at);
+        return static_cast<ssize_t>(n);
+    };
+    counting.seek = [](void* c, off64_t* to, int whence) {
+        auto& f = *static_cast<sizeOnly*>(c);
+        f.at = *to + (whence == SEEK_CUR ? f.at : whence == SEEK_END ? f.size : 0);
+        *to = f.at;
+        return 0;
+    };
+    constexpr uint64_t kMost = trackWriter::kMostChunkBytes;
+    // Bytes of note runs after the track's head, less its end's four.
+    for (const uint64_t runs : {kMost - 4, kMost + 16 * trackWriter::kBlockBytes}) {
+        SCOPED_TRACE(runs);
+        const bool past = runs > kMost - 4;
+        sizeOnly file;
+        FILE* f = fopencookie(&file, "w", counting);
+        ASSERT_NE(f, nullptr);
+        const auto w = std::make_unique<trackWriter>(f);
+        w->beginTrack();
+        for (uint64_t filled = 0; filled < runs;) {
+            const size_t n = std::min<uint64_t>(runs - filled, trackWriter::kBlockBytes);
+            noteRun run = w->reserveRun(n);
+            run.p += n; // what a run writes there does not matter here
+            w->commitRun(run);
+            filled += n;
+        }
+        w->endTrack(*w);
+        EXPECT_EQ(w->failed(), past);
+        EXPECT_EQ(w->trackPastLimit(), past ? 0 : -1);
+        fclose(f);
+        if (past) EXPECT_LE(file.size, int64_t(8 + kMost));
+        else EXPECT_EQ(file.size, int64_t(8 + kMost));
+    }
 }
 
 // The note runs are the writer's own: a track open, no watcher.

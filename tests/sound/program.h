@@ -19,10 +19,12 @@ struct running {
 };
 
 // How the program is held: on the first cores only, as under taskset
-// (0: all); files no larger than fileBytes, as under ulimit -f (0: no limit).
+// (0: all); files no larger than fileBytes, as under ulimit -f, and memory
+// no more than addressBytes, as under ulimit -v (0: no limit).
 struct limits {
     int   cores = 0;
     off_t fileBytes = 0;
+    rlim_t addressBytes = 0;
 };
 
 // Starts trv_conv with args in dir, with a temporary folder of its own so
@@ -42,6 +44,10 @@ inline running start(const std::string& dir, const std::vector<std::string>& arg
         if (held.fileBytes > 0) {
             const rlimit limit{rlim_t(held.fileBytes), rlim_t(held.fileBytes)};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        if (held.addressBytes > 0) {
+            const rlimit limit{held.addressBytes, held.addressBytes};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
         }
         const int err = open("err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int null = open("/dev/null", O_WRONLY);

@@ -77,6 +77,34 @@ TEST_F(SoundOutputs, AShortWriteFailsInEveryFormatAndKeepsTheOldFile) {
     }
 }
 
+// Memory running out at any point, from starting the program to loading the
+// SoundFont into each synthesizer, is an error that says so: exit 1, no
+// file, nothing left behind; never a crash. With room enough it renders.
+TEST_F(SoundOutputs, OutOfMemoryIsAnErrorAtAnyLimit) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer's shadow memory takes more address space than any limit here";
+#endif
+    bool rendered = false, refused = false;
+    for (const rlim_t mib : {50, 100, 200, 300, 500, 700, 8000}) {
+        SCOPED_TRACE(mib);
+        fs::remove(dir + "/x.wav");
+        const int status = finish(start(dir, {"two.rag", "-o", "two.mid", "--wav", "x.wav", "--render-threads", "8"},
+                                        {.addressBytes = mib << 20}));
+        if (status == 0) {
+            rendered = true;
+            EXPECT_GT(convtest::readText(dir + "/x.wav").size(), 80u);
+            continue;
+        }
+        refused = true;
+        EXPECT_EQ(status, 1) << err();
+        EXPECT_NE(err().find("out of memory"), std::string::npos) << err();
+        EXPECT_FALSE(fs::exists(dir + "/x.wav"));
+        EXPECT_TRUE(fs::is_empty(dir + "/tmp"));
+    }
+    EXPECT_TRUE(rendered);
+    EXPECT_TRUE(refused);
+}
+
 // A full disk, on a small filesystem of its own (where this may mount one).
 TEST_F(SoundOutputs, AFullDiskSaysSo) {
     const std::string small = dir + "/small";
