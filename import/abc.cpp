@@ -262,8 +262,6 @@ public:
                 }
             }
         }
-        if (!slashBass_.empty())
-            t_.warn(slashAt_, "slash chords are played without their bass note (first '" + slashBass_ + "')");
         if (!anyChord_) t_.warn(t_.at, "no chords in quotes: the band rests through the tune");
         if (!t_.bars.empty()) t_.bars.front().doubleBefore = true;
         return anyChord_;
@@ -353,10 +351,6 @@ private:
             return;
         }
         if (!c.note.empty()) t_.warn(at, c.note);
-        if (!c.bass.empty() && slashBass_.empty()) {
-            slashBass_ = symbol;
-            slashAt_ = at;
-        }
         anyChord_ = true;
         chords_.push_back({c.name, pos_, at, c.bass});
     }
@@ -465,8 +459,8 @@ private:
     writtenBar         next_;
     bool               pendingStart_ = false, partStart_ = false;
     unsigned           pendingEnding_ = 0;
-    place              barAt_, partAt_, slashAt_;
-    std::string        order_, currentPart_, slashBass_;
+    place              barAt_, partAt_;
+    std::string        order_, currentPart_;
     std::map<char, std::pair<size_t, size_t>> parts_;
     std::map<std::string, bool> warned_;
     std::map<char, bool> warnedParts_;

@@ -94,7 +94,10 @@ public:
         }
         if (capo_ > 0) {
             for (writtenBar& b : t.bars)
-                for (chordIn& c : b.chords) c.name = transposed(c.name, capo_);
+                for (chordIn& c : b.chords) {
+                    c.name = transposed(c.name, capo_);
+                    c.bass = transposed(c.bass, capo_);
+                }
             t.warn(capoAt_, "capo " + std::to_string(capo_) + ": the chords are played " + std::to_string(capo_) +
                                 " semitones higher, as they sound; --capo guitar=" + std::to_string(capo_) +
                                 " plays the written shapes");
@@ -103,8 +106,6 @@ public:
             t.warn(guessedAt_, timed_ ? "chords over lyrics are played a syllable a beat of " + std::to_string(num_) + "/" +
                                             std::to_string(den_) + ": the bar lengths are guessed"
                                       : "chords over lyrics are played a bar each: the bar lengths are guessed");
-        if (!slashBass_.empty())
-            t.warn(slashAt_, "slash chords are played without their bass note (first '" + slashBass_ + "')");
         t.bars.front().doubleBefore = true;
         result_.tunes.push_back(std::move(t));
         tune_ = tune{};
@@ -124,7 +125,6 @@ private:
     void resetSong() {
         capo_ = 0;
         guessed_ = false;
-        slashBass_.clear();
         chorus_.clear();
         num_ = 4, den_ = 4;
         timed_ = false;
@@ -211,10 +211,6 @@ private:
             return {lastChord_, 1, at, ""};
         }
         if (!c.note.empty()) current().warn(at, c.note);
-        if (!c.bass.empty() && slashBass_.empty()) {
-            slashBass_ = symbol;
-            slashAt_ = at;
-        }
         lastChord_ = c.name;
         return {c.name, 1, at, c.bass};
     }
@@ -374,10 +370,9 @@ private:
     std::vector<chordIn> sungChords_;  // under a {time}: the chords sung since the last bar line, each its syllables
     int                sung_ = 0;      // the syllables since the last chord
     int                capo_ = 0;
-    place              capoAt_, guessedAt_, slashAt_;
+    place              capoAt_, guessedAt_;
     bool               guessed_ = false;
     bool               twoBarsNext_ = false;
-    std::string        slashBass_;
     std::string        lastChord_ = "R";
     std::vector<writtenBar> chorus_;
 };

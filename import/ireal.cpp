@@ -186,8 +186,6 @@ public:
         }
         if (!alternates_.empty())
             t_.warn(alternatesAt_, "alternative chords are ignored (first '" + alternates_ + "')");
-        if (!slashBass_.empty())
-            t_.warn(slashAt_, "slash chords are played without their bass note (first '" + slashBass_ + "')");
     }
 
 private:
@@ -243,10 +241,6 @@ private:
                 alternatesAt_ = here;
             }
             i = std::min(end + 1, n);
-        }
-        if (!bass.empty() && slashBass_.empty()) {
-            slashBass_ = (rootless ? std::string("W") : symbol) + "/" + bass;
-            slashAt_ = here;
         }
         if (rootless) {
             addCell({symbol.empty() && bass.empty() ? cell::space : cell::sameChord, "", here, bass});
@@ -418,8 +412,8 @@ private:
     std::vector<size_t> codas_;
     jumpKind           pendingJump_ = jumpKind::none;
     int                repeatCount_ = 0;
-    std::string        alternates_, slashBass_;
-    place              alternatesAt_, slashAt_;
+    std::string        alternates_;
+    place              alternatesAt_;
 };
 
 constexpr std::string_view kMusicPrefix = "1r34LbKcu7";

@@ -84,8 +84,6 @@ public:
             return;
         }
         for (auto& [what, at] : inexact_) t.warn(at, what);
-        if (!slashBass_.empty())
-            t.warn(slashAt_, "slash chords are played without their bass note (first '" + slashBass_ + "')");
         t.bars.front().doubleBefore = true;
         result.tunes.push_back(std::move(t));
     }
@@ -245,13 +243,7 @@ private:
         if (!degrees.empty()) degrees += ")";
         if (!exact) note("'" + root + (kindText.empty() ? kind : kindText) + degrees + "' played as " + name, at);
         chordIn c{name, 1, at, ""};
-        if (pugi::xml_node bass = h.child("bass")) {
-            c.bass = noteName(bass.child("bass-step"), bass.child("bass-alter"));
-            if (!c.bass.empty() && slashBass_.empty()) {
-                slashBass_ = name + "/" + c.bass;
-                slashAt_ = at;
-            }
-        }
+        if (pugi::xml_node bass = h.child("bass")) c.bass = noteName(bass.child("bass-step"), bass.child("bass-alter"));
         return c;
     }
 
@@ -265,8 +257,6 @@ private:
     int                       divisions_ = 1, num_ = 4, den_ = 4, tempo_ = 0;
     bool                      keySet_ = false;
     std::vector<std::pair<std::string, place>> inexact_;
-    std::string               slashBass_;
-    place                     slashAt_;
 };
 
 } // namespace

@@ -28,7 +28,7 @@ struct chordIn {
     std::string name;
     int         units = 1;
     place       at;
-    std::string bass; // the bass note a slash chord asks for, which the chart does not play
+    std::string bass; // the bass note a slash chord asks for
 };
 
 // What a jump mark at a bar's end asks for, on the first time past it.
