@@ -258,7 +258,7 @@ void TChartView::setRows(std::vector<row> rows) {
     rows_ = std::move(rows);
     bars_ = 0;
     for (const row& r : rows_) bars_ += static_cast<int>(r.bars.size());
-    marked_ = cursor_ = chosen_ = -1;
+    marked_ = cursor_ = chosen_ = anchor_ = selFirst_ = selLast_ = -1;
     top_ = 0;
     syncWidget();
 }
@@ -295,7 +295,7 @@ void TChartView::markBar(int bar) {
 
 void TChartView::setCursor(int bar) {
     if (bar < 0 || bar >= bars_) return;
-    cursor_ = bar;
+    cursor_ = anchor_ = bar;
     keepInView(bar);
     syncWidget();
 }
@@ -319,7 +319,28 @@ void TChartView::keepInView(int bar) {
 
 void TChartView::userChoose(int bar) {
     if (bar < 0 || bar >= bars_) return;
-    cursor_ = chosen_ = bar;
+    const bool hadSelection = selFirst_ >= 0;
+    cursor_ = chosen_ = anchor_ = bar;
+    selFirst_ = selLast_ = -1;
     syncWidget();
+    if (hadSelection) notify(CVN_SELECTED);
     notify(CVN_CHOSEN);
+}
+
+void TChartView::setSelection(int first, int last) {
+    const bool bars = first >= 0 && first <= last && last < bars_;
+    selFirst_ = bars ? first : -1;
+    selLast_ = bars ? last : -1;
+    syncWidget();
+}
+
+void TChartView::userSelectTo(int bar) {
+    if (bar < 0 || bar >= bars_) return;
+    if (anchor_ < 0) anchor_ = cursor_ >= 0 ? cursor_ : bar;
+    selFirst_ = std::min(anchor_, bar);
+    selLast_ = std::max(anchor_, bar);
+    cursor_ = bar;
+    keepInView(bar);
+    syncWidget();
+    notify(CVN_SELECTED);
 }

@@ -21,6 +21,7 @@ enum : int {
     SB_ENDSCROLL  = 8,     // a scroll action has ended
     EN_CHANGE     = 0x300, // the user changed an edit field's text
     CVN_CHOSEN    = 0x400, // the user chose a bar of a chart view
+    CVN_SELECTED  = 0x401, // the user changed the bars selected in a chart view
 };
 
 class TControl {
@@ -223,7 +224,9 @@ public:
 // A chart bar by bar: rows of cells, each a bar's text, with a label before
 // each row (its line in the chart). One bar may be marked (the bar playing);
 // the cursor is the bar the keyboard stands on. A click on a bar, or Enter
-// or Space on the cursor's, chooses it: reports CVN_CHOSEN.
+// or Space on the cursor's, chooses it: reports CVN_CHOSEN. A run of bars
+// may be selected, from the cursor to a bar Shift-clicked or reached with
+// Shift and the arrows: reports CVN_SELECTED.
 class TChartView : public TControl {
 public:
     TChartView(TWindow* parent, int id, int x, int y, int w, int h);
@@ -254,8 +257,18 @@ public:
     void setVisibleRows(int rows);
     int  visibleRows() const { return visibleRows_; }
 
-    // The user chose bar (a click, or Enter on the cursor): reports CVN_CHOSEN.
+    // The user chose bar (a click, or Enter on the cursor): reports
+    // CVN_CHOSEN. A selection is dropped.
     void userChoose(int bar);
+    // The user selected from the cursor (or bar, if there is none) to bar:
+    // the cursor moves there, and CVN_SELECTED is reported.
+    void userSelectTo(int bar);
+    // The bars selected, first <= last; -1 and -1: none.
+    int  selectionFirst() const { return selFirst_; }
+    int  selectionLast() const { return selLast_; }
+    bool selected(int bar) const { return selFirst_ >= 0 && bar >= selFirst_ && bar <= selLast_; }
+    // Selects first to last, reporting nothing; none if they are no bars.
+    void setSelection(int first, int last);
 
     void makeWidget(int originX, int originY) override;
 
@@ -265,6 +278,7 @@ private:
     std::vector<row> rows_;
     int              bars_ = 0;
     int              marked_ = -1, cursor_ = -1, chosen_ = -1;
+    int              anchor_ = -1, selFirst_ = -1, selLast_ = -1;
     int              top_ = 0;
     int              visibleRows_ = 1;
 };

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kLabelWidth = 34; // the row's label: its line number
 constexpr int kLeastColumns = 4; // a row of fewer bars keeps their width
+constexpr Fl_Color kSelectedBar = 0xCCE0FF00; // a light blue, under black text
 
 class ChartWidget : public Fl_Group, private ScrollTarget {
 public:
@@ -64,6 +65,7 @@ private:
     // The bar under the mouse, or -1.
     int barUnder(int ex, int ey) const;
     void moveCursor(int by);
+    void goTo(int bar);
 
     TChartView&      view_;
     ScrollBarWidget* bar_;
@@ -105,7 +107,13 @@ int ChartWidget::barUnder(int ex, int ey) const {
 
 void ChartWidget::moveCursor(int by) {
     const int from = view_.cursor() >= 0 ? view_.cursor() : std::max(view_.markedBar(), 0);
-    view_.setCursor(std::clamp(view_.cursor() < 0 ? from : from + by, 0, std::max(0, view_.bars() - 1)));
+    goTo(std::clamp(view_.cursor() < 0 ? from : from + by, 0, std::max(0, view_.bars() - 1)));
+}
+
+// With Shift the keys select from where the cursor stood.
+void ChartWidget::goTo(int bar) {
+    if (Fl::event_state() & FL_SHIFT) view_.userSelectTo(bar);
+    else view_.setCursor(bar);
 }
 
 int ChartWidget::handle(int event) {
@@ -116,7 +124,10 @@ int ChartWidget::handle(int event) {
         if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
         if (Fl::visible_focus()) take_focus();
         // The window's handler may change anything, this view included.
-        if (const int bar = barUnder(Fl::event_x(), Fl::event_y()); bar >= 0) view_.userChoose(bar);
+        if (const int bar = barUnder(Fl::event_x(), Fl::event_y()); bar >= 0) {
+            if (Fl::event_state() & FL_SHIFT) view_.userSelectTo(bar);
+            else view_.userChoose(bar);
+        }
         return 1;
     }
     case FL_FOCUS:
@@ -127,6 +138,8 @@ int ChartWidget::handle(int event) {
         return 1;
     case FL_KEYBOARD: {
         if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META) || view_.bars() == 0) return 0;
+        // Shift alone is no key to act on.
+        if (Fl::event_key() == FL_Shift_L || Fl::event_key() == FL_Shift_R) return 1;
         int inRow = 0, column = 0;
         switch (Fl::event_key()) {
         case FL_Left: moveCursor(-1); return 1;
@@ -138,11 +151,11 @@ int ChartWidget::handle(int event) {
             const int to = inRow + (Fl::event_key() == FL_Up ? -1 : 1);
             if (to < 0 || to >= static_cast<int>(view_.rows().size())) return 1;
             const int last = static_cast<int>(view_.rows()[to].bars.size()) - 1;
-            view_.setCursor(view_.barAt(to, std::min(column, last)));
+            goTo(view_.barAt(to, std::min(column, last)));
             return 1;
         }
-        case FL_Home: view_.setCursor(0); return 1;
-        case FL_End: view_.setCursor(view_.bars() - 1); return 1;
+        case FL_Home: goTo(0); return 1;
+        case FL_End: goTo(view_.bars() - 1); return 1;
         case FL_Enter:
         case FL_KP_Enter:
         case ' ':
@@ -173,6 +186,10 @@ void ChartWidget::draw() {
             const int cx = bx + kLabelWidth + c * cellW;
             const int bar = view_.barAt(r, c);
             Fl_Color text = ink;
+            if (view_.selected(bar)) {
+                fl_color(kSelectedBar);
+                fl_rectf(cx + 1, ry + 1, cellW - 1, rowH - 2);
+            }
             if (bar == view_.markedBar()) {
                 fl_color(FL_SELECTION_COLOR);
                 fl_rectf(cx + 1, ry + 1, cellW - 1, rowH - 2);

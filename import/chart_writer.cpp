@@ -243,8 +243,7 @@ chartMetre chartMetreOf(int num, int den) {
 
 std::string metreText(int num, int den) { return std::to_string(num) + "/" + std::to_string(den); }
 
-// A chord's name in the chart: X/Y for one over a bass note not its root,
-// which the chart reads as a lead sheet.
+// A chord's name in the chart: X/Y for one over a bass note not its root.
 std::string spelled(const chordIn& c) {
     if (c.bass.empty() || c.name == "R" || c.name.empty()) return c.name;
     const size_t root = c.name.size() > 1 && (c.name[1] == '#' || c.name[1] == 'b') ? 2 : 1;
@@ -364,17 +363,13 @@ chartText writeChart(tune& t) {
     };
 
     line("$" + metreText(first.played.count, first.played.unit), t.at);
+    // Read as a lead sheet: a slash chord's bass is played.
+    line("$*TRV:Notation=LeadSheet", t.at);
     // A title is one comment line, whatever its source held.
     std::string title = t.title;
     for (char& c : title)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     if (!trimmed(title).empty()) line("$ " + trimmed(title), t.at);
-    const bool slashes = std::any_of(items.begin(), items.end(), [&t](const item& it) {
-        if (!it.line.empty()) return false;
-        const std::vector<chordIn>& chords = t.bars[it.bar].chords;
-        return std::any_of(chords.begin(), chords.end(), [](const chordIn& c) { return spelled(c) != c.name; });
-    });
-    if (slashes) line("$*TRV:Notation=LeadSheet", t.at);
     if (t.tempo > 0) line(tempoIn(first, t.at), t.at);
     if (t.hasKey) line("$*TRV:Key=" + std::to_string(std::clamp(t.sharps, -7, 7)) + ":" + (t.minor ? "1" : "0"), t.at);
     const std::vector<std::string> styles = stylesFor(t.style);
@@ -427,7 +422,9 @@ chartText writeChart(tune& t) {
                 const long scaled = static_cast<long>(start) * barBeats;
                 if (scaled % total) offBeat = true;
                 const int at = static_cast<int>((scaled * 2 + total) / (2L * total));
-                const std::string name = c.name.empty() ? (starts.empty() ? lastChord : starts.back().first) : spelled(c);
+                std::string name = c.name.empty() ? (starts.empty() ? lastChord : starts.back().first) : c.name;
+                // A bass note alone ("W/F#") goes under the chord sounding.
+                if (!c.bass.empty() && name != "R") name = spelled({name.substr(0, name.find('/')), 0, {}, c.bass});
                 if (!starts.empty() && starts.back().second == at) starts.back().first = name;
                 else starts.push_back({name, at});
                 start += std::max(c.units, 0);

@@ -51,6 +51,7 @@ namespace sound {
     X(fluid_player_get_status)                                                                     \
     X(fluid_player_get_current_tick)                                                               \
     X(fluid_player_seek)                                                                           \
+    X(fluid_player_set_tick_callback)                                                              \
     X(new_fluid_audio_driver)                                                                      \
     X(delete_fluid_audio_driver)                                                                   \
     X(new_fluid_defsfloader)                                                                       \

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "sound/fluid_api.h"
@@ -46,6 +48,8 @@ std::vector<std::string> driversOffered(fluid_settings_t* settings) {
     return names;
 }
 
+constexpr int kMostStartWaits = 250; // of 2 ms: half a second for the player to start
+
 // The tick bar (from 1) starts at, counted as barAt counts bars (a metre
 // change within a bar starts a new one); -1 past the last metre's bars up
 // to end.
@@ -76,6 +80,15 @@ struct playSession::impl {
     bool                             looping = false;
     bool                             ringing = false; // the player is done; its last notes still sound
     std::chrono::steady_clock::time_point doneAt;
+    // A section looped: at sectionEnd the player goes back to sectionStart;
+    // read by the synthesis thread at every tick. sectionEnd 0: none.
+    std::atomic<int64_t> sectionStart{0}, sectionEnd{0};
+    static int tick(void* self, int tick) {
+        auto* d = static_cast<impl*>(self);
+        const int64_t end = d->sectionEnd.load();
+        if (end > 0 && tick >= end) fl->fluid_player_seek(d->player.get(), static_cast<int>(d->sectionStart.load()));
+        return FLUID_OK;
+    }
 };
 
 playSession::playSession() : d_(std::make_unique<impl>()) {}
@@ -125,6 +138,8 @@ bool playSession::play(const std::string& midi, const std::string& driver, bool 
     d_->looping = loop;
     // The player starts with the driver's first block, so the sound starts
     // with the file, as in a rendering.
+    d_->sectionEnd = 0;
+    fl->fluid_player_set_tick_callback(d_->player.get(), &impl::tick, d_.get());
     fl->fluid_player_play(d_->player.get());
     // The file driver stands in for a sound card when sound is captured or
     // tested: floating point keeps the synthesizer's samples as they are,
@@ -201,6 +216,10 @@ bool playSession::stop(std::string* why) {
 
 bool playSession::seekBar(int64_t bar) {
     if (!d_->driver || !d_->player) return false;
+    // The player forgets a place given before it has read its file, which it
+    // does with the driver's first block: a moment after play.
+    for (int waited = 0; fl->fluid_player_get_current_tick(d_->player.get()) <= 0 && waited < kMostStartWaits; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const position p = where();
     const passLayout& l = d_->layout;
     int64_t inFile = bar;
@@ -211,6 +230,24 @@ bool playSession::seekBar(int64_t bar) {
     const int64_t tick = tickOfBar(d_->music, inFile, d_->music.endTick);
     if (tick < 0 || tick >= d_->lastEnd || tick > INT32_MAX) return false;
     return fl->fluid_player_seek(d_->player.get(), static_cast<int>(tick)) == FLUID_OK;
+}
+
+bool playSession::loopBars(int64_t first, int64_t last) {
+    if (!d_->player) return false;
+    if (first <= 0) {
+        d_->sectionEnd = 0;
+        return true;
+    }
+    const position p = where();
+    if (p.pass == 0 || first > last || last > p.bars) return false;
+    const int64_t start = tickOfBar(d_->music, d_->layout.leadInBars + first, d_->music.endTick);
+    int64_t       end = tickOfBar(d_->music, d_->layout.leadInBars + last + 1, d_->music.endTick);
+    if (end < 0) end = d_->lastEnd;
+    if (start < 0 || end <= start || end > INT32_MAX) return false;
+    d_->sectionEnd = 0;
+    d_->sectionStart = start;
+    d_->sectionEnd = end;
+    return true;
 }
 
 playSession::position playSession::where() const {

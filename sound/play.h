@@ -60,8 +60,15 @@ public:
 
     // Plays on from the start of the tune's bar (from 1) in the pass
     // playing, or of the file's bar when the layout is not known; the notes
-    // sounding are silenced. False when nothing plays or there is no such bar.
+    // sounding are silenced. Just after play, waits for the player to start
+    // (half a second at most). False when nothing plays or there is no such bar.
     bool seekBar(int64_t bar);
+
+    // Plays the tune's bars first to last (from 1, of the first pass) again
+    // and again: at the end of last the music goes on at the start of first.
+    // first 0: no section, the file plays as play was asked. False, changing
+    // nothing, when the layout is not known or there are no such bars.
+    bool loopBars(int64_t first, int64_t last);
 
     // Where the music is: the tune's bar and pass once the layout is known,
     // the tempo there, and the time.

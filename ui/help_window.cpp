@@ -51,7 +51,11 @@ constexpr HelpTopic kWindowTopics[] = {
      "While it plays, the bar playing is\r\n"
      "filled. Click a bar, or move to it with\r\n"
      "the arrow keys and press Enter, to play\r\n"
-     "from there."},
+     "from there. Shift and a click or the\r\n"
+     "arrow keys select bars: with Loop\r\n"
+     "ticked they are played again and again.\r\n"
+     "A setting changed while playing is\r\n"
+     "heard from the next bar on."},
     {"SMF Name",
      "Name of Standard MIDI file.\r\n"
      "Please set the file name by\r\n"

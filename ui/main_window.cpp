@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -198,10 +199,16 @@ constexpr TResponse<TMyWindow> kResponses[] = {
     {MsgKind::Child,   ID_MODULE,     &TMyWindow::HandleCtrlModuleMsg},
     {MsgKind::Child,   ID_TEMPO_EDIT, &TMyWindow::HandleEditTempoMsg},
     {MsgKind::Child,   ID_CHART,      &TMyWindow::HandleChartMsg},
+    {MsgKind::Child,   ID_LOOP,       &TMyWindow::HandleLoopMsg},
+    {MsgKind::Child,   ID_PLAY_BUTTON, &TMyWindow::HandlePlayButtonMsg},
+    {MsgKind::Child,   ID_STOP_BUTTON, &TMyWindow::HandleStopButtonMsg},
 };
 // clang-format on
 
 constexpr double kPlayingTick = 0.1; // seconds between two updates of the bar shown
+// A setting changed while playing is heard once no other change has come
+// for this long: a number typed digit by digit plays once.
+constexpr std::chrono::milliseconds kSettling{400};
 
 // The chart view: below the grid and the line of the bar playing, as wide
 // as the grid, with a row for each line of the chart.
@@ -293,7 +300,7 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     StaticExp = add<TStatic>(ID_Exp, "Express", 20, kRowY[4], 90, 20);
     StaticRev = add<TStatic>(ID_Rev, "Reverb", 20, kRowY[5], 90, 20);
     StaticChr = add<TStatic>(ID_Chr, "Chorus", 20, kRowY[6], 90, 20);
-    StaticPlaying = add<TStatic>(ID_PLAYING, "", 20, kRowY[6] + 30, 400, 20, SS_NOPREFIX);
+    StaticPlaying = add<TStatic>(ID_PLAYING, "", 20, kRowY[6] + 30, 320, 20, SS_NOPREFIX);
 
     for (size_t k = 0; k < Columns.size(); ++k) {
         TColumn&  c = Columns[k];
@@ -307,7 +314,9 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
         }
     }
     // After the columns in Tab order, beside the line that shows the bar playing.
-    CheckLoop = add<TCheckBox>(ID_LOOP, "Loop(&L)", PlaceX + kColumnStep * 3, kRowY[6] + 30, 100, 20);
+    ButtonPlay = add<TButton>(ID_PLAY_BUTTON, "Play", 345, kRowY[6] + 28, 50, 22);
+    ButtonStop = add<TButton>(ID_STOP_BUTTON, "Stop", 400, kRowY[6] + 28, 50, 22);
+    CheckLoop = add<TCheckBox>(ID_LOOP, "Loop(&L)", 470, kRowY[6] + 30, 90, 20);
     ChartView = add<TChartView>(ID_CHART, 20, kChartY, Attr.W - 40, kChartH);
     // The first four columns under their own names.
     StaticCh2 = Columns[0].header, StaticCh3 = Columns[1].header;
@@ -427,6 +436,7 @@ void TMyWindow::HandleCtrlTempoMsg(TMessage&) {
     Practice.wins.tempo = true;
     showTempo();
     EditTempo->SetText(std::to_string(testScr.tempo));
+    settingsChanged();
 }
 
 void TMyWindow::HandleEditTempoMsg(TMessage& msg) {
@@ -441,6 +451,7 @@ void TMyWindow::HandleEditTempoMsg(TMessage& msg) {
     Practice.wins.tempo = true;
     CtrlTempo->SetPosition(tempo);
     showTempo();
+    settingsChanged();
 }
 
 void TMyWindow::showTempo() {
@@ -461,6 +472,7 @@ void TMyWindow::HandleCtrlModuleMsg(TMessage& msg) {
         Practice.wins.channel[static_cast<size_t>(ch)] |= valueProgram;
     }
     fillTones();
+    settingsChanged();
 }
 
 bool TMyWindow::HandleColumnMsg(TMessage& msg) {
@@ -478,16 +490,19 @@ bool TMyWindow::HandleColumnMsg(TMessage& msg) {
                 testScr.*c.member->style = own_.*c.member->style =
                     static_cast<int16_t>(std::max(0, styleNumber(*c.member, name)));
                 if (k < Practice.wins.style.size()) Practice.wins.style[k] = true;
+                settingsChanged();
             }
         } else if (part == 1) {
             const char(*table)[17] = toneTable(testScr.module);
             if (table && selectedName(c.pc, msg, name)) {
                 testScr.PChg[ch] = own_.PChg[ch] = static_cast<uint8_t>(getStrNum(name, table, kToneCount));
                 wins |= valueProgram;
+                settingsChanged();
             }
         } else {
             (testScr.*kMixerFields[part - 2])[ch] = (own_.*kMixerFields[part - 2])[ch] = mixerByte(c.mixer[part - 2]);
             wins |= static_cast<uint8_t>(valueVolume << (part - 2));
+            settingsChanged();
         }
         return true;
     }
@@ -534,7 +549,8 @@ void TMyWindow::takeChartHead() {
     showSettings();
 }
 
-void TMyWindow::showChart() {
+void TMyWindow::showChart(bool keepSelection) {
+    const int first = ChartView->selectionFirst(), last = ChartView->selectionLast();
     barListener heard;
     trvScript   scr = testScr;
     scr.textName = TextName;
@@ -554,18 +570,26 @@ void TMyWindow::showChart() {
         }
     }
     ChartView->setRows(std::move(rows));
+    if (keepSelection) ChartView->setSelection(first, last);
+}
+
+void TMyWindow::playSection() {
+    const int first = ChartView->selectionFirst(), last = ChartView->selectionLast();
+    if (!CheckLoop->GetCheck() || first < 0) {
+        sound_->session.loopBars(0, 0);
+        return;
+    }
+    if (!sound_->session.loopBars(first + 1, last + 1)) return;
+    const sound::playSession::position p = sound_->session.where();
+    if (p.countIn || p.bar < first + 1 || p.bar > last + 1) sound_->session.seekBar(first + 1);
 }
 
 void TMyWindow::HandleChartMsg(TMessage& msg) {
+    if (msg.code == CVN_SELECTED && Playing()) playSection();
     if (msg.code != CVN_CHOSEN) return;
     const int bar = ChartView->chosenBar();
-    if (Playing()) {
-        sound_->session.seekBar(bar + 1);
-        return;
-    }
-    // The player takes a place to go to only once it has started.
-    Play();
-    if (Playing()) startAt_ = bar + 1;
+    if (!Playing()) Play();
+    if (Playing()) sound_->session.seekBar(bar + 1);
 }
 
 // ---------------------------------------------------------------- commands
@@ -788,7 +812,19 @@ void TMyWindow::CMStop(TMessage&) { Stop(); }
 
 void TMyWindow::CMPractice(TMessage&) {
     TPracticeDialog dialog(this, Practice);
-    GetApplication()->ExecDialog(dialog);
+    if (GetApplication()->ExecDialog(dialog) == IDOK) settingsChanged();
+}
+
+void TMyWindow::HandlePlayButtonMsg(TMessage& msg) {
+    if (msg.code == BN_CLICKED) Play();
+}
+
+void TMyWindow::HandleStopButtonMsg(TMessage& msg) {
+    if (msg.code == BN_CLICKED) Stop();
+}
+
+void TMyWindow::HandleLoopMsg(TMessage& msg) {
+    if (msg.code == BN_CLICKED) settingsChanged();
 }
 
 void TMyWindow::Play() {
@@ -806,7 +842,7 @@ void TMyWindow::Play() {
     }
     std::fclose(text);
     // The chart as it is now: what plays is what the view shows.
-    showChart();
+    showChart(true);
     trvScript scr = testScr;
     scr.textName = TextName;
     scr.smfName = "-";
@@ -835,6 +871,7 @@ void TMyWindow::Play() {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
         return;
     }
+    playSection();
     showPosition();
     StartTimer(kPlayingTick);
 }
@@ -847,7 +884,7 @@ void TMyWindow::showPosition() {
 
 void TMyWindow::Stop() {
     StopTimer();
-    startAt_ = 0;
+    replayPending_ = false;
     sound_->ready();
     sound_->session.stop();
     sound_->played.reset();
@@ -857,14 +894,36 @@ void TMyWindow::Stop() {
 
 bool TMyWindow::Playing() { return sound_->session.playing(); }
 
+void TMyWindow::settingsChanged() {
+    if (!Playing()) return;
+    replayPending_ = true;
+    changedAt_ = std::chrono::steady_clock::now();
+}
+
+void TMyWindow::playOnChanged() {
+    const sound::playSession::position p = sound_->session.where();
+    // Past the last bar of a tune played once there is no next bar to go on
+    // from: the change waits for the next Play.
+    int64_t next = p.countIn || p.pass == 0 ? 1 : p.bar + 1;
+    if (next > p.bars) {
+        if (!CheckLoop->GetCheck()) return StartTimer(kPlayingTick);
+        next = 1;
+    }
+    Play();
+    if (!Playing() || p.countIn) return;
+    sound_->session.seekBar(next);
+    playSection();
+}
+
 void TMyWindow::Timer() {
     if (!sound_->session.playing()) {
         Stop();
         return;
     }
-    if (startAt_ > 0 && sound_->session.where().seconds > 0) {
-        sound_->session.seekBar(startAt_);
-        startAt_ = 0;
+    if (replayPending_ && std::chrono::steady_clock::now() - changedAt_ >= kSettling) {
+        replayPending_ = false;
+        playOnChanged();
+        return;
     }
     showPosition();
     StartTimer(kPlayingTick);

@@ -2,6 +2,7 @@
 // point of the desktop program.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -41,7 +42,7 @@ enum : int {
 
     ID_CH2 = 172, ID_CH3, ID_CH4, ID_CH5,
     ID_Sty = 180, ID_Pc, ID_Vol, ID_Pan, ID_Exp, ID_Rev, ID_Chr,
-    ID_PLAYING = 190, ID_LOOP = 191, ID_CHART = 192,
+    ID_PLAYING = 190, ID_LOOP = 191, ID_CHART = 192, ID_PLAY_BUTTON = 193, ID_STOP_BUTTON = 194,
 };
 
 // The window in which the user sets every value of one conversion. testScr
@@ -127,7 +128,8 @@ public:
 
     // Plays what SMF Save would write with the current settings, through
     // the sound card ($TRV_AUDIO_DRIVER names FluidSynth's driver), while
-    // the window goes on; the bar playing is shown below the grid.
+    // the window goes on; the bar playing is shown below the grid. A
+    // setting changed while playing is heard from the next bar on.
     virtual void Play();
     virtual void Stop();
     bool Playing();
@@ -137,10 +139,16 @@ public:
     // Play plays the count-in and the lead-in once, then the tune again and
     // again, each pass on the beat after the last, until Stop.
     TCheckBox* CheckLoop;
+    // Beside the line of the bar playing: Play and Stop as F5 and Escape.
+    TButton *ButtonPlay, *ButtonStop;
+    void     HandlePlayButtonMsg(TMessage& msg);
+    void     HandleStopButtonMsg(TMessage& msg);
     // The chosen chart's bars in its lines; while playing, the bar playing is
-    // marked. Choosing a bar plays from it.
+    // marked. Choosing a bar plays from it; with Loop ticked, the bars
+    // selected are the section played again and again.
     TChartView* ChartView;
     void HandleChartMsg(TMessage& msg);
+    void HandleLoopMsg(TMessage& msg);
 
     void HandleCtrlTempoMsg(TMessage& msg);
     void HandleEditTempoMsg(TMessage& msg);
@@ -164,9 +172,17 @@ private:
     void showWarnings(const warningList& warnings, const std::string& saved = "SMF file");
     // The line and the chart view show where the music is.
     void showPosition();
-    // The chart view shows the bars of the chart chosen, as one pass plays them.
-    void showChart();
-    int  startAt_ = 0; // the tune's bar Play goes to once it has started; 0: none
+    // The chart view shows the bars of the chart chosen, as one pass plays
+    // them; the bars selected stay so if keepSelection and the chart has them.
+    void showChart(bool keepSelection = false);
+    // The section the player loops: the bars selected, with Loop ticked.
+    void playSection();
+    // A setting changed while playing: the music goes on from the next bar
+    // with it, converted anew, once the user has stopped changing it.
+    void settingsChanged();
+    void playOnChanged();
+    bool replayPending_ = false;
+    std::chrono::steady_clock::time_point changedAt_;
 
     std::string startText_;  // the chord text the program was started with
     std::string audioDriver_; // the settings file's; $TRV_AUDIO_DRIVER wins

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "conversion/band.h"
+#include "conversion/lead_sheet.h"
 #include "framework/controls.h"
 #include "ui/resources.h"
 
@@ -63,6 +64,7 @@ void TPracticeDialog::SetupWindow() {
     }
     if (auto* wins = item<TCheckBox>(ID_P_WINS)) wins->SetCheck(settings_.wins.any());
     if (auto* v = item<TCheckBox>(ID_P_VOICING)) v->SetCheck(settings_.voicing == kVoicingPlayer);
+    if (auto* n = item<TCheckBox>(ID_P_NOTATION)) n->SetCheck(settings_.notation == kNotationLeadSheet);
 }
 
 void TPracticeDialog::Ok() {
@@ -87,6 +89,8 @@ void TPracticeDialog::Ok() {
     if (auto* wins = item<TCheckBox>(ID_P_WINS)) next.wins = wins->GetCheck() ? recordWins::all() : recordWins{};
     // Unticked, the chart's own voicing line decides.
     if (auto* v = item<TCheckBox>(ID_P_VOICING)) next.voicing = v->GetCheck() ? kVoicingPlayer : -1;
+    // Unticked, the chart's notation line decides, else the settings file.
+    if (auto* n = item<TCheckBox>(ID_P_NOTATION)) next.notation = n->GetCheck() ? kNotationLeadSheet : -1;
     settings_ = next;
     EndDialog(IDOK);
 }

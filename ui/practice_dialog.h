@@ -19,6 +19,7 @@ enum : int {
     ID_P_BASS = 4140,  // the bass's style, "(none)" first
     ID_P_WINS = 4141,  // the window's settings win over the chart's head lines
     ID_P_VOICING = 4142, // the shapes players use
+    ID_P_NOTATION = 4143, // the chart read as a lead sheet
 };
 
 static_assert(kParts <= ID_P_SOLO - ID_P_MUTE, "each part's boxes have ids of their own");

@@ -73,6 +73,7 @@ std::vector<DialogItemResource> practiceItems() {
         {-1,        K::Static,   "Bass(&B):",                            6, 104,  40, 10, 0},
         {ID_P_BASS, K::ListBox,  "",                                    48, 103,  70,  9, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
         {ID_P_VOICING, K::CheckBox, "Player's shapes(&A)",              124, 102,  80, 12, 0},
+        {ID_P_NOTATION, K::CheckBox, "Lead sheet(&L)",                  210, 102,  78, 12, 0},
         {ID_P_WINS, K::CheckBox, "My settings win over the chart's(&Y)", 6, 120, 180, 12, 0},
         {IDOK,      K::Button,   "&OK",                                 56, 140,  50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL,  K::Button,   "Cancel(&C)",                         112, 140,  50, 14, WS_TABSTOP},

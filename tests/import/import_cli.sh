@@ -14,15 +14,16 @@ check() { # what, then the command that must succeed
   local what=$1; shift
   if ! "$@"; then echo "FAILED: $what"; failed=1; fi
 }
-# Two tunes in one link; the second has a slash chord, an alternative chord (warned) and a repeat.
-printf '%s\n' '<a href="irealbook://First=A%20B=Country=G=n=[T44G%20%20%20|C%20%20%20|D7%20%20%20|G%20%20%20Z===Second=C%20D=Bluegrass=D=n={T34D%20%20|A7/E(Bb7)%20%20|N1D%20%20}N2G%20%20|D%20%20Z===List">x</a>' > tunes.html
+# Two tunes in one link; the second has a slash chord, an alternative chord
+# (warned) and a repeat.
+printf '%s\n' '<a href="irealbook://First=A%20B=Country=G=n=[T44G%20%20%20|C%20%20%20|D7%20%20%20|G%20%20%20Z===Second=C%20D=Bluegrass=D=n={T34D%20%20|A7/E(E-7)%20|N1D%20%20}N2G%20%20|D%20%20Z===List">x</a>' > tunes.html
 
 check "the tunes are listed" test "$("$conv" --list-tunes tunes.html)" = "$(printf '   1  First\n   2  Second')"
 check "a tune is picked by title, its chart written" "$conv" -q --tune second --to-chart second.rag -o import.mid tunes.html
 check "the chart converts to the same file" "$conv" -q second.rag -o chart.mid
 check "the same bytes" cmp -s import.mid chart.mid
 check "the chart has the repeat lines" grep -qx '\$\*TRV:Ending=2' second.rag
-check "the slash chord read as a lead sheet" grep -qx '\$\*TRV:Notation=LeadSheet' second.rag
+check "the chart is read as a lead sheet" grep -qx '\$\*TRV:Notation=LeadSheet' second.rag
 check "the slash chord written so" grep -q '|A7/E ' second.rag
 "$conv" --tune 2 -o warned.mid tunes.html 2> warned.txt
 check "the alternative chord is warned where it stands" grep -q '^tunes.html:1:[0-9]*: warning: alternative chords' warned.txt

@@ -137,7 +137,7 @@ TEST(IrealLinks, PlayedAsTheMarksSay) {
 }
 
 // A chord over a bass note not its root is written X/Y, the chart read as a
-// lead sheet; a chart with none has no notation line (the head above).
+// lead sheet.
 TEST(ChartWriter, SlashChordsAsALeadSheet) {
     importResult r = book("[T44C   |W/B   |C/E A-/C |F/F   |");
     ASSERT_EQ(r.error, "");
@@ -150,7 +150,7 @@ TEST(IrealLinks, HeadOfTheChart) {
     importResult r = book("[T34C  |", "Country Waltz", "Eb-");
     ASSERT_EQ(r.error, "");
     const std::string chart = writeChart(r.tunes[0]).text;
-    EXPECT_EQ(chart, "$3/4\n$ Test Tune\n$*TRV:Key=-6:1\n$*BANJO:Slow Back\n$*GUITAR:SoftArpeggio\n"
+    EXPECT_EQ(chart, "$3/4\n$*TRV:Notation=LeadSheet\n$ Test Tune\n$*TRV:Key=-6:1\n$*BANJO:Slow Back\n$*GUITAR:SoftArpeggio\n"
                      "$*MANDLIN:Cross\n$*FIDDLE:Long Tone\n|C |\n");
 }
 
@@ -253,7 +253,7 @@ TEST(ChartWriter, EveryFormatCarriesItsMetre) {
         b.chords.push_back({"G", 1, {}, ""});
         t.bars.push_back(b);
     }
-    EXPECT_EQ(writeChart(t).text, "$4/4\n$*TRV:Tempo=120\n|G |\n$*TRV:Beat=6/8\n$*TRV:Tempo=80\n|G |\n"
+    EXPECT_EQ(writeChart(t).text, "$4/4\n$*TRV:Notation=LeadSheet\n$*TRV:Tempo=120\n|G |\n$*TRV:Beat=6/8\n$*TRV:Tempo=80\n|G |\n"
                                   "$*TRV:Beat=2\n$*TRV:Tempo=120\n|G |\n");
 }
 
@@ -318,7 +318,7 @@ TEST(ChordPro, GridsAndLyrics) {
          "|G:3 |G:3 |D7:2 G:1 |G:3 ", 0},
         {"{start_of_grid}\nA  |: C . G . | F . . . :| coda\n{end_of_grid}\n", "|C:2 G:2 |F:4 ", 0},
         {"{start_of_grid}\n| C . . . |1 G . . . :|2 F . . . |.\n{end_of_grid}\n", "|C:4 |G:4 |F:4 ", 0},
-        {"Swing [D]low, sweet [G]chari[D/F#]ot\n", "|D:4 |G:4 |D/F#:4 ", 1},  // guessed lengths
+        {"Swing [D]low, sweet [G]chari[D/F#]ot\n", "|D:4 |G:4 |D/F#:4 ", 1},  // guessed lengths; the slash bass played
         {"{capo: 2}\n[G]Oh [Cadd9/B]my\n", "|A:4 |Dadd9/C#:4 ", 2},         // as it sounds
         {"{start_of_chorus}\n[C]La [G]la\n{end_of_chorus}\n[F]Verse\n{chorus}\n", "|C:4 |G:4 |F:4 |C:4 |G:4 ", 1},
         {"{start_of_tab}\n[Am] e|---\n{end_of_tab}\n[E]Yes\n", "|E:4 ", 1},

@@ -187,8 +187,25 @@ TEST(ChartView, NumbersBarsThroughTheRowsAndKeepsTheMarkedOneInView) {
     view->userChoose(7);
     EXPECT_EQ(w.seen.size(), 1u) << "no such bar is chosen";
 
+    // Selecting runs from the cursor to the bar reached, either way.
+    w.seen.clear();
+    view->userSelectTo(1);
+    EXPECT_EQ(view->selectionFirst(), 1);
+    EXPECT_EQ(view->selectionLast(), 3);
+    view->userSelectTo(5);
+    EXPECT_EQ(view->selectionFirst(), 3) << "from where the selection began";
+    EXPECT_EQ(view->selectionLast(), 5);
+    EXPECT_TRUE(view->selected(4));
+    EXPECT_FALSE(view->selected(2));
+    view->userChoose(0);
+    EXPECT_EQ(view->selectionFirst(), -1) << "a bar chosen drops the selection";
+    EXPECT_THAT(w.seen, ElementsAre(std::pair{9, int(CVN_SELECTED)}, std::pair{9, int(CVN_SELECTED)},
+                                    std::pair{9, int(CVN_SELECTED)}, std::pair{9, int(CVN_CHOSEN)}));
+
+    view->setSelection(2, 4);
     view->setRows({{"1", {"A"}}});
     EXPECT_EQ(view->chosenBar(), -1) << "a new chart has nothing chosen or marked";
+    EXPECT_EQ(view->selectionFirst(), -1);
     EXPECT_EQ(view->topRow(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <sys/stat.h>
@@ -52,7 +53,7 @@ const char kTune[] = "$4/4\n|C |G |D7 |G !\n";
 // ---------------------------------------------------------------- layout
 
 TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
-    enum Kind { Static, List, Bar, Edit, Check, Chart };
+    enum Kind { Static, List, Bar, Edit, Check, Chart, Button };
     struct Row {
         int         id;
         Kind        kind;
@@ -71,7 +72,7 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         {180, Static, "Style", 20, 100, 70, 20},      {181, Static, "Sound", 20, 122, 70, 20},
         {182, Static, "Volume", 20, 144, 90, 20},     {183, Static, "Panpot", 20, 166, 90, 20},
         {184, Static, "Express", 20, 188, 90, 20},    {185, Static, "Reverb", 20, 210, 90, 20},
-        {186, Static, "Chorus", 20, 232, 90, 20},     {190, Static, "", 20, 262, 400, 20},
+        {186, Static, "Chorus", 20, 232, 90, 20},     {190, Static, "", 20, 262, 320, 20},
     };
     // The instrument columns, each whole before the next: style, tone,
     // volume, pan, expression, reverb, chorus.
@@ -83,7 +84,9 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         const int rowY[5] = {144, 166, 188, 210, 232};
         for (int r = 0; r < 5; ++r) want.push_back({id + 2 + r, Bar, "", x, rowY[r], 110, bar});
     }
-    want.push_back({191, Check, "Loop(&L)", 450, 262, 100, 20});
+    want.push_back({193, Button, "Play", 345, 260, 50, 22});
+    want.push_back({194, Button, "Stop", 400, 260, 50, 22});
+    want.push_back({191, Check, "Loop(&L)", 470, 262, 90, 20});
     want.push_back({192, Chart, "", 20, 288, 560, 120});
 
     const auto& got = window->controls();
@@ -102,6 +105,7 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         case Edit: EXPECT_NE(dynamic_cast<const TEdit*>(&c), nullptr); break;
         case Check: EXPECT_NE(dynamic_cast<const TCheckBox*>(&c), nullptr); break;
         case Chart: EXPECT_NE(dynamic_cast<const TChartView*>(&c), nullptr); break;
+        case Button: EXPECT_NE(dynamic_cast<const TButton*>(&c), nullptr); break;
         }
         if (want[i].kind != List && want[i].kind != Bar) {
             EXPECT_EQ(c.GetText(), want[i].text);
@@ -1186,8 +1190,57 @@ TEST_F(PlayTest, TheChartViewMarksTheBarPlayingAndAChosenBarPlaysFromThere) {
         window->Timer();
     }
     EXPECT_EQ(window->ChartView->markedBar(), 1) << "chosen while playing: on from there";
-    window->SendCommand(CM_STOP);
+    window->ButtonStop->userClick();
+    EXPECT_FALSE(window->Playing());
     EXPECT_EQ(window->ChartView->markedBar(), -1);
+    window->ButtonPlay->userClick();
+    EXPECT_TRUE(window->Playing()) << "the buttons play and stop as F5 and Escape";
+}
+
+// A setting changed while playing is heard from the next bar on, once the
+// user has stopped changing it: the tune does not start again.
+TEST_F(PlayTest, ASettingChangedWhilePlayingIsHeardFromTheNextBar) {
+    chooseText(folder.write("tune.rag", "$*TRV:Tempo=240\n|G |C |D7 |G |\n|G |C |D7 |G |\n"));
+    window->SendCommand(CM_PLAY);
+    ASSERT_TRUE(window->Playing()) << (desk.boxes.empty() ? "" : desk.boxes.front().text);
+    const auto waitFor = [&](const std::string& text) {
+        for (int i = 0; i < 80 && window->StaticPlaying->GetText().find(text) == std::string::npos; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            window->Timer();
+        }
+        return window->StaticPlaying->GetText();
+    };
+    EXPECT_THAT(waitFor("bar 2 of 8"), ::testing::StartsWith("Playing bar 2 of 8, 240 bpm"));
+    window->CtrlTempo->SetPosition(200);
+    scroll(window->CtrlTempo, ScrollAction::LineDown); // 201
+    scroll(window->CtrlTempo, ScrollAction::LineDown); // 202: the last change of the two is heard
+    EXPECT_THAT(waitFor("202 bpm"), ::testing::MatchesRegex("Playing bar [34] of 8, 202 bpm.*"));
+    EXPECT_TRUE(window->Playing());
+}
+
+// With Loop ticked the bars selected are played again and again, from the
+// first selected on; a choice of one bar drops the section.
+TEST_F(PlayTest, TheBarsSelectedAreTheSectionLooped) {
+    chooseText(folder.write("tune.rag", "$*TRV:Tempo=240\n|G |C |D7 |G |\n|G |C |D7 |G |\n"));
+    window->CheckLoop->userToggle();
+    window->ChartView->setCursor(5);
+    window->ChartView->userSelectTo(6);
+    window->SendCommand(CM_PLAY);
+    ASSERT_TRUE(window->Playing()) << (desk.boxes.empty() ? "" : desk.boxes.front().text);
+    // Bars 6 and 7 are 2 s at 240 bpm: 3 s hear the section and its start again.
+    std::set<int> heard;
+    for (int i = 0; i < 60; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        window->Timer();
+        if (window->ChartView->markedBar() >= 0) heard.insert(window->ChartView->markedBar());
+    }
+    EXPECT_EQ(heard, (std::set<int>{5, 6})) << window->StaticPlaying->GetText();
+    window->ChartView->userChoose(1);
+    for (int i = 0; i < 40 && window->ChartView->markedBar() != 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        window->Timer();
+    }
+    EXPECT_EQ(window->ChartView->markedBar(), 2) << "no section: on past the bar chosen";
 }
 
 TEST_F(PlayTest, ClosingTheWindowStopsTheSoundFirst) {

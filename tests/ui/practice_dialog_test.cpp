@@ -51,11 +51,13 @@ TEST_F(PracticeDialogTest, OkKeepsWhatTheControlsSayAndSmfSaveWritesIt) {
         d.item<TListBox>(ID_P_BASS)->userSelect("Walking");
         tick(d, ID_P_WINS);
         tick(d, ID_P_VOICING);
+        tick(d, ID_P_NOTATION);
         EXPECT_EQ(d.item<TEdit>(ID_P_CAPO + 3), nullptr); // the fiddle has no frets
         ok(d);
     });
     const practiceSettings& p = window->Practice;
     EXPECT_EQ(p.voicing, kVoicingPlayer);
+    EXPECT_EQ(p.notation, kNotationLeadSheet);
     EXPECT_EQ(p.transpose, 2);
     EXPECT_EQ(p.capo[0], 2);
     EXPECT_EQ(p.countIn, 1);
@@ -82,6 +84,7 @@ TEST_F(PracticeDialogTest, OkKeepsWhatTheControlsSayAndSmfSaveWritesIt) {
         EXPECT_TRUE(d.item<TCheckBox>(ID_P_MUTE + 3)->GetCheck());
         EXPECT_TRUE(d.item<TCheckBox>(ID_P_WINS)->GetCheck());
         EXPECT_TRUE(d.item<TCheckBox>(ID_P_VOICING)->GetCheck());
+        EXPECT_TRUE(d.item<TCheckBox>(ID_P_NOTATION)->GetCheck());
         EXPECT_EQ(d.item<TListBox>(ID_P_BASS)->GetSelIndex(), 2);
         type(d, ID_P_TIMES, "5");
         d.item<TButton>(IDCANCEL)->userClick();
