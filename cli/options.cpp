@@ -83,9 +83,14 @@ CLI::Validator styleChoice(const bandMember& m) {
         "");
 }
 
-// A tempo as typed: decimal digits alone, 20 to 240, or a percent of the
-// chart's tempos, 25% to 400%. Not the library's reading, which takes 0x50
-// for 80 and a leading blank but not a trailing one.
+// "20 to 240": a range as the help and the messages give it.
+std::string spanOf(valueRange r) { return std::to_string(r.least) + " to " + std::to_string(r.most); }
+
+CLI::Validator decimalIn(valueRange r) { return decimalIn(r.least, r.most); }
+
+// A tempo as typed: decimal digits alone, within kTempoRange, or a percent
+// of the chart's tempos, within kTempoPercentRange. Not the library's
+// reading, which takes 0x50 for 80 and a leading blank but not a trailing one.
 CLI::Validator tempoChoice() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
@@ -95,11 +100,12 @@ CLI::Validator tempoChoice() {
             const bool digits = !number.empty() && number.size() <= 3 &&
                                 std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
                                 std::from_chars(number.data(), number.data() + number.size(), v).ec == std::errc();
-            if (percent && (!digits || v < kMinTempoPercent || v > kMaxTempoPercent))
-                return inQuotes(value) + " is not a tempo percent: give " + std::to_string(kMinTempoPercent) + "% to " +
-                       std::to_string(kMaxTempoPercent) + "% of the chart's tempos";
-            if (!percent && (!digits || v < 20 || v > 240))
-                return inQuotes(value) + " is not a tempo: give 20 to 240 quarter notes a minute, or a percent such as 75%";
+            if (percent && (!digits || !kTempoPercentRange.holds(v)))
+                return inQuotes(value) + " is not a tempo percent: give " + std::to_string(kTempoPercentRange.least) +
+                       "% to " + std::to_string(kTempoPercentRange.most) + "% of the chart's tempos";
+            if (!percent && (!digits || !kTempoRange.holds(v)))
+                return inQuotes(value) + " is not a tempo: give " + spanOf(kTempoRange) +
+                       " quarter notes a minute, or a percent such as 75%";
             return {};
         },
         "");
@@ -234,8 +240,8 @@ void applyPractice(const given& g, request& req) {
         assignment a = splitAssignment("--capo", item);
         int fret = -1;
         auto [end, ec] = std::from_chars(a.value.data(), a.value.data() + a.value.size(), fret);
-        if (ec != std::errc() || end != a.value.data() + a.value.size() || fret < 0 || fret > kMaxCapo)
-            throw CLI::ValidationError("--capo", inQuotes(a.value) + " is not a fret from 0 to 7");
+        if (ec != std::errc() || end != a.value.data() + a.value.size() || !kCapoRange.holds(fret))
+            throw CLI::ValidationError("--capo", inQuotes(a.value) + " is not a fret from " + spanOf(kCapoRange));
         // A capo without an instrument goes on every one that has frets.
         const bool named = item.find('=') != std::string::npos;
         for (const bandMember* m : a.members) {
@@ -407,9 +413,12 @@ settingOptions addSettings(CLI::App& app, request& req, given& g) {
         ->type_name("MODULE")
         ->group(settings);
     opts.tempo = app.add_option("--tempo", g.tempo,
-                                "Beats per minute, 20 to 240 (default 120): quarter notes; dotted quarters in "
-                                "6/8, 9/8, 12/8; half notes in 2/2. The first tempo, and later tempo lines keep "
-                                "their ratio to the chart's first; or PERCENT% of every tempo of the chart, 25% to 400%")
+                                "Beats per minute, " + spanOf(kTempoRange) +
+                                    " (default 120): quarter notes; dotted quarters in 6/8, 9/8, 12/8; half notes in "
+                                    "2/2. The first tempo, and later tempo lines keep their ratio to the chart's "
+                                    "first; or PERCENT% of every tempo of the chart, " +
+                                    std::to_string(kTempoPercentRange.least) + "% to " +
+                                    std::to_string(kTempoPercentRange.most) + "%")
         ->transform(tempoChoice())
         ->type_name("BPM|PERCENT%")
         ->group(settings);
@@ -449,13 +458,13 @@ settingOptions addSettings(CLI::App& app, request& req, given& g) {
 void addPractice(CLI::App& app, request& req, given& g) {
     const std::string practice = "Practice";
     app.add_option("--transpose", req.practice.transpose,
-                   "Play the tune N semitones higher (lower when negative), -11 to 11; the instruments fret the "
-                   "new key's shapes")
-        ->check(decimalIn(-kMaxTranspose, kMaxTranspose))
+                   "Play the tune N semitones higher (lower when negative), " + spanOf(kTransposeRange) +
+                       "; the instruments fret the new key's shapes")
+        ->check(decimalIn(kTransposeRange))
         ->type_name("N")
         ->group(practice);
     app.add_option("--capo", g.capos,
-                   "Put a capo on the banjo, guitar or mandolin (all three without INSTRUMENT=), fret 0 to 7: it plays the shapes of the chord that much lower, "
+                   "Put a capo on the banjo, guitar or mandolin (all three without INSTRUMENT=), fret " + spanOf(kCapoRange) + ": it plays the shapes of the chord that much lower, "
                    "sounding the written chord")
         ->delimiter(',')
         ->allow_extra_args(false)
@@ -471,8 +480,8 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->allow_extra_args(false)
         ->type_name("INSTRUMENT")
         ->group(practice);
-    app.add_option("--times", req.practice.times, "Play the whole chart N times, 1 to 99 (default 1)")
-        ->check(decimalIn(1, kMaxTimes))
+    app.add_option("--times", req.practice.times, "Play the whole chart N times, " + spanOf(kTimesRange) + " (default 1)")
+        ->check(decimalIn(kTimesRange))
         ->type_name("N")
         ->group(practice);
     app.add_option("--tempo-step", req.practice.tempoStep,
@@ -482,19 +491,20 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->type_name("BPM")
         ->group(practice);
     app.add_option("--tempo-step-every", req.practice.tempoStepEvery,
-                   "With --tempo-step: step once every N times through, 1 to 99 (default 1)")
-        ->check(decimalIn(1, kMaxTimes))
+                   "With --tempo-step: step once every N times through, " + spanOf(kTimesRange) + " (default 1)")
+        ->check(decimalIn(kTimesRange))
         ->type_name("N")
         ->group(practice);
     app.add_option("--tempo-max", req.practice.tempoLimit,
-                   "With --tempo-step: step no further than BPM, 20 to 240 (the least tempo when the step is "
-                   "negative)")
-        ->check(decimalIn(20, 240))
+                   "With --tempo-step: step no further than BPM, " + spanOf(kTempoRange) +
+                       " (the least tempo when the step is negative)")
+        ->check(decimalIn(kTempoRange))
         ->type_name("BPM")
         ->group(practice);
     app.add_option("--count-in", req.practice.countIn,
-                   "Click every beat of BARS bars (0 to 4) on the percussion channel before the band starts")
-        ->check(decimalIn(0, kMaxCountIn))
+                   "Click every beat of BARS bars (" + spanOf(kCountInRange) +
+                       ") on the percussion channel before the band starts")
+        ->check(decimalIn(kCountInRange))
         ->type_name("BARS")
         ->group(practice);
     app.add_option("--bass", req.practice.bass,
@@ -509,8 +519,9 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->type_name("STYLE")
         ->group(practice);
     app.add_option("--swing", req.practice.swing,
-                   "Swing the eighth notes: the off-beat eighth at PERCENT of the quarter note, 50 (straight) to 75")
-        ->check(decimalIn(kMinSwing, kMaxSwing))
+                   "Swing the eighth notes: the off-beat eighth at PERCENT of the quarter note, " +
+                       std::to_string(kSwingRange.least) + " (straight) to " + std::to_string(kSwingRange.most))
+        ->check(decimalIn(kSwingRange))
         ->type_name("PERCENT")
         ->group(practice);
     app.add_option("--voicing", g.voicing,
@@ -526,8 +537,8 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->check(decimalIn(0, UINT32_MAX))
         ->type_name("N")
         ->group(practice);
-    app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, 0 to 127 (default 100)")
-        ->check(decimalIn(0, 127))
+    app.add_option("--count-in-volume", req.practice.countInVolume, "Volume of the count-in's clicks, " + spanOf(kDataRange) + " (default 100)")
+        ->check(decimalIn(kDataRange))
         ->type_name("0..127")
         ->group(practice);
     app.add_option("--click", g.clicks,
@@ -539,8 +550,8 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->allow_extra_args(false)
         ->type_name("[BEAT,...]")
         ->group(practice);
-    app.add_option("--click-volume", req.practice.clickVolume, "Volume of --click's clicks, 0 to 127 (default 100)")
-        ->check(decimalIn(0, 127))
+    app.add_option("--click-volume", req.practice.clickVolume, "Volume of --click's clicks, " + spanOf(kDataRange) + " (default 100)")
+        ->check(decimalIn(kDataRange))
         ->type_name("0..127")
         ->group(practice);
 }

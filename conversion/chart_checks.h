@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/listener.h"
+#include "conversion/settings_line.h"
 #include "smf/metre.h"
 
 class chartChecks;
@@ -72,7 +73,8 @@ public:
     void finish();
     // Lines the conductor pass checks itself: metre lines and "$*TRV:" lines.
     static bool readerSettingsLine(const char* piece) {
-        return piece[0] == '$' && ((piece[1] == '*' && piece[2] == 'T') || (piece[1] >= '0' && piece[1] <= '9'));
+        const lineFamily f = familyOf(piece);
+        return f == lineFamily::trv || f == lineFamily::metre;
     }
 
     // The scanner read a name from piece[at] up to piece[end] (end - at is at

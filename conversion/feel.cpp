@@ -35,10 +35,26 @@ uint64_t swungTick(uint64_t t, int percent) {
     return t - r + mapped;
 }
 
-feelFilter::feelFilter(eventSink& u, const practiceSettings& practice, int track, uint64_t leadIn, uint64_t e)
+void swingSpans::metreAt(uint64_t at, bool compound) {
+    const bool now = !spans_.empty() && spans_.back().compound;
+    if (compound == now) return;
+    if (!spans_.empty() && spans_.back().from == at) spans_.pop_back();
+    else spans_.push_back({at, compound});
+}
+
+uint64_t swingSpans::swung(uint64_t t, int percent) const {
+    const auto after = std::upper_bound(spans_.begin(), spans_.end(), t,
+                                        [](uint64_t tick, const span& s) { return tick < s.from; });
+    if (after == spans_.begin()) return swungTick(t, percent);
+    const span& in = *(after - 1);
+    return in.compound ? t : in.from + swungTick(t - in.from, percent);
+}
+
+feelFilter::feelFilter(eventSink& u, const practiceSettings& practice, int track, uint64_t leadIn, uint64_t e,
+                       const swingSpans* s)
     : under(u), swing(practice.swing), humanize(practice.humanize && track > 0), // the conductor has no notes
       random((uint64_t(practice.seed) << 8) ^ static_cast<uint64_t>(track)), now_(leadIn),
-      lastEvent(leadIn), written(leadIn), lastWritten(leadIn), end(e) {}
+      lastEvent(leadIn), written(leadIn), lastWritten(leadIn), end(e), spans(s) {}
 
 // Moves the time underneath by ticks, in steps the writer takes; back only as
 // far as the writer lets it (never before the track's last event).
@@ -50,7 +66,9 @@ void feelFilter::moveUnderneath(int64_t ticks) {
     }
 }
 
-uint64_t feelFilter::placed() const { return std::min(swungTick(now_, swing), end); }
+uint64_t feelFilter::placed() const {
+    return std::min(spans ? spans->swung(now_, swing) : swungTick(now_, swing), end);
+}
 
 void feelFilter::tickUp(int16_t step) {
     if (step < 0) now_ = now_ - lastEvent < uint64_t(-int64_t(step)) ? lastEvent : now_ + uint64_t(int64_t(step));

@@ -437,25 +437,12 @@ bool isChordLine(std::string_view l) { return !l.empty() && l[0] != '$'; }
 
 } // namespace
 
-int notationLine(const char* line) {
-    constexpr char kKey[] = "$*TRV:Notation=";
-    if (strncmp(line, kKey, sizeof kKey - 1) != 0) return -1;
-    std::string value(line + sizeof kKey - 1);
-    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) value.pop_back();
-    for (char& c : value) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    if (value == "leadsheet") return kNotationLeadSheet;
-    if (value == "classic") return kNotationClassic;
-    return -2;
-}
-
 int headNotation(std::string_view chart) {
     int notation = -1;
     for (std::string_view l : linesOf(chart)) {
         if (!l.empty() && l[0] == '|') break;
-        if (startsWith(l, "$*TRV:Notation=")) {
-            const int n = notationLine(std::string(l).c_str());
-            if (n >= 0) notation = n;
-        }
+        if (const settingsLine s = readSettingsLine(std::string(l).c_str()); s.kind == settingKind::notation && s.ok())
+            notation = s.value;
     }
     return notation;
 }

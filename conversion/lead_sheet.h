@@ -11,6 +11,7 @@
 
 #include "conversion/chord_text.h"
 #include "conversion/listener.h"
+#include "conversion/settings_line.h"
 
 struct placedWarning {
     chartPlace  at;
@@ -23,11 +24,6 @@ struct leadSheetText {
     std::vector<placedWarning> warnings; // names played as another, lower-case roots
 };
 
-// The notation a "$*TRV:Notation=" line names: kNotationLeadSheet or
-// kNotationClassic ("LeadSheet", "Classic", any case), -2 for another
-// value, -1 for a line of another key.
-constexpr int kNotationClassic = 0, kNotationLeadSheet = 1;
-int notationLine(const char* line);
 
 // The notation the chart's head lines (those before the first line that
 // starts with '|') ask for, or -1 when none does.

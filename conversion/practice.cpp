@@ -31,13 +31,13 @@ bool recordWins::any() const {
 int scaledTempo(int tempo, int num, int den) {
     if (den <= 0) return tempo;
     const long scaled = (2L * tempo * num + den) / (2L * den);
-    return static_cast<int>(std::clamp(scaled, 20L, 240L));
+    return static_cast<int>(std::clamp(scaled, long(kTempoRange.least), long(kTempoRange.most)));
 }
 
 int practiceSettings::trainedTempo(int tempo, int shift) const {
     int t = tempo + shift;
     if (tempoLimit > 0) t = shift > 0 ? std::min(t, std::max(tempo, tempoLimit)) : std::max(t, std::min(tempo, tempoLimit));
-    return std::clamp(t, 20, 240);
+    return kTempoRange.nearest(t);
 }
 
 bool practiceSettings::plays(int part) const {
@@ -91,7 +91,7 @@ void TrevantConvApp::clickSave(int bars, metre m, uint32_t leadIn, const std::ve
         // clicks have their own.
         if (bars > 0 && practice.clickVolume != practice.countInVolume) {
             eventRecord e;
-            controlRecord(e, 0xB0 | (kCountInChannel - 1), 7, static_cast<uint8_t>(std::clamp(practice.clickVolume, 0, 127)));
+            controlRecord(e, 0xB0 | (kCountInChannel - 1), 7, static_cast<uint8_t>(kDataRange.nearest(practice.clickVolume)));
             w.event(e);
         }
     }
@@ -154,48 +154,24 @@ int transposedKey(int sharps, int semitones) {
 
 namespace {
 
-// A repeat mark: "$*TRV:Repeat", "$*TRV:RepeatEnd" with an optional "=N"
-// (the times the section is played, 2 without), "$*TRV:Ending=N".
+// A repeat mark, as the settings reader reads it; none for any other line.
 struct repeatMark {
     enum kind { none, start, end, ending } what = none;
     int number = 0;
 };
 
-// Only blanks may follow a mark.
-bool restIsBlank(const char* p) {
-    while (*p != 0 && isspace(static_cast<unsigned char>(*p))) ++p;
-    return *p == 0;
-}
-
-// "=N" with N from 1 to 99, the rest blank; false for anything else.
-bool numberAfter(const char* p, int& n) {
-    if (*p++ != '=' || !isdigit(static_cast<unsigned char>(*p))) return false;
-    long v = 0;
-    while (isdigit(static_cast<unsigned char>(*p))) v = std::min(v * 10 + (*p++ - '0'), 1000L);
-    if (!restIsBlank(p) || v < 1 || v > kMaxTimes) return false;
-    n = static_cast<int>(v);
-    return true;
-}
-
 repeatMark markOf(const char* line) {
-    constexpr const char kPrefix[] = "$*TRV:";
-    if (strncmp(line, kPrefix, sizeof kPrefix - 1) != 0) return {};
-    const char* key = line + sizeof kPrefix - 1;
-    // Most "$*TRV:" lines are tempo and beat lines, which need no compare.
-    if (key[0] != 'R' && key[0] != 'E') return {};
-    repeatMark m;
-    if (strncmp(key, "RepeatEnd", 9) == 0) {
-        m.number = 2;
-        if (restIsBlank(key + 9) || numberAfter(key + 9, m.number)) m.what = repeatMark::end;
-    } else if (strncmp(key, "Repeat", 6) == 0) {
-        if (restIsBlank(key + 6)) m.what = repeatMark::start;
-    } else if (strncmp(key, "Ending", 6) == 0) {
-        if (numberAfter(key + 6, m.number)) m.what = repeatMark::ending;
+    // Repeat marks start "$*T", as no chord or style line does.
+    if (familyOf(line) != lineFamily::trv) return {};
+    const settingsLine s = readSettingsLine(line);
+    if (!s.ok()) return {};
+    switch (s.kind) {
+    case settingKind::repeatStart: return {repeatMark::start, 0};
+    case settingKind::repeatEnd: return {repeatMark::end, s.value};
+    case settingKind::ending: return {repeatMark::ending, s.value};
+    default: return {};
     }
-    return m;
 }
-
-bool startsWith(const char* s, const char* prefix) { return strncmp(s, prefix, strlen(prefix)) == 0; }
 
 } // namespace
 
@@ -244,27 +220,19 @@ void passLines::record(const char* cStr, bool played) {
 // later tempo line is scaled, not passed over).
 bool passLines::skipped(const char* cStr) {
     if (inHead && cStr[0] == '|') inHead = false;
-    if (cStr[0] != '$' || cStr[1] != '*' || !wins.any()) return false;
-    if (wins.module && startsWith(cStr, "$*TRV:Module=")) return true;
-    for (size_t i = 0; i < band().size() && i < wins.style.size(); ++i) {
-        const std::string key = std::string("$*") + band()[i].key + ":";
-        if (wins.style[i] && startsWith(cStr, key.c_str())) return true;
+    if (familyOf(cStr) < lineFamily::trv || !wins.any()) return false;
+    const settingsLine s = readSettingsLine(cStr);
+    switch (s.kind) {
+    case settingKind::module: return wins.module;
+    case settingKind::style: {
+        const size_t part = static_cast<size_t>(partOf(*s.part));
+        return part < wins.style.size() && wins.style[part];
     }
-    if (!inHead) return false;
-    if (wins.tempo && startsWith(cStr, "$*TRV:Tempo=")) return true;
-    // "$*CH<n>:<name>=", n a single digit as the reader takes it; there is no
-    // channel 0.
-    if (startsWith(cStr, "$*CH") && cStr[4] >= '1' && cStr[4] <= '9' && cStr[5] == ':') {
-        static constexpr struct {
-            const char* name;
-            channelValue bit;
-        } kNames[] = {{"PChg=", valueProgram}, {"Vol=", valueVolume}, {"Pan=", valuePan},
-                      {"Exp=", valueExpression}, {"Rev=", valueReverb}, {"Chr=", valueChorus}};
-        const uint8_t given = wins.channel[static_cast<size_t>(cStr[4] - '1')];
-        for (const auto& n : kNames)
-            if ((given & n.bit) && startsWith(cStr + 6, n.name)) return true;
+    case settingKind::tempo: return inHead && wins.tempo;
+    case settingKind::channel:
+        return inHead && (wins.channel[static_cast<size_t>(s.channel - 1)] & s.channelValue->bit) != 0;
+    default: return false;
     }
-    return false;
 }
 
 bool passLines::fromSection(char* cStr) {
@@ -369,15 +337,4 @@ bool passLines::nextAny(char* cStr) {
     }
     settle();
     return got;
-}
-
-int voicingLine(const char* line) {
-    constexpr char kKey[] = "$*TRV:Voicing=";
-    if (strncmp(line, kKey, sizeof kKey - 1) != 0) return -1;
-    std::string value(line + sizeof kKey - 1);
-    while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) value.pop_back();
-    for (char& c : value) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    if (value == "classic") return kVoicingClassic;
-    if (value == "player") return kVoicingPlayer;
-    return -2;
 }

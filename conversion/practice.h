@@ -14,18 +14,8 @@
 #include "conversion/band.h"
 #include "conversion/chord_text.h"
 #include "conversion/listener.h"
+#include "conversion/settings_line.h"
 #include "smf/track_writer.h"
-
-// The channel values a head line "$*CH<n>:<name>=" may set, as bits.
-enum channelValue : uint8_t {
-    valueProgram = 1,
-    valueVolume = 2,
-    valuePan = 4,
-    valueExpression = 8,
-    valueReverb = 16,
-    valueChorus = 32,
-    everyChannelValue = 63,
-};
 
 // Which of the record's values win over the chart's head line for the same
 // setting; a head line for any other setting applies as usual.
@@ -41,21 +31,16 @@ struct recordWins {
     bool any() const;
 };
 
-constexpr int kMaxTranspose = 11;  // semitones either way
-constexpr int kMaxCapo = 7;
-constexpr int kMaxTimes = 99;
-constexpr int kMaxCountIn = 4;
+// The practice settings' bounds, by the names the front ends use.
+constexpr int kMaxTranspose = kTransposeRange.most; // semitones either way
+constexpr int kMaxCapo = kCapoRange.most;
+constexpr int kMaxTimes = kTimesRange.most;
+constexpr int kMaxCountIn = kCountInRange.most;
 constexpr int kCountInChannel = 10; // General MIDI's percussion
 constexpr int kMostClickBeats = 4;   // a bar has 2 to 4 beats
 constexpr uint32_t kEveryBeat = (1u << kMostClickBeats) - 1;
-constexpr int kMinSwing = 50, kMaxSwing = 75;
-constexpr int kMinTempoPercent = 25, kMaxTempoPercent = 400;
-constexpr int kVoicingClassic = 0, kVoicingPlayer = 1;
-
-// What a "$*TRV:Voicing=" line says: kVoicingClassic or kVoicingPlayer for
-// "Classic" or "Player" (any case, the line's end aside), -2 for another
-// value, -1 for a line of another key.
-int voicingLine(const char* line);
+constexpr int kMinSwing = kSwingRange.least, kMaxSwing = kSwingRange.most;
+constexpr int kMinTempoPercent = kTempoPercentRange.least, kMaxTempoPercent = kTempoPercentRange.most;
 
 struct practiceSettings {
     recordWins wins;
@@ -66,8 +51,8 @@ struct practiceSettings {
     int times = 1;                      // the whole chart, 1..99 times
     int tempoStep = 0;                  // quarter notes a minute added each time through
     int tempoStepEvery = 1;             // ... once every so many times, 1..99
-    int tempoLimit = 0;                 // the speed trainer goes no further (20..240); 0: to 20 or 240
-    int tempoPercent = 0;               // every tempo of the chart, head and later lines, at this percent (25..400); 0: as written
+    int tempoLimit = 0;                 // the speed trainer goes no further (within kTempoRange); 0: to its ends
+    int tempoPercent = 0;               // every tempo of the chart, head and later lines, at this percent (within kTempoPercentRange); 0: as written
     int countIn = 0;                    // bars of clicks before the band, 0..4
     int countInVolume = 100;            // the clicks' channel volume
     uint32_t clickBeats = 0;            // the beats of every bar of the tune a click sounds on, bit 0 the first; 0: none
@@ -99,7 +84,7 @@ struct practiceSettings {
     // What the speed trainer adds to every tempo of time through time (from 0).
     int tempoShiftAt(int time) const { return time / (tempoStepEvery > 0 ? tempoStepEvery : 1) * tempoStep; }
     // tempo moved by shift, no further than the limit (a tempo already past
-    // it stays), within 20 to 240.
+    // it stays), within kTempoRange.
     int trainedTempo(int tempo, int shift) const;
 
     // The part sounds at all.
@@ -131,6 +116,25 @@ int transposedKey(int sharps, int semitones);
 // 120 * percent / 100, each rounded to the nearest tick.
 uint64_t swungTick(uint64_t t, int percent);
 
+// Where a track is in compound time (6/8, 9/8, 12/8), in the patterns'
+// ticks: swing leaves those eighths, already in threes, alone, and counts
+// the quarters of simple time from where each stretch of it starts. Without
+// compound time it is swungTick.
+class swingSpans {
+public:
+    // From tick at on, the bars are in compound time or not; ticks come in
+    // order.
+    void metreAt(uint64_t at, bool compound);
+    uint64_t swung(uint64_t t, int percent) const;
+
+private:
+    struct span {
+        uint64_t from;
+        bool compound;
+    };
+    std::vector<span> spans_; // from tick 0 in simple time until the first
+};
+
 // A track's feel: a filter in front of the writer, put there once the
 // track's lead-in is written and taken away after its end, that hands every
 // event on at its swung and humanised time. end is the latest tick it may
@@ -142,7 +146,9 @@ uint64_t swungTick(uint64_t t, int percent);
 // before them; everything else goes on at once.
 class feelFilter final : public eventSink {
 public:
-    feelFilter(eventSink& under, const practiceSettings& practice, int track, uint64_t leadIn, uint64_t end);
+    // spans: where the track is in compound time (nullptr: nowhere).
+    feelFilter(eventSink& under, const practiceSettings& practice, int track, uint64_t leadIn, uint64_t end,
+               const swingSpans* spans = nullptr);
     void event(const uint8_t* data) override;
     void tickUp(int16_t step) override;
     // The track's time as the patterns count it.
@@ -178,6 +184,7 @@ private:
     std::array<int, 128> shift{}; // each sounding key's note moved by
     std::array<note, 128> keys{};
     std::array<note, kTagString + 1> strings{};
+    const swingSpans* spans = nullptr;
 };
 
 class chartChecks;

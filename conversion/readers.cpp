@@ -1,11 +1,11 @@
-// readers.cpp -- the chord text's readers: the measure from the first line,
-// the settings lines, and the scanner that splits chord lines into chords.
+// readers.cpp -- the chord text's readers: the lines of the text, the checks
+// of its settings lines, the settings the passes take from them, and the
+// scanner that splits chord lines into chords.
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +18,7 @@
 #include "conversion/shown_text.h"
 #include "conversion/band.h"
 #include "conversion/practice.h"
+#include "conversion/settings_line.h"
 #include "conversion/trv_conv.h"
 #include "smf/module_setup.h"
 #include "smf/track_writer.h"
@@ -30,129 +31,14 @@ constexpr int kRestFloor = -30000;
 
 int16_t lowerBounded(int ticks) { return static_cast<int16_t>(std::max(ticks, kRestFloor)); }
 
-// "key" followed by optional blanks, an optional sign and digits: the number,
-// taken as the nearest end of the 16-bit range when beyond it. Returns the
-// position after the digits, or nullptr when the line does not match.
-const char* matchNumber(const char* str, const char* key, int& value) {
-    size_t n = strlen(key);
-    if (strncmp(str, key, n) != 0) return nullptr;
-    const char* p = str + n;
-    while (isspace(static_cast<unsigned char>(*p))) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    if (!isdigit(static_cast<unsigned char>(*p))) return nullptr;
-    long v = 0;
-    for (; isdigit(static_cast<unsigned char>(*p)); ++p) v = std::min(v * 10 + (*p - '0'), 100000L);
-    if (negative) v = -v;
-    value = static_cast<int>(std::clamp(v, long(INT16_MIN), long(INT16_MAX)));
-    return p;
-}
-
-bool isSettingsLine(const char* str) { return str[0] == '$' && str[1] == '*'; }
-
-// The metres the band plays, for the warnings: "2/4, 3/4, ... and 2/2".
-std::string metreList() {
-    std::string all;
-    for (size_t i = 0; i < kMetres.size(); ++i)
-        all += (i == 0 ? "" : i + 1 == kMetres.size() ? " and " : ", ") + std::to_string(kMetres[i].count) + "/" +
-               std::to_string(kMetres[i].unit);
-    return all;
-}
-
-// A beat line's value: a metre written "6/8", or a count of quarters ("3",
-// as 3/4). A count of 2, 3 or 4 over a unit the band has no such metre in
-// ("3/8") is read as that many quarters, as it always was. Returns false
-// when the line holds no number.
-struct beatValue {
-    int count = 0, unit = 4;
-    bool quarters() const { return count >= 2 && count <= 4; }
-    bool known() const { return knownMetre(count, unit) || quarters(); }
-    metre value() const {
-        return {static_cast<uint8_t>(count), static_cast<uint8_t>(knownMetre(count, unit) ? unit : 4)};
-    }
-};
-bool readBeatLine(const char* str, beatValue& b) {
-    const char* rest = matchNumber(str, "$*TRV:Beat=", b.count);
-    if (!rest) return false;
-    b.unit = 4;
-    if (*rest == '/' && isdigit(static_cast<unsigned char>(rest[1]))) {
-        int unit = 0;
-        if (!matchNumber(rest, "/", unit)) return false;
-        b.unit = unit;
-    }
-    return true;
-}
-
-// One style line as it must read, whole: "$*<part>:<label>\n".
-struct styleLine {
-    std::string text;
-    void (TrevantConvApp::*set)(int); // the part's style setter
-    int number;
-};
-
-// Every style line there is, in buckets by the length and a few characters
-// where lines differ (the part's initial, the label's end): each pass reads
-// every style line, which then costs a strlen and mostly one compare.
-constexpr size_t kStyleBuckets = 256;
-
-// Precondition: len >= 3; every style line holds "$*", ':' and '\n'.
-size_t styleBucket(const char* str, size_t len) {
-    const auto at = [str](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(str[i])); };
-    return (len * 131 + at(2) * 31 + at(len - 2) * 7 + at(len - 3)) % kStyleBuckets;
-}
-
-std::vector<std::vector<styleLine>> madeStyleLineBuckets() {
-    std::vector<std::vector<styleLine>> t(kStyleBuckets);
-    for (const bandMember& part : band())
-        for (size_t i = 0; i < part.styles.size(); ++i) {
-            styleLine s{std::string("$*") + part.key + ":" + part.styles[i].label + "\n", part.setStyle,
-                        static_cast<int>(i)};
-            t[styleBucket(s.text.data(), s.text.size())].push_back(std::move(s));
-        }
-    return t;
-}
-
-// Inline, with the making out of line: every style line of every pass asks
-// for the table, and then pays the test of its guard, no call.
-[[gnu::always_inline]] inline const std::vector<std::vector<styleLine>>& styleLineBuckets() {
-    static const std::vector<std::vector<styleLine>> table = madeStyleLineBuckets();
-    return table;
-}
-
-// Calls set(line) for every style line that str is, whole.
-template <typename Set>
-void forStyleLine(const char* str, Set set) {
-    const size_t len = strlen(str);
-    if (len < 4) return;
-    // Equal lines share a bucket, in the order of the parts and styles.
-    for (const styleLine& s : styleLineBuckets()[styleBucket(str, len)])
-        if (s.text.size() == len && memcmp(str, s.text.data(), len) == 0) set(s);
-}
-
-
-// "$*CH<n>:<name>=" writes one value byte of channel n, a channel of the band.
-struct channelKey {
-    const char* name;
-    uint8_t* (*field)(ChannelSetUpData&);
-};
-const channelKey kChannelKeys[] = {
-    {"PChg", [](ChannelSetUpData& c) { return &c.PChange[1]; }},
-    {"Vol", [](ChannelSetUpData& c) { return &c.Volume[2]; }},
-    {"Pan", [](ChannelSetUpData& c) { return &c.Pan[2]; }},
-    {"Exp", [](ChannelSetUpData& c) { return &c.Exp[2]; }},
-    {"Rev", [](ChannelSetUpData& c) { return &c.Rev[2]; }},
-    {"Chr", [](ChannelSetUpData& c) { return &c.Chorus[2]; }},
-};
-
-// The numbered keys of "$*TRV:" lines, the repeat marks' among them (the
-// walk's line source takes those; what reaches the reader is malformed).
-const char* const kTrvKeys[] = {"$*TRV:Module=", "$*TRV:Tempo=", "$*TRV:Beat=", "$*TRV:Key=", "$*TRV:RepeatEnd=",
-                                "$*TRV:Ending="};
-// The repeat marks that stand alone, without "=N".
-const char* const kTrvMarks[] = {"$*TRV:Repeat", "$*TRV:RepeatEnd"};
-
 // ---------------------------------------------------------------------------
 // Checks of settings lines, for the warnings.
+
+// The keys a misspelt "$*TRV:" line is likely meant for, and the repeat
+// marks that stand alone, without "=N".
+const char* const kTrvKeys[] = {"$*TRV:Module=", "$*TRV:Tempo=", "$*TRV:Beat=", "$*TRV:Key=", "$*TRV:RepeatEnd=",
+                                "$*TRV:Ending="};
+const char* const kTrvMarks[] = {"$*TRV:Repeat", "$*TRV:RepeatEnd"};
 
 std::string lowered(std::string_view s) {
     std::string out;
@@ -217,6 +103,7 @@ void checkStyleLine(const std::string& text, const bandMember& m, chartChecks& c
     checks.warn(strlen(m.key) + 4, msg);
 }
 
+// A line of no key: the key it is nearest to, if any.
 void checkUnknownKey(const std::string& text, chartChecks& checks) {
     std::vector<std::string> keys(std::begin(kTrvKeys), std::end(kTrvKeys));
     for (const bandMember& m : band()) {
@@ -236,18 +123,6 @@ void checkUnknownKey(const std::string& text, chartChecks& checks) {
                   ? bare
                   : text.substr(0, colon + 1);
     }
-    if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
-        // A repeat's count and an ending's number: digits outside 1 to 99.
-        const size_t digits = text.find_first_not_of(" \t", key.size());
-        const bool count = key == "$*TRV:RepeatEnd=" || key == "$*TRV:Ending=";
-        const bool number = digits != std::string::npos && isdigit(static_cast<unsigned char>(text[digits])) &&
-                            text.find_first_not_of("0123456789 \t", digits) == std::string::npos;
-        checks.warn(static_cast<int>(key.size()) + 1,
-                    count && number ? "the number in " + quotedText(text) + " is out of range, 1 to " +
-                                          std::to_string(kMaxTimes) + "; the line is ignored"
-                                    : "the value in " + quotedText(text) + " is not a number; the line is ignored");
-        return;
-    }
     // A key with '=' is one of the numbered keys; a bare one is first a mark.
     if (key.back() != '=') keys.insert(keys.begin(), std::begin(kTrvMarks), std::end(kTrvMarks));
     std::string msg = "unknown settings line " + quotedText(text) + "; it is ignored";
@@ -265,15 +140,53 @@ void checkUnknownKey(const std::string& text, chartChecks& checks) {
     checks.warn(1, msg);
 }
 
+std::string range(valueRange r) { return std::to_string(r.least) + " to " + std::to_string(r.most); }
+
+// The metres the band plays, for the warnings: "2/4, 3/4, ... and 2/2".
+std::string metreList() {
+    std::string all;
+    for (size_t i = 0; i < kMetres.size(); ++i)
+        all += (i == 0 ? "" : i + 1 == kMetres.size() ? " and " : ", ") + std::to_string(kMetres[i].count) + "/" +
+               std::to_string(kMetres[i].unit);
+    return all;
+}
+
 } // namespace
 
 void checkSettingsLine(const char* str, chartChecks& checks, int line) {
-    if (str[1] != '*' && !isdigit(static_cast<unsigned char>(str[1]))) return; // a comment
-    // A metre line: "$" and a number over a number.
-    int beats = 0, unit = 0;
-    if (str[0] == '$' && isdigit(static_cast<unsigned char>(str[1])) && sscanf(str, "$%d/%d", &beats, &unit) == 2) {
-        const bool known = knownMetre(beats, unit);
-        const std::string written = std::to_string(beats) + "/" + std::to_string(unit);
+    const settingsLine s = readSettingsLine(str);
+    // Most lines that come are right, and cost what reading them costs: the
+    // line is copied only to be quoted.
+    const auto lineText = [str] {
+        std::string text(str);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        return text;
+    };
+    switch (s.fault) {
+    case settingFault::notANumber:
+        checks.warn(s.column, "the value in " + quotedText(lineText()) + " is not a number; the line is ignored");
+        return;
+    case settingFault::outOfRange:
+        checks.warn(s.column, "the number in " + quotedText(lineText()) + " is out of range, " + range(kTimesRange) +
+                                  "; the line is ignored");
+        return;
+    case settingFault::notEnded:
+        checks.warn(s.column, "a style line must end with a newline right after the style's name; " +
+                                  quotedText(lineText()) + " is ignored");
+        return;
+    case settingFault::notAStyle: checkStyleLine(lineText(), *s.part, checks); return;
+    default: break;
+    }
+    const auto headOnly = [&checks, &lineText](const char* what) {
+        if (checks.inHead()) return false;
+        checks.warn(1, std::string(what) + " count only at the head of the chart, before the first bar line; " +
+                           quotedText(lineText()) + " is ignored");
+        return true;
+    };
+    switch (s.kind) {
+    case settingKind::metre: {
+        const bool known = knownMetre(s.value, s.unit);
+        const std::string written = std::to_string(s.value) + "/" + std::to_string(s.unit);
         if (line == 1 && !known)
             checks.warn(1, "metre " + written + " is not one the band plays (" + metreList() +
                                "); the line is a comment and the tune is played in 4/4");
@@ -284,119 +197,57 @@ void checkSettingsLine(const char* str, chartChecks& checks, int line) {
                                       : "; the band plays " + metreList()));
         return;
     }
-    if (!isSettingsLine(str)) return;
-    // No style line comes here: the parts' readers took those, and a "$*T"
-    // line is no style line to them. Most lines that come are right, and
-    // cost what reading them costs: the line is copied only to be quoted.
-    const auto lineText = [str] {
-        std::string text(str);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        return text;
-    };
-    int v = 0;
-    // Tempo and beat lines, the usual ones, need one key each tried: the
-    // letter after "$*TRV:" (0 for another line) tells which.
-    const char trvKey = str[2] == 'T' && str[3] == 'R' && str[4] == 'V' && str[5] == ':' ? str[6] : 0;
-    if (trvKey == 'T' && matchNumber(str, "$*TRV:Tempo=", v)) {
-        const int column = static_cast<int>(strlen("$*TRV:Tempo=")) + 1;
-        if (v < 20 || v > 240)
-            checks.warn(column, "tempo " + std::to_string(v) + " is outside 20 to 240; played at " +
-                                    std::to_string(std::clamp(v, 20, 240)));
+    case settingKind::tempo:
+        if (!kTempoRange.holds(s.value))
+            checks.warn(s.column, "tempo " + std::to_string(s.value) + " is outside " + range(kTempoRange) +
+                                      "; played at " + std::to_string(kTempoRange.nearest(s.value)));
         return;
-    }
-    if (beatValue b; trvKey == 'B' && readBeatLine(str, b)) {
-        if (!b.known())
-            checks.warn(static_cast<int>(strlen("$*TRV:Beat=")) + 1,
-                        "beat " + std::to_string(b.count) + (b.unit != 4 ? "/" + std::to_string(b.unit) : "") +
-                            " is not a metre the band plays (2, 3 or 4 quarters, or " + metreList() +
-                            "); the line is ignored and the bars stay " + checks.metreName());
+    case settingKind::beat:
+        if (!metreOfBeat(s))
+            checks.warn(s.column, "beat " + std::to_string(s.value) + (s.unit != 4 ? "/" + std::to_string(s.unit) : "") +
+                                      " is not a metre the band plays (2, 3 or 4 quarters, or " +
+                                      metreList() + "); the line is ignored and the bars stay " + checks.metreName());
         return;
-    }
-    if (matchNumber(str, "$*TRV:Module=", v)) return;
-    const auto headOnly = [&checks, &lineText]() {
-        if (checks.inHead()) return false;
-        checks.warn(1, "key and channel lines count only at the head of the chart, before the first bar line; " +
-                           quotedText(lineText()) + " is ignored");
-        return true;
-    };
-    if (const int voicing = trvKey == 'V' ? voicingLine(str) : -1; voicing != -1) {
+    case settingKind::module:
+        checks.warn(1, "a module line changes nothing in the file: the module is chosen with --module or in the "
+                       "window");
+        return;
+    case settingKind::voicing:
         if (!checks.inHead())
             checks.warn(1, "a voicing line counts only at the head of the chart, before the first bar line; " +
                                quotedText(lineText()) + " is ignored");
-        else if (voicing < 0)
-            checks.warn(static_cast<int>(strlen("$*TRV:Voicing=")) + 1,
-                        "a voicing line reads '$*TRV:Voicing=Classic' or '$*TRV:Voicing=Player'; " +
-                            quotedText(lineText()) + " is ignored");
+        else if (!s.ok())
+            checks.warn(s.column, "a voicing line reads '$*TRV:Voicing=Classic' or '$*TRV:Voicing=Player'; " +
+                                      quotedText(lineText()) + " is ignored");
         return;
-    }
-    if (const int notation = trvKey == 'N' ? notationLine(str) : -1; notation != -1) {
+    case settingKind::notation:
         if (!checks.inHead())
             checks.warn(1, "a notation line counts only at the head of the chart, before the first bar line; " +
                                quotedText(lineText()) + " is ignored");
-        else if (notation < 0)
-            checks.warn(static_cast<int>(strlen("$*TRV:Notation=")) + 1,
-                        "a notation line reads '$*TRV:Notation=LeadSheet' or '$*TRV:Notation=Classic'; " +
-                            quotedText(lineText()) + " is ignored");
+        else if (!s.ok())
+            checks.warn(s.column, "a notation line reads '$*TRV:Notation=LeadSheet' or '$*TRV:Notation=Classic'; " +
+                                      quotedText(lineText()) + " is ignored");
         return;
-    }
-    int mi = 0;
-    if (const char* rest = matchNumber(str, "$*TRV:Key=", v)) {
-        if (headOnly()) return;
-        const int column = static_cast<int>(strlen("$*TRV:Key=")) + 1;
-        if (*rest != ':' || !matchNumber(rest, ":", mi))
-            checks.warn(column, "a key line reads '$*TRV:Key=SHARPS:MINOR', as '$*TRV:Key=-1:0'; " +
-                                    quotedText(lineText()) + " is ignored");
-        else if (v < -7 || v > 7 || (mi != 0 && mi != 1))
-            checks.warn(column, "key " + std::to_string(v) + ":" + std::to_string(mi) +
-                                    " is outside -7 to 7 sharps and 0 (major) or 1 (minor); the line is ignored");
+    case settingKind::key:
+        if (headOnly("key and channel lines")) return;
+        if (!s.ok())
+            checks.warn(s.column, "a key line reads '$*TRV:Key=SHARPS:MINOR', as '$*TRV:Key=-1:0'; " +
+                                      quotedText(lineText()) + " is ignored");
+        else if (!kKeyRange.holds(s.value) || (s.minor != 0 && s.minor != 1))
+            checks.warn(s.column, "key " + std::to_string(s.value) + ":" + std::to_string(s.minor) + " is outside " +
+                                      range(kKeyRange) + " sharps and 0 (major) or 1 (minor); the line is ignored");
         return;
-    }
-    for (const bandMember& m : band()) {
-        if (strncmp(str, "$*CH", 4) != 0) break;
-        // A key is built only for the channel the line names.
-        char number[8];
-        const size_t digits = size_t(std::to_chars(number, number + sizeof number, m.channel).ptr - number);
-        if (strncmp(str + 4, number, digits) != 0 || str[4 + digits] != ':') continue;
-        const char* name = str + 5 + digits;
-        for (const channelKey& k : kChannelKeys) {
-            const size_t n = strlen(k.name);
-            if (strncmp(name, k.name, n) != 0 || name[n] != '=') continue;
-            char key[24];
-            snprintf(key, sizeof key, "$*CH%d:%s=", m.channel, k.name);
-            if (!matchNumber(str, key, v)) continue;
-            if (headOnly()) return;
-            if (v < 0 || v > 127)
-                checks.warn(static_cast<int>(strlen(key)) + 1,
-                            std::string(k.name) + " " + std::to_string(v) + " is outside 0 to 127; " +
-                                (v < 0 ? "0" : "127") + " is sent");
-            return;
-        }
-    }
-    const std::string text = lineText();
-    for (const bandMember& m : band()) {
-        const std::string key = std::string("$*") + m.key + ":";
-        if (text.compare(0, key.size(), key) != 0) continue;
-        if (text + "\n" != str) {
-            bool whole = false;
-            forStyleLine((text + "\n").c_str(), [&whole](const styleLine&) { whole = true; });
-            if (whole) {
-                checks.warn(1, "a style line must end with a newline right after the style's name; " +
-                                   quotedText(text) + " is ignored");
-                return;
-            }
-        }
-        checkStyleLine(text, m, checks);
+    case settingKind::channel:
+        if (headOnly("key and channel lines")) return;
+        if (!kDataRange.holds(s.value))
+            checks.warn(s.column, std::string(s.channelValue->name) + " " + std::to_string(s.value) + " is outside " +
+                                      range(kDataRange) + "; " + std::to_string(kDataRange.nearest(s.value)) +
+                                      " is sent");
         return;
+    case settingKind::unknown: checkUnknownKey(lineText(), checks); return;
+    default: return; // a comment, a style, a repeat mark: nothing to tell
     }
-    checkUnknownKey(text, checks);
 }
-
-namespace {
-
-// Only "$*TRV:" lines hold numbered keys; style lines name a part there.
-bool isTrvLine(const char* str) { return str[2] == 'T'; }
-
-} // namespace
 
 bool chordLines::fill() {
     pos = 0;
@@ -500,102 +351,56 @@ int TrevantConvApp::styleOf(int inst) {
     return m ? (this->*m->getStyle)() : -1;
 }
 
+
 int TrevantConvApp::getBeat(FILE* text) {
     char first[kLineChars + 1];
     if (!chordLines(text).next(first)) first[0] = 0;
     rewind(text);
-    // "$3/4" and the other simple metres as the start of the line; a compound
-    // metre or cut time only when its number ends there.
-    metre m{};
-    for (const metre& known : kMetres) {
-        const std::string head = "$" + std::to_string(known.count) + "/" + std::to_string(known.unit);
-        if (strncmp(first, head.c_str(), head.size()) != 0) continue;
-        if (known.unit != 4 && isdigit(static_cast<unsigned char>(first[head.size()]))) continue;
-        m = known;
-        break;
-    }
-    setMetre(m);
+    setMetre(metreOfFirstLine(readSettingsLine(first)));
     return fullMeasureTicks;
 }
 
-void TrevantConvApp::scrRead(char* str) {
-    if (!isSettingsLine(str)) return;
-    if (!isTrvLine(str)) {
-        // A style line sets that part's style number.
-        forStyleLine(str, [this](const styleLine& s) { (this->*s.set)(s.number); });
-        return;
-    }
-    // Every pass reads every settings line: the letter after the prefix
-    // names the one key the line can hold.
-    if (strncmp(str, "$*TRV:", 6) != 0) return;
-    int v;
-    switch (str[6]) {
-    case 'M':
-        if (matchNumber(str, "$*TRV:Module=", v)) setModule(v);
+void TrevantConvApp::passSetting(const settingsLine& s) {
+    if (!s.ok()) return;
+    switch (s.kind) {
+    case settingKind::style: (this->*s.part->setStyle)(s.style); break;
+    case settingKind::tempo: setTempo(kTempoRange.nearest(s.value)); break;
+    case settingKind::module: setModule(s.value); break;
+    case settingKind::beat:
+        if (const std::optional<metre> m = metreOfBeat(s)) setMetre(*m);
         break;
-    case 'T':
-        if (matchNumber(str, "$*TRV:Tempo=", v)) setTempo(v);
-        break;
-    case 'B':
-        if (beatValue b; readBeatLine(str, b) && b.known()) setMetre(b.value());
-        break;
+    default: break;
     }
 }
 
-bool TrevantConvApp::scrReadKnown(char* str) {
-    if (!isSettingsLine(str) || isTrvLine(str)) {
-        scrRead(str);
-        return true;
+void TrevantConvApp::headSetting(const settingsLine& s) {
+    if (!s.ok()) return;
+    if (s.kind == settingKind::key && kKeyRange.holds(s.value) && (s.minor == 0 || s.minor == 1)) {
+        keySig0 = static_cast<int8_t>(s.value);
+        keySig1 = static_cast<int8_t>(s.minor);
+    } else if (s.kind == settingKind::channel) {
+        *s.channelValue->field(SMsetUp.Setter[s.channel - 1]) = static_cast<uint8_t>(kDataRange.nearest(s.value));
     }
-    bool found = false;
-    forStyleLine(str, [this, &found](const styleLine& s) {
-        (this->*s.set)(s.number);
-        found = true;
-    });
-    return found;
 }
-
-bool tempoLineValue(const char* str, int& tempo) { return matchNumber(str, "$*TRV:Tempo=", tempo) != nullptr; }
 
 void TrevantConvApp::metaRead(char* str) {
-    if (!isSettingsLine(str) || !isTrvLine(str)) return;
-    int v;
-    if (matchNumber(str, "$*TRV:Tempo=", v)) {
-        setTempo(lineTempo(std::clamp(v, 20, 240)));
+    // The conductor takes only "$*TRV:" lines: the others cost it no reading.
+    if (familyOf(str) != lineFamily::trv) return;
+    const settingsLine s = readSettingsLine(str);
+    if (!s.ok()) return;
+    if (s.kind == settingKind::tempo) {
+        setTempo(lineTempo(kTempoRange.nearest(s.value)));
         // The speed trainer's step for this time through.
         if (tempoShift != 0) setTempo(practice.trainedTempo(getTempo(), tempoShift));
         writer->tempo(getTempo(), barMetre.beatTicks());
-    }
-    if (beatValue b; readBeatLine(str, b) && b.known()) {
+    } else if (const std::optional<metre> m = s.kind == settingKind::beat ? metreOfBeat(s) : std::nullopt) {
         const int16_t beatBefore = barMetre.beatTicks();
-        setMetre(b.value());
+        setMetre(*m);
         writer->timeSignature(barMetre);
         // The tempo counts the beat: a dotted quarter in compound time, a
         // half note in 2/2.
         if (barMetre.beatTicks() != beatBefore) writer->tempo(getTempo(), barMetre.beatTicks());
     }
-}
-
-void TrevantConvApp::setUpRead(char* str) {
-    if (!isSettingsLine(str)) return;
-    int sf, mi;
-    if (const char* rest = matchNumber(str, "$*TRV:Key=", sf)) {
-        if (*rest == ':' && matchNumber(rest, ":", mi) && sf >= -7 && sf <= 7 && (mi == 0 || mi == 1)) {
-            keySig0 = static_cast<int8_t>(sf);
-            keySig1 = static_cast<int8_t>(mi);
-        }
-    }
-    // Every channel key starts so; the head's other lines need no key built.
-    if (strncmp(str, "$*CH", 4) != 0) return;
-    for (const channelKey& k : kChannelKeys)
-        for (const bandMember& m : band()) {
-            const int channel = m.channel;
-            if (str[4] != '0' + channel) continue;
-            char key[24];
-            snprintf(key, sizeof key, "$*CH%d:%s=", channel, k.name);
-            int v;
-            if (matchNumber(str, key, v)) *k.field(SMsetUp.Setter[channel - 1]) = uint8_t(std::clamp(v, 0, 127));
-        }
 }
 
 // ---------------------------------------------------------------------------

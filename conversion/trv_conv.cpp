@@ -56,7 +56,7 @@ struct passStart {
     }
 };
 
-uint8_t dataByte(uint8_t v) { return std::min<uint8_t>(v, 127); }
+uint8_t dataByte(uint8_t v) { return static_cast<uint8_t>(kDataRange.nearest(v)); }
 
 // The record's channel values, as data bytes, into the set-up table.
 void takeChannels(NormalSetUpData& setUp, const trvScript& scr) {
@@ -206,13 +206,14 @@ int TrevantConvApp::readHead(chordLines& text, char* cStr) {
     int voicing = practice.voicingDefault;
     int first = initialScript().tempo; // the tempo the chart starts at, its head's last tempo line
     while (head.next(cStr) && cStr[0] != '|') {
-        if (int v; tempoLineValue(cStr, v)) {
-            first = std::clamp(v, 20, 240);
+        const settingsLine s = readSettingsLine(cStr);
+        if (s.kind == settingKind::tempo && s.ok()) {
+            first = kTempoRange.nearest(s.value);
             if (practice.wins.tempo) continue;
         }
-        scrRead(cStr);
-        setUpRead(cStr);
-        if (const int v = voicingLine(cStr); v >= 0) voicing = v;
+        passSetting(s);
+        headSetting(s);
+        if (s.kind == settingKind::voicing && s.ok()) voicing = s.value;
     }
     tempoRatio = {1, 1};
     if (practice.tempoPercent > 0) {
@@ -288,7 +289,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         SMsetUp.Setter[uprightBass().channel - 1].PChange[1] = static_cast<uint8_t>(practice.bassProgram & 0x7F);
     if (practice.clicks())
         SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
-            static_cast<uint8_t>(std::clamp(practice.countIn > 0 ? practice.countInVolume : practice.clickVolume, 0, 127));
+            static_cast<uint8_t>(kDataRange.nearest(practice.countIn > 0 ? practice.countInVolume : practice.clickVolume));
     w.conductorHead(barMetre, getTempo(), keySig0, keySig1, SMsetUp);
     // Every track starts after a lead-in bar; a count-in of more than one bar
     // adds its bars to it.
@@ -299,12 +300,18 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     };
     leadInBar();
     const bool feel = practice.changesFeel();
-    // The feel of the track being written, in front of the writer.
+    // The feel of the track being written, in front of the writer. The
+    // conductor's pass finds where compound time starts and stops, before
+    // it writes anything there, for its own swing and the band's.
     std::optional<feelFilter> felt;
+    swingSpans compoundTime;
     auto feelBegin = [&](int track, uint64_t end) {
         if (!feel) return;
-        felt.emplace(w, practice, track, static_cast<uint64_t>(leadIn), end);
+        felt.emplace(w, practice, track, static_cast<uint64_t>(leadIn), end, &compoundTime);
         useSink(&*felt);
+    };
+    auto metreHere = [&] {
+        if (felt) compoundTime.metreAt(felt->now(), barMetre.compound());
     };
     // Ends the track, through the feel, which then goes; the track's end in
     // the patterns' time.
@@ -315,6 +322,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         useSink(&w);
         return end;
     };
+    if (barMetre.compound()) compoundTime.metreAt(0, true);
     feelBegin(0, UINT64_MAX);
     // The conductor's time as the patterns count it, and the listener's
     // place in the repeated sections; where each bar of the tune ends, for
@@ -332,6 +340,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             if (!(here == sectionTold)) listener->section(sectionTold = here);
         }
         metaRead(cStr);
+        metreHere();
         const auto rest = [&](int, char*, int ticks) {
             conductorNow += static_cast<uint32_t>(ticks);
             memoUnderstandRest(SINGER, ticks);
@@ -350,6 +359,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         start.restore(*this, cRead);
         tempoShift = practice.tempoShiftAt(time);
         if (tempoShift != 0) setTempo(practice.trainedTempo(start.tempo, tempoShift));
+        metreHere();
         if (barMetre != measure) w.timeSignature(barMetre);
         // A tempo counts the beats of its metre: a new beat is a new tempo.
         if (getTempo() != tempo || barMetre.beatTicks() != measure.beatTicks())
@@ -360,7 +370,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     cRead.checks = nullptr;
     // The band's tracks end where the conductor's does, however they are swung.
     const uint64_t conductorEnd = endTrack();
-    const uint64_t bandEnd = feel ? swungTick(conductorEnd, practice.swing) : UINT64_MAX;
+    const uint64_t bandEnd = feel ? compoundTime.swung(conductorEnd, practice.swing) : UINT64_MAX;
     tempoShift = 0;
 
     // A track for each part of the band, in the table's order.
@@ -391,8 +401,13 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         auto partLine = [&, checking](const passLines& lines, bool firstTime) {
             heard.lines = &lines;
             if (cStr[0] == '$') {
-                if (!checking || !firstTime || !lines.firstReading()) scrRead(cStr);
-                else if (!scrReadKnown(cStr)) checks->partSettingsLine(lines.lineNumber(), cStr);
+                const settingsLine s = readSettingsLine(cStr);
+                passSetting(s);
+                // The conductor checked the metre and "$*TRV:" lines; the
+                // others but a style line rightly written are checked here.
+                if (checking && firstTime && lines.firstReading() && familyOf(cStr) == lineFamily::other &&
+                    !(s.kind == settingKind::style && s.ok()))
+                    checks->partSettingsLine(lines.lineNumber(), cStr);
             }
             chordsOfLine(cRead, cStr, play);
         };
@@ -444,7 +459,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         // bars are as long as theirs.
         auto bassLine = [&](const passLines& lines, bool) {
             heard.lines = &lines;
-            if (cStr[0] == '$') scrRead(cStr);
+            if (cStr[0] == '$') passSetting(readSettingsLine(cStr));
             chordsOfLine(cRead, cStr, bassChord);
         };
         eachLine(nullptr, bassLine, [&](int) { start.restore(*this, cRead); });
@@ -488,7 +503,8 @@ bool readNotation(TrevantConvApp& app, const conversionExtras& extras, textSnaps
         chordLines lines(text.stream());
         char cStr[kLineChars + 1];
         while (lines.next(cStr) && cStr[0] != '|')
-            if (const int n = notationLine(cStr); n >= 0) notation = n;
+            if (const settingsLine s = readSettingsLine(cStr); s.kind == settingKind::notation && s.ok())
+                notation = s.value;
         rewind(text.stream());
     }
     if (notation < 0) notation = extras.practice.notationDefault;
@@ -651,7 +667,7 @@ int headByScript(trvScript* scr, const conversionExtras& extras) {
     lines.rewind();
     app.readHead(lines, cStr);
     scr->module = static_cast<int16_t>(app.getModule());
-    scr->tempo = static_cast<int16_t>(std::clamp(app.getTempo(), 20, 240));
+    scr->tempo = static_cast<int16_t>(kTempoRange.nearest(app.getTempo()));
     for (const bandMember& m : band()) scr->*m.style = static_cast<int16_t>((app.*m.getStyle)());
     scr->leadSheet = app.leadSheet;
     for (int i = 0; i < 16; ++i) {

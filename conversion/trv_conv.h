@@ -14,6 +14,7 @@
 #include "conversion/lead_sheet.h"
 #include "conversion/listener.h"
 #include "conversion/practice.h"
+#include "conversion/settings_line.h"
 #include "conversion/text_snapshot.h"
 #include "conversion/settings_record.h"
 #include "fretboard/instrument_part.h"
@@ -181,13 +182,13 @@ public:
     // Readers of the chord text. getBeat: the measure from the first line;
     // leaves text at its start.
     int getBeat(FILE* text);
-    void scrRead(char* str);
-    // As scrRead, and false for a "$*" line of the parts' settings that is no
-    // style line (a channel line, a misspelt one), which the checks look at.
-    bool scrReadKnown(char* str);
+    // What every pass takes from a settings line: a style, the tempo (within
+    // its range), the module, the metre.
+    void passSetting(const settingsLine& line);
+    // The conductor's: tempo and metre changes, written.
     void metaRead(char* str);
     // The key and channel lines: applied by the pre-scan, to the file that holds them.
-    void setUpRead(char* str);
+    void headSetting(const settingsLine& line);
     // The head lines, up to the first bar line, into the settings and the
     // set-up table; the lines for settings the record wins are passed over.
     int readHead(chordLines& text, char* cStr);
@@ -236,9 +237,6 @@ private:
     int16_t  BassArr = 0;
     int16_t  metaTempo;
 };
-
-// A tempo line's value, into tempo: false for a line of another key.
-bool tempoLineValue(const char* str, int& tempo);
 
 // Entry points. convertByScript: apply the record, open the output, walk,
 // commit. The output is replaced whole or not at all (fileReplace); the

@@ -55,7 +55,13 @@ constexpr HelpTopic kWindowTopics[] = {
      "arrow keys select bars: with Loop\r\n"
      "ticked they are played again and again.\r\n"
      "A setting changed while playing is\r\n"
-     "heard from the next bar on."},
+     "heard from the next bar on.\r\n"
+     "Tempo %: every tempo at a percent,\r\n"
+     "25 to 400. Count-in: 0 to 4 bars.\r\n"
+     "Click: a click on every beat.\r\n"
+     "Lead sheet: the chart is read as a\r\n"
+     "lead sheet (G/F#, ||, |: :|, N.C.);\r\n"
+     "it shows what the chart says."},
     {"SMF Name",
      "Name of Standard MIDI file.\r\n"
      "Please set the file name by\r\n"
@@ -63,7 +69,9 @@ constexpr HelpTopic kWindowTopics[] = {
     {"TEMPO",
      "It is the tempo setter: type the number\r\n"
      "or move the scroll bar.\r\n"
-     "How many quarter notes in one minute.\r\n"
+     "How many beats in one minute: quarter\r\n"
+     "notes, or dotted quarters in 6/8, 9/8\r\n"
+     "and 12/8, or half notes in 2/2.\r\n"
      "You can set the value from 20 to 240."},
     {"Module Type",
      "It is sound module setter list box.\r\n"

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@
 #include "cli/settings_file.h"
 #include "conversion/band.h"
 #include "conversion/file_replace.h"
+#include "conversion/lead_sheet.h"
 #include "conversion/text_snapshot.h"
 #include "conversion/tones.h"
 #include "conversion/trv_conv.h"
@@ -58,8 +60,8 @@ static_assert(columnFirstId(kStringBand - 1) + kColumnIds <= ID_CH2 &&
 constexpr uint8_t (trvScript::*kMixerFields[5])[16] = {&trvScript::Vol, &trvScript::Pan, &trvScript::Exp,
                                                        &trvScript::Rev, &trvScript::Chr};
 
-constexpr int kMixerMax = 127;
-constexpr int kTempoMin = 20, kTempoMax = 240;
+constexpr int kMixerMax = kDataRange.most;
+constexpr int kTempoMin = kTempoRange.least, kTempoMax = kTempoRange.most;
 
 constexpr unsigned kFileError = MB_OK | MB_ICONEXCLAMATION;
 
@@ -201,6 +203,10 @@ constexpr TResponse<TMyWindow> kResponses[] = {
     {MsgKind::Child,   ID_CHART,      &TMyWindow::HandleChartMsg},
     {MsgKind::Child,   ID_LOOP,       &TMyWindow::HandleLoopMsg},
     {MsgKind::Child,   ID_PLAY_BUTTON, &TMyWindow::HandlePlayButtonMsg},
+    {MsgKind::Child,   ID_PERCENT,    &TMyWindow::HandlePercentMsg},
+    {MsgKind::Child,   ID_COUNTIN,    &TMyWindow::HandleCountInMsg},
+    {MsgKind::Child,   ID_CLICK,      &TMyWindow::HandleClickMsg},
+    {MsgKind::Child,   ID_LEADSHEET,  &TMyWindow::HandleLeadSheetMsg},
     {MsgKind::Child,   ID_STOP_BUTTON, &TMyWindow::HandleStopButtonMsg},
 };
 // clang-format on
@@ -212,7 +218,8 @@ constexpr std::chrono::milliseconds kSettling{400};
 
 // The chart view: below the grid and the line of the bar playing, as wide
 // as the grid, with a row for each line of the chart.
-constexpr int kChartY = kRowY[6] + 56;
+constexpr int kTransportY = kRowY[6] + 54; // the row of the practice controls at hand
+constexpr int kChartY = kTransportY + 26;
 constexpr int kChartH = 120;
 constexpr int kBarsPerRow = 8;
 
@@ -301,6 +308,8 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     StaticRev = add<TStatic>(ID_Rev, "Reverb", 20, kRowY[5], 90, 20);
     StaticChr = add<TStatic>(ID_Chr, "Chorus", 20, kRowY[6], 90, 20);
     StaticPlaying = add<TStatic>(ID_PLAYING, "", 20, kRowY[6] + 30, 320, 20, SS_NOPREFIX);
+    StaticPercentL = add<TStatic>(ID_PERCENT_L, "Tempo %", 20, kTransportY + 2, 60, 20);
+    StaticCountInL = add<TStatic>(ID_COUNTIN_L, "Count-in", 140, kTransportY + 2, 60, 20);
 
     for (size_t k = 0; k < Columns.size(); ++k) {
         TColumn&  c = Columns[k];
@@ -317,6 +326,10 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     ButtonPlay = add<TButton>(ID_PLAY_BUTTON, "Play", 345, kRowY[6] + 28, 50, 22);
     ButtonStop = add<TButton>(ID_STOP_BUTTON, "Stop", 400, kRowY[6] + 28, 50, 22);
     CheckLoop = add<TCheckBox>(ID_LOOP, "Loop(&L)", 470, kRowY[6] + 30, 90, 20);
+    EditPercent = add<TEdit>(ID_PERCENT, "100", 85, kTransportY, 40, 20, WS_BORDER | WS_TABSTOP, 3);
+    EditCountIn = add<TEdit>(ID_COUNTIN, "0", 205, kTransportY, 24, 20, WS_BORDER | WS_TABSTOP, 1);
+    CheckClick = add<TCheckBox>(ID_CLICK, "Click(&K)", 250, kTransportY, 90, 20);
+    CheckLeadSheet = add<TCheckBox>(ID_LEADSHEET, "Lead sheet(&E)", 345, kTransportY, 120, 20);
     ChartView = add<TChartView>(ID_CHART, 20, kChartY, Attr.W - 40, kChartH);
     // The first four columns under their own names.
     StaticCh2 = Columns[0].header, StaticCh3 = Columns[1].header;
@@ -392,6 +405,7 @@ void TMyWindow::SetupWindow() {
     }
     own_ = testScr;
     showSettings();
+    showPractice();
     if (!defaults.warnings.empty()) MessageBox(defaults.warnings.c_str(), "SETTINGS", MB_OK | MB_ICONINFORMATION);
 
     // A chord text named at the start is chosen as Choose Text chooses one;
@@ -534,7 +548,10 @@ void TMyWindow::fillTones() {
 }
 
 void TMyWindow::takeChartHead() {
-    if (!everyValueWins(Practice.wins)) Practice.wins = {};
+    if (!everyValueWins(Practice.wins)) {
+        Practice.wins = {};
+        Practice.notation = -1;
+    }
     trvScript head = own_;
     head.textName = TextName;
     conversionExtras extras;
@@ -547,6 +564,7 @@ void TMyWindow::takeChartHead() {
     head.smfName = testScr.smfName;
     testScr = head;
     showSettings();
+    CheckLeadSheet->SetCheck(head.leadSheet);
 }
 
 void TMyWindow::showChart(bool keepSelection) {
@@ -812,7 +830,57 @@ void TMyWindow::CMStop(TMessage&) { Stop(); }
 
 void TMyWindow::CMPractice(TMessage&) {
     TPracticeDialog dialog(this, Practice);
-    if (GetApplication()->ExecDialog(dialog) == IDOK) settingsChanged();
+    if (GetApplication()->ExecDialog(dialog) != IDOK) return;
+    showPractice();
+    settingsChanged();
+}
+
+namespace {
+
+// A whole number of text from low to high, or nothing.
+std::optional<int> wholeNumber(const std::string& text, int low, int high) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < low || v > high) return {};
+    return v;
+}
+
+} // namespace
+
+void TMyWindow::HandlePercentMsg(TMessage& msg) {
+    if (msg.code != EN_CHANGE) return;
+    // 100 is the chart's tempos as written; "2" on the way to "200" changes nothing.
+    const std::optional<int> percent = wholeNumber(EditPercent->GetText(), kMinTempoPercent, kMaxTempoPercent);
+    if (!percent) return;
+    Practice.tempoPercent = *percent == 100 ? 0 : *percent;
+    settingsChanged();
+}
+
+void TMyWindow::HandleCountInMsg(TMessage& msg) {
+    if (msg.code != EN_CHANGE) return;
+    const std::optional<int> bars = wholeNumber(EditCountIn->GetText(), 0, kMaxCountIn);
+    if (!bars) return;
+    Practice.countIn = *bars;
+    settingsChanged();
+}
+
+void TMyWindow::HandleClickMsg(TMessage& msg) {
+    if (msg.code != BN_CLICKED) return;
+    Practice.clickBeats = CheckClick->GetCheck() ? kEveryBeat : 0;
+    settingsChanged();
+}
+
+void TMyWindow::HandleLeadSheetMsg(TMessage& msg) {
+    if (msg.code != BN_CLICKED) return;
+    Practice.notation = CheckLeadSheet->GetCheck() ? kNotationLeadSheet : kNotationClassic;
+    showChart(true);
+    settingsChanged();
+}
+
+void TMyWindow::showPractice() {
+    EditPercent->SetText(std::to_string(Practice.tempoPercent > 0 ? Practice.tempoPercent : 100));
+    EditCountIn->SetText(std::to_string(Practice.countIn));
+    CheckClick->SetCheck(Practice.clickBeats != 0);
 }
 
 void TMyWindow::HandlePlayButtonMsg(TMessage& msg) {

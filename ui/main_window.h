@@ -43,6 +43,8 @@ enum : int {
     ID_CH2 = 172, ID_CH3, ID_CH4, ID_CH5,
     ID_Sty = 180, ID_Pc, ID_Vol, ID_Pan, ID_Exp, ID_Rev, ID_Chr,
     ID_PLAYING = 190, ID_LOOP = 191, ID_CHART = 192, ID_PLAY_BUTTON = 193, ID_STOP_BUTTON = 194,
+    ID_PERCENT_L = 195, ID_PERCENT = 196, ID_COUNTIN_L = 197, ID_COUNTIN = 198, ID_CLICK = 199,
+    ID_LEADSHEET = 200,
 };
 
 // The window in which the user sets every value of one conversion. testScr
@@ -143,6 +145,21 @@ public:
     TButton *ButtonPlay, *ButtonStop;
     void     HandlePlayButtonMsg(TMessage& msg);
     void     HandleStopButtonMsg(TMessage& msg);
+    // At hand for practice, as in the Practice dialog: every tempo at a
+    // percent (25 to 400), the count-in's bars (0 to 4), a click on every beat.
+    TStatic *StaticPercentL, *StaticCountInL;
+    TEdit *  EditPercent, *EditCountIn;
+    TCheckBox* CheckClick;
+    void       HandlePercentMsg(TMessage& msg);
+    void       HandleCountInMsg(TMessage& msg);
+    void       HandleClickMsg(TMessage& msg);
+    // The chart is read as a lead sheet: shows what the chart's head (or the
+    // settings file) says once a chart is chosen; ticked or cleared by the
+    // user, it wins over the chart's Notation line.
+    TCheckBox* CheckLeadSheet;
+    void       HandleLeadSheetMsg(TMessage& msg);
+    // The transport's controls show the practice settings.
+    void showPractice();
     // The chosen chart's bars in its lines; while playing, the bar playing is
     // marked. Choosing a bar plays from it; with Loop ticked, the bars
     // selected are the section played again and again.

@@ -32,7 +32,7 @@ struct numberKey {
 };
 constexpr numberKey kNumbers[] = {
     {"module", &trvScript::module, nullptr, 0, 4},
-    {"tempo", &trvScript::tempo, nullptr, 20, 240},
+    {"tempo", &trvScript::tempo, nullptr, kTempoRange.least, kTempoRange.most},
     {"banjo", &trvScript::Barr, nullptr, 0, 99},
     {"guitar", &trvScript::Garr, nullptr, 0, 99},
     {"mandolin", &trvScript::Marr, nullptr, 0, 99},
@@ -102,7 +102,7 @@ windowState readWindowState(const std::string& path) {
             std::istringstream items(value);
             std::string item;
             int c = 0, v = 0;
-            while (c < 16 && std::getline(items, item, ',') && number(trimmed(item), 0, 127, v))
+            while (c < 16 && std::getline(items, item, ',') && number(trimmed(item), kDataRange.least, kDataRange.most, v))
                 (read.scr.*a.array)[c++] = static_cast<uint8_t>(v);
             if (c == 16) ++settings;
         }

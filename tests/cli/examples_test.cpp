@@ -63,4 +63,37 @@ TEST(Examples, EveryChartSaysOnlyWhatTheReadersUnderstandAndConverts) {
     }
 }
 
+// A jig must sound like one: in a chart of 6/8, 9/8 or 12/8 every note of the
+// band starts on an eighth of its bar (a strum's strings a few ticks after
+// it), and every dotted-quarter beat of every bar but the last is struck by
+// some part.
+TEST(Examples, CompoundChartsPlayOnTheirEighthsAndEveryBeat) {
+    int compound = 0;
+    for (const fs::path& chart : examples()) {
+        std::ifstream in(chart);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string first = text.str().substr(0, text.str().find('\n'));
+        const int bar = first == "$6/8" ? 360 : first == "$9/8" ? 540 : first == "$12/8" ? 720 : 0;
+        if (bar == 0) continue;
+        ++compound;
+        SCOPED_TRACE(chart.filename().string());
+        const smftest::File f = convtest::convertParsed(text.str(), initialScript());
+        const uint32_t end = f.tracks[0].endTick;
+        std::vector<bool> struck((end - bar) / 180, false);
+        for (size_t t = 1; t < f.tracks.size(); ++t)
+            for (const smftest::Event& e : f.tracks[t].events) {
+                if ((e.bytes[0] & 0xF0) != 0x90 || e.bytes[2] == 0) continue;
+                ASSERT_GE(e.tick, static_cast<uint32_t>(bar));
+                const uint32_t in = e.tick - bar;
+                EXPECT_LE(in % 60, 16u) << "track " << t << ": a note at " << e.tick;
+                if (in % 180 <= 16) struck[in / 180] = true;
+            }
+        // The last bar is struck once and rings.
+        for (size_t beat = 0; beat + bar / 180 < struck.size(); ++beat)
+            EXPECT_TRUE(struck[beat]) << "nothing on the beat at " << bar + 180 * beat;
+    }
+    EXPECT_GE(compound, 1);
+}
+
 } // namespace

@@ -159,6 +159,10 @@ TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
           "3:11: the value in '$*TRV:Key=\\x9B' is not a number; the line is ignored",
           "4:11: the value in '$*CH2:Vol=\\x1B' is not a number; the line is ignored",
           "5:1: unknown settings line '$*Z\\x1B'; it is ignored"}},
+        // A module line, anywhere, sets nothing the file holds.
+        {"$*TRV:Module=1\n|G |\n$*TRV:Module=x\n",
+         {"1:1: a module line changes nothing in the file: the module is chosen with --module or in the window",
+          "3:14: the value in '$*TRV:Module=x' is not a number; the line is ignored"}},
         // Values out of range.
         {"$*TRV:Tempo=300\n$*TRV:Key=9:0\n$*CH3:Vol=200\n|G |\n$*TRV:Tempo=5\n$*TRV:Key=1:0\n",
          {"1:13: tempo 300 is outside 20 to 240; played at 240",
@@ -191,7 +195,7 @@ TEST(ChartWarnings, EachKindWithItsTextAndPlace) {
 // Clean charts, using every feature of the format, give no warning.
 TEST(ChartWarnings, CleanChartsGiveNone) {
     const std::string features =
-        "$3/4\n$ a comment\n$*TRV:Tempo=96\n$*TRV:Key=-1:0\n$*TRV:Module=1\n$*BANJO:Trv Role\n$*GUITAR:Carter 4\n"
+        "$3/4\n$ a comment\n$*TRV:Tempo=96\n$*TRV:Key=-1:0\n$*BANJO:Trv Role\n$*GUITAR:Carter 4\n"
         "$*MANDLIN:Beat 4\n$*FIDDLE:Long Tone\n$*CH2:Vol=90\n$*CH5:Pan=100\n"
         "|G |   |C / D |G , Em |\n|Bb . Eb . F |Cm7b5 |R |D7 !\n|F#m\t|Ab7\t|C-7 |Gsus |\n"
         "$*TRV:Beat=4/4\n$*GUITAR:Stroke\n$*TRV:Tempo=120\n|Cadd9 |Dsus2 |E5 |G . C . D . G . | $ the end\n";

@@ -122,9 +122,8 @@ TEST(Conversion, HeadTempoLines) {
         const char* text;
         uint32_t atZero, atLeadIn;
     } cases[] = {
-        {"$*TRV:Tempo=300\n|G|\n", 200000, 250000},  // the pre-scan takes it as written, track 1 clamps
-        {"$*TRV:Tempo=10\n|G|\n", 6000000, 3000000},
-        {"$*TRV:Tempo=0\n|G|\n", 3000000, 3000000},  // no tempo below 4 can be written
+        {"$*TRV:Tempo=300\n|G|\n", 250000, 250000},  // the head's tempo too is held to 20..240
+        {"$*TRV:Tempo=10\n|G|\n", 3000000, 3000000},
         {"$*TRV:Tempo=-60\n|G|\n", 3000000, 3000000},
         {"$*TRV:Tempo=90\n|G|\n", 666666, 666666},
     };

@@ -331,6 +331,20 @@ TEST(Practice, ACountInClicksEveryBeatInATrackOfItsOwnBeforeTheBand) {
     }
 }
 
+// The count-in and the lead-in bar run at the tempo the band plays, a head
+// line's beyond the range held to its end as the band's is.
+TEST(Practice, TheCountInClicksAtTheBandsTempo) {
+    practiceSettings p;
+    p.countIn = 2;
+    for (const auto& [chart, quarter] : {std::pair{"$*TRV:Tempo=300\n|G|\n", 250000u}, {"$*TRV:Tempo=5\n|G|\n", 3000000u}}) {
+        SCOPED_TRACE(chart);
+        const smftest::File f = parsed(convertWith(chart, p));
+        const auto t = tempos(f.tracks[0]);
+        ASSERT_FALSE(t.empty());
+        for (const auto& [tick, micros] : t) EXPECT_EQ(micros, quarter) << "at " << tick;
+    }
+}
+
 // The click follows the tune's bars, a change of metre and every time
 // through included, on the beats asked for alone, after the count-in's bars
 // when there are any; the band plays as without it.
@@ -428,6 +442,33 @@ TEST(Practice, SwingMapsEveryQuarterPiecewiseLinearly) {
             EXPECT_EQ(swung.tracks[t].events[i].tick, swungTick(plain.tracks[t].events[i].tick, 66));
         }
         EXPECT_EQ(swung.tracks[t].endTick, swung.tracks[0].endTick);
+    }
+}
+
+// Compound time's eighths are in threes already: swing leaves them where they
+// are, and the quarters of a 4/4 bar after a bar of 9/8 (which ends half a
+// quarter off the count from the top) swing from that bar's start.
+TEST(Practice, SwingLeavesCompoundTimeAloneAndCountsQuartersFromTheBar) {
+    practiceSettings p;
+    p.swing = 66;
+    const std::string jig = "$6/8\n$*GUITAR:Carter\n|G |C / D |G !\n";
+    EXPECT_EQ(convertWith(jig, p), convert(jig));
+
+    const std::string mixed = "|G |\n$*TRV:Beat=9/8\n|C |\n$*TRV:Beat=4/4\n|D |G |\n";
+    const smftest::File plain = parsed(convert(mixed));
+    const smftest::File swung = parsed(convertWith(mixed, p));
+    constexpr uint32_t kNineEight = 960, kFourFour = 1500; // after the lead-in and a bar of 4/4
+    for (int t = 0; t < 5; ++t) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(swung.tracks[t].events.size(), plain.tracks[t].events.size());
+        for (size_t i = 0; i < plain.tracks[t].events.size(); ++i) {
+            const uint32_t at = plain.tracks[t].events[i].tick;
+            const uint32_t want = at < kNineEight ? swungTick(at, 66)
+                                  : at < kFourFour ? at
+                                                   : kFourFour + swungTick(at - kFourFour, 66);
+            EXPECT_EQ(swung.tracks[t].events[i].tick, want) << "at " << at;
+        }
+        EXPECT_EQ(swung.tracks[t].endTick, plain.tracks[t].endTick);
     }
 }
 

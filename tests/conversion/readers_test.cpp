@@ -9,6 +9,7 @@
 
 #include "conversion/chord_text.h"
 #include "conversion/band.h"
+#include "conversion/settings_line.h"
 #include "conversion/trv_conv.h"
 #include "smf/module_setup.h"
 #include "smf/track_writer.h"
@@ -18,9 +19,10 @@ namespace {
 
 using C = TrevantConvApp;
 
-void read(TrevantConvApp& conv, void (TrevantConvApp::*reader)(char*), std::string line) {
+// The line as the chord text hands it over, read and taken by use.
+void read(TrevantConvApp& conv, void (TrevantConvApp::*use)(const settingsLine&), std::string line) {
     line.resize(256, '\0');
-    (conv.*reader)(line.data());
+    (conv.*use)(readSettingsLine(line.data()));
 }
 
 TEST(GetBeat, FirstLineSetsTheMeasure) {
@@ -44,6 +46,64 @@ TEST(GetBeat, FirstLineSetsTheMeasure) {
     }
 }
 
+// What each kind of "$" line reads as: its kind, its fault, the column a
+// fault or a value is told at, and its value.
+TEST(SettingsLine, EveryKindAndFault) {
+    using K = settingKind;
+    using F = settingFault;
+    const struct {
+        const char* line;
+        K kind;
+        F fault;
+        int column, value;
+    } cases[] = {
+        {"|G |\n", K::chords, F::none, 1, 0},
+        {"$ a comment\n", K::comment, F::none, 1, 0},
+        {"$3 beats\n", K::comment, F::none, 1, 0},
+        {"$3/4\n", K::metre, F::none, 1, 3},
+        {"$*TRV:Tempo=96\n", K::tempo, F::none, 13, 96},
+        {"$*TRV:Tempo=fast\n", K::tempo, F::notANumber, 13, 0},
+        {"$*TRV:Beat=3/4\n", K::beat, F::none, 12, 3},
+        {"$*TRV:Module=3\n", K::module, F::none, 14, 3},
+        {"$*TRV:Key=-2:1\n", K::key, F::none, 11, -2},
+        {"$*TRV:Key=2\n", K::key, F::notAKey, 11, 2},
+        {"$*TRV:Voicing=PLAYER \r\n", K::voicing, F::none, 15, kVoicingPlayer},
+        {"$*TRV:Voicing=Book\n", K::voicing, F::notAChoice, 15, 0},
+        {"$*TRV:Notation=leadSheet\n", K::notation, F::none, 16, kNotationLeadSheet},
+        {"$*TRV:Notation=Player\n", K::notation, F::notAChoice, 16, 0},
+        {"$*TRV:Repeat\n", K::repeatStart, F::none, 1, 0},
+        {"$*TRV:Repeat 2\n", K::unknown, F::none, 1, 0},
+        {"$*TRV:RepeatEnd\n", K::repeatEnd, F::none, 1, 2},
+        {"$*TRV:RepeatEnd=3 \n", K::repeatEnd, F::none, 17, 3},
+        {"$*TRV:RepeatEnd=100\n", K::repeatEnd, F::outOfRange, 17, 0},
+        {"$*TRV:Ending=x\n", K::ending, F::notANumber, 14, 0},
+        {"$*TRV:Ending=2\n", K::ending, F::none, 14, 2},
+        {"$*TRV:Temp=100\n", K::unknown, F::none, 1, 0},
+        {"$*CH3:Vol=200\n", K::channel, F::none, 11, 200},
+        {"$*CH9:Vol=3\n", K::unknown, F::none, 1, 0}, // no part's channel
+        {"$*CH2:Loud=3\n", K::unknown, F::none, 1, 0},
+        {"$*GUITAR:Carter\n", K::style, F::none, 1, 0},
+        {"$*GUITAR:Carter \n", K::style, F::notAStyle, 10, 0}, // the checks tell of the blank
+        {"$*GUITAR:Carter", K::style, F::notEnded, 1, 0}, // the text's last line, no newline
+        {"$*GUITAR:Cartr\n", K::style, F::notAStyle, 10, 0},
+        {"$*GUITR:Carter\n", K::unknown, F::none, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const settingsLine s = readSettingsLine(c.line);
+        EXPECT_EQ(s.kind, c.kind);
+        EXPECT_EQ(s.fault, c.fault);
+        EXPECT_EQ(s.column, c.column);
+        if (s.ok()) EXPECT_EQ(s.value, c.value);
+    }
+    const settingsLine channel = readSettingsLine("$*CH3:Vol=200\n");
+    EXPECT_EQ(channel.channel, 3);
+    EXPECT_EQ(channel.channelValue->bit, valueVolume);
+    const settingsLine style = readSettingsLine("$*GUITAR:Carter\n");
+    EXPECT_STREQ(style.part->key, "GUITAR");
+    EXPECT_EQ(style.part->styles[static_cast<size_t>(style.style)].label, std::string("Carter"));
+}
+
 TEST(ScrRead, EveryStyleLineSetsItsNumber) {
     const auto owned = std::make_unique<TrevantConvApp>();
     TrevantConvApp& conv = *owned;
@@ -51,16 +111,16 @@ TEST(ScrRead, EveryStyleLineSetsItsNumber) {
         for (size_t i = 0; i < part.styles.size(); ++i) {
             const std::string line = std::string("$*") + part.key + ":" + part.styles[i].label;
             SCOPED_TRACE(line);
-            read(conv, &C::scrRead, line + "\n");
+            read(conv, &C::passSetting, line + "\n");
             EXPECT_EQ((conv.*part.getStyle)(), static_cast<int>(i));
             // Only the whole line matches: a trailing blank or a missing
             // newline leaves the style alone.
-            read(conv, &C::scrRead, "$*GUITAR:Arpeggio\n");
-            read(conv, &C::scrRead, "$*BANJO:Rest\n");
-            read(conv, &C::scrRead, "$*MANDLIN:Rest\n");
-            read(conv, &C::scrRead, "$*FIDDLE:Rest\n");
-            read(conv, &C::scrRead, line + " \n");
-            read(conv, &C::scrRead, line);
+            read(conv, &C::passSetting, "$*GUITAR:Arpeggio\n");
+            read(conv, &C::passSetting, "$*BANJO:Rest\n");
+            read(conv, &C::passSetting, "$*MANDLIN:Rest\n");
+            read(conv, &C::passSetting, "$*FIDDLE:Rest\n");
+            read(conv, &C::passSetting, line + " \n");
+            read(conv, &C::passSetting, line);
             EXPECT_EQ(conv.getBarr() + conv.getGarr() + conv.getMarr() + conv.getFarr(),
                       0);
         }
@@ -75,10 +135,10 @@ TEST(ScrRead, NumberedKeys) {
         metre m = {};
     } cases[] = {
         {"$*TRV:Module=3\n", 3, 120, 480},
-        {"$*TRV:Tempo=300\n", 2, 300, 480}, // no range check here
-        {"$*TRV:Tempo=  -7\n", 2, -7, 480},
-        {"$*TRV:Tempo=99999\n", 2, 32767, 480}, // beyond 16 bits: the range's end
-        {"$*TRV:Tempo=-99999\n", 2, -32768, 480},
+        {"$*TRV:Tempo=300\n", 2, 240, 480}, // every pass holds it to 20..240
+        {"$*TRV:Tempo=  -7\n", 2, 20, 480},
+        {"$*TRV:Tempo=99999\n", 2, 240, 480},
+        {"$*TRV:Tempo=  +96 bpm\n", 2, 96, 480},
         {"$*TRV:Tempo=\n", 2, 120, 480},     // no number, no match
         {"$*TRV:tempo=90\n", 2, 120, 480},   // case counts
         {"$*TRV:Beat=3/4\n", 2, 120, 360, {3, 4}},
@@ -99,7 +159,7 @@ TEST(ScrRead, NumberedKeys) {
         conv.setModule(2);
         conv.setTempo(120);
         conv.setMetre({});
-        read(conv, &C::scrRead, c.line);
+        read(conv, &C::passSetting, c.line);
         EXPECT_EQ(conv.getModule(), c.module);
         EXPECT_EQ(conv.getTempo(), c.tempo);
         EXPECT_EQ(conv.fullMeasureTicks, c.measure);
@@ -118,15 +178,15 @@ TEST(SetUpRead, KeyAndChannelLines) {
     for (const auto& k : keys) {
         SCOPED_TRACE(k.line);
         conv.keySig0 = conv.keySig1 = 0;
-        read(conv, &C::setUpRead, k.line);
+        read(conv, &C::headSetting, k.line);
         EXPECT_EQ(conv.keySig0, k.sf);
         EXPECT_EQ(conv.keySig1, k.mi);
     }
-    read(conv, &C::setUpRead, "$*CH2:PChg=33\n");
-    read(conv, &C::setUpRead, "$*CH3:Vol=300\n");
-    read(conv, &C::setUpRead, "$*CH4:Pan=-4\n");
-    read(conv, &C::setUpRead, "$*CH5:Chr=7\n");
-    read(conv, &C::setUpRead, "$*CH6:Vol=1\n");
+    read(conv, &C::headSetting, "$*CH2:PChg=33\n");
+    read(conv, &C::headSetting, "$*CH3:Vol=300\n");
+    read(conv, &C::headSetting, "$*CH4:Pan=-4\n");
+    read(conv, &C::headSetting, "$*CH5:Chr=7\n");
+    read(conv, &C::headSetting, "$*CH6:Vol=1\n");
     EXPECT_EQ(conv.SMsetUp.Setter[1].PChange[1], 33);
     EXPECT_EQ(conv.SMsetUp.Setter[2].Volume[2], 127); // data bytes stay below 128
     EXPECT_EQ(conv.SMsetUp.Setter[3].Pan[2], 0);

@@ -71,15 +71,4 @@ TEST(PlayerVoicing, HeadLineAndSetting) {
     EXPECT_EQ(bytes(tune, kVoicingClassic), classic);
 }
 
-TEST(PlayerVoicing, VoicingLines) {
-    const struct {
-        const char* line;
-        int says;
-    } cases[] = {
-        {"$*TRV:Voicing=Player\n", kVoicingPlayer}, {"$*TRV:Voicing=classic\r\n", kVoicingClassic},
-        {"$*TRV:Voicing=Book\n", -2},                {"$*TRV:Tempo=90\n", -1},
-    };
-    for (const auto& c : cases) EXPECT_EQ(voicingLine(c.line), c.says) << c.line;
-}
-
 } // namespace

@@ -109,10 +109,10 @@ TEST_F(HelpWindowTest, EveryTopicShowsItsLinesSeparatedByCrLf) {
         std::size_t lines;
     };
     const Case cases[] = {
-        {"Text File", 5}, {"SMF Name", 3}, {"TEMPO", 4},   {"Module Type", 9}, {"Style", 4},
+        {"Text File", 5}, {"SMF Name", 3}, {"TEMPO", 6},   {"Module Type", 9}, {"Style", 4},
         {"Tone", 3},      {"Volume", 1},   {"Panpot", 1},  {"Express", 1},     {"Reverb", 1},
         {"Chorus", 1},    {"BANJO", 9},    {"GUITAR", 5},  {"MANDLIN", 5},     {"FIDDLE", 6},
-        {"Practice", 21}, {"Import", 14},  {"Chart", 12},
+        {"Practice", 21}, {"Import", 14},  {"Chart", 18},
     };
     ASSERT_EQ(helpTopics().size(), std::size(cases));
     for (const Case& c : cases) {

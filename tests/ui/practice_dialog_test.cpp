@@ -4,6 +4,10 @@
 
 #include <cstdio>
 
+#include <sstream>
+
+#include "cli/options.h"
+#include "cli/run.h"
 #include "conversion/trv_conv.h"
 #include "support/smf_reader.h"
 #include "ui/practice_dialog.h"
@@ -139,6 +143,76 @@ TEST_F(PracticeDialogTest, AValueOutOfRangeIsRefusedAndTheDialogStaysOpen) {
         EXPECT_EQ(window->Practice.transpose, 0);
         EXPECT_EQ(window->Practice.times, 1);
     }
+}
+
+// The practice controls at hand under the band: a tempo percent, the
+// count-in and a click give the file the command line writes with the same
+// options; what the Practice dialog sets, they show.
+TEST_F(PracticeDialogTest, TheControlsAtHandAreTheCommandLinesTempoPercentCountInAndClick) {
+    const std::string text = scratch.write("tune.rag", "$*TRV:Tempo=110\n|G |C |\n$*TRV:Tempo=90\n|D7 |G |\n");
+    chooseText(text);
+    const auto typeInto = [](TEdit* e, const char* typed) {
+        e->SetText("");
+        e->userType(typed);
+    };
+    typeInto(window->EditPercent, "2");
+    EXPECT_EQ(window->Practice.tempoPercent, 0) << "2 on the way to 200 changes nothing";
+    typeInto(window->EditPercent, "50");
+    typeInto(window->EditCountIn, "2");
+    window->CheckClick->userToggle();
+    EXPECT_EQ(window->Practice.tempoPercent, 50);
+    EXPECT_EQ(window->Practice.countIn, 2);
+    EXPECT_EQ(window->Practice.clickBeats, kEveryBeat);
+    saveAs(scratch / "window.mid");
+    EXPECT_TRUE(fileErrors().empty());
+
+    cli::request       req;
+    std::ostringstream said, errors;
+    ASSERT_EQ(cli::parseCommandLine({text, "-q", "--tempo", "50%", "--count-in", "2", "--click", "-o", scratch / "cli.mid"},
+                                    req, said, errors),
+              cli::kProceed)
+        << errors.str();
+    ASSERT_EQ(cli::runRequest(req, said, errors, false), 0) << errors.str();
+    EXPECT_EQ(smftest::readFile(scratch / "window.mid"), smftest::readFile(scratch / "cli.mid"));
+
+    practice([](TDialog& d) {
+        type(d, ID_P_COUNTIN, "3");
+        ok(d);
+    });
+    EXPECT_EQ(window->EditCountIn->GetText(), "3");
+    EXPECT_EQ(window->EditPercent->GetText(), "50");
+    EXPECT_TRUE(window->CheckClick->GetCheck());
+}
+
+// The lead-sheet box shows how the chart chosen is read, and ticked or
+// cleared gives the file of --lead-sheet or --lead-sheet=false.
+TEST_F(PracticeDialogTest, TheLeadSheetBoxShowsTheChartsNotationAndWinsOverIt) {
+    const struct {
+        const char* chart;
+        bool        shown;
+        const char* option; // what the box, toggled, is on the command line
+    } cases[] = {
+        {"$*TRV:Notation=LeadSheet\n|G/F# |Em |C/B |D ||\n", true, "--lead-sheet=false"},
+        {"|G/F# |Em |C/B |D ||\n", false, "--lead-sheet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chart);
+        const std::string text = scratch.write("tune.rag", c.chart);
+        chooseText(text);
+        EXPECT_EQ(window->CheckLeadSheet->GetCheck(), c.shown);
+        window->CheckLeadSheet->userToggle();
+        saveAs(scratch / "window.mid");
+        fileErrors();
+        cli::request       req;
+        std::ostringstream said, errors;
+        ASSERT_EQ(cli::parseCommandLine({text, "-q", c.option, "-o", scratch / "cli.mid"}, req, said, errors),
+                  cli::kProceed)
+            << errors.str();
+        ASSERT_EQ(cli::runRequest(req, said, errors, false), 0) << errors.str();
+        EXPECT_EQ(smftest::readFile(scratch / "window.mid"), smftest::readFile(scratch / "cli.mid"));
+    }
+    chooseText(scratch / "tune.rag");
+    EXPECT_FALSE(window->CheckLeadSheet->GetCheck()) << "a chart chosen again is read as its head says";
 }
 
 } // namespace

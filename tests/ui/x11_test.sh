@@ -146,7 +146,7 @@ main='^(TRV_CONV|.* TRV_CONV)$'
 within 10 shown '^TRV_CONV$' || fail "the main window did not open with its caption"
 sleep 0.5
 geometry=$(xdotool getwindowgeometry "$(window_named "$main")")
-echo "$geometry" | grep -q "Geometry: 592x438" || fail "main window size: $geometry"
+echo "$geometry" | grep -q "Geometry: 592x462" || fail "main window size: $geometry"
 
 # ---------------------------------------------------------------- controls
 
@@ -215,14 +215,14 @@ within 5 growing || fail "the sound did not go on after F5"
 keys alt+f Escape
 within 3 growing || fail "the sound stopped when the menu was used"
 # A click on the fifth bar in the chart view (its second row, first cell,
-# at client 66,320) plays on from there: that bar is marked, filled.
+# at client 66,344) plays on from there: that bar is marked, filled.
 marked() {
     local pixel
-    pixel=$(import -window "$(window_named "$main")" -crop 1x1+66+$((320 + 22)) txt:- 2>/dev/null | tail -n 1)
+    pixel=$(import -window "$(window_named "$main")" -crop 1x1+66+$((344 + 22)) txt:- 2>/dev/null | tail -n 1)
     ! echo "$pixel" | grep -qiE '#FFFFFF|white'
 }
 ! marked || fail "the fifth bar was marked before it played"
-click 66 320
+click 66 344
 within 3 marked || fail "the bar clicked in the chart view was not marked as playing"
 import -window "$(window_named "$main")" "$screens/playing.png"
 focus "$main"
@@ -255,15 +255,17 @@ choose "$work/pipe"
 file_error "CANNOT OPEN THE FILE" "a named pipe"
 running || fail "the program ended after the named pipe"
 
-# Resizing moves no control: the client area looks the same afterwards.
+# Resizing moves no control: the client area looks the same afterwards,
+# but for the dotted frame of the keyboard focus, which may pass to the
+# next control meanwhile (a moved control differs by thousands of pixels).
 main_id=$(window_named "$main")
-import -window "$main_id" -crop 592x416+0+22 "$work/client-before.png"
+import -window "$main_id" -crop 592x440+0+22 "$work/client-before.png"
 timeout 5 xdotool windowsize "$main_id" 760 480
 sleep 0.5
-import -window "$main_id" -crop 592x416+0+22 "$work/client-after.png"
+import -window "$main_id" -crop 592x440+0+22 "$work/client-after.png"
 moved=$(compare -metric AE "$work/client-before.png" "$work/client-after.png" null: 2>&1 || true)
-[ "${moved%% *}" = 0 ] || fail "resizing moved the controls ($moved pixels differ)"
-timeout 5 xdotool windowsize "$main_id" 592 438
+[ "${moved%% *}" -lt 800 ] || fail "resizing moved the controls ($moved pixels differ)"
+timeout 5 xdotool windowsize "$main_id" 592 462
 
 # ---------------------------------------------------------------- import
 
