@@ -255,9 +255,8 @@ barEnds::barEnds(const char* line) {
 }
 
 bool sectionLine(const char* line, std::string& name) {
-    constexpr char kKey[] = "$*TRV:Section=";
-    if (strncmp(line, kKey, sizeof kKey - 1) != 0) return false;
-    name = line + sizeof kKey - 1;
+    if (readSettingsLine(line).kind != settingKind::section) return false;
+    name = line + sizeof "$*TRV:Section=" - 1;
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r' || name.back() == ' ' || name.back() == '\t'))
         name.pop_back();
     name.erase(0, name.find_first_not_of(" \t"));

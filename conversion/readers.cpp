@@ -37,7 +37,7 @@ int16_t lowerBounded(int ticks) { return static_cast<int16_t>(std::max(ticks, kR
 // The keys a misspelt "$*TRV:" line is likely meant for, and the repeat
 // marks that stand alone, without "=N".
 const char* const kTrvKeys[] = {"$*TRV:Module=", "$*TRV:Tempo=", "$*TRV:Beat=", "$*TRV:Key=", "$*TRV:RepeatEnd=",
-                                "$*TRV:Ending="};
+                                "$*TRV:Ending=", "$*TRV:Section="};
 const char* const kTrvMarks[] = {"$*TRV:Repeat", "$*TRV:RepeatEnd"};
 
 std::string lowered(std::string_view s) {

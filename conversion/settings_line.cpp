@@ -163,6 +163,9 @@ settingsLine readTrvLine(const char* str) {
     case 'E':
         if (startsWith(str, "$*TRV:Ending=")) timesAfter(l, settingKind::ending, str, 13);
         break;
+    case 'S':
+        if (startsWith(str, "$*TRV:Section=")) l.kind = settingKind::section;
+        break;
     }
     return l;
 }

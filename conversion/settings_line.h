@@ -63,6 +63,7 @@ enum class settingKind : uint8_t {
     repeatStart,  // "$*TRV:Repeat"
     repeatEnd,    // "$*TRV:RepeatEnd" or "$*TRV:RepeatEnd=N": value the times, 2 without
     ending,       // "$*TRV:Ending=N": value N
+    section,      // "$*TRV:Section=NAME": the bars from here to the next such line are the section NAME
     channel,      // "$*CH<n>:<name>=V" on a channel of the band: channel n, value V
     style,        // "$*<part>:<label>\n": part, style its number
     unknown,      // a "$*" line of no key

@@ -198,7 +198,7 @@ TEST(ChartWarnings, CleanChartsGiveNone) {
         "$3/4\n$ a comment\n$*TRV:Tempo=96\n$*TRV:Key=-1:0\n$*BANJO:Trv Role\n$*GUITAR:Carter 4\n"
         "$*MANDLIN:Beat 4\n$*FIDDLE:Long Tone\n$*CH2:Vol=90\n$*CH5:Pan=100\n"
         "|G |   |C / D |G , Em |\n|Bb . Eb . F |Cm7b5 |R |D7 !\n|F#m\t|Ab7\t|C-7 |Gsus |\n"
-        "$*TRV:Beat=4/4\n$*GUITAR:Stroke\n$*TRV:Tempo=120\n|Cadd9 |Dsus2 |E5 |G . C . D . G . | $ the end\n";
+        "$*TRV:Beat=4/4\n$*GUITAR:Stroke\n$*TRV:Tempo=120\n$*TRV:Section=B part\n|Cadd9 |Dsus2 |E5 |G . C . D . G . | $ the end\n";
     EXPECT_EQ(convertWatched(features).warnings, std::vector<std::string>{});
     for (const auto& e : std::filesystem::directory_iterator(std::string(TRV_SOURCE_DIR) + "/examples")) {
         if (e.path().extension() != ".rag") continue;

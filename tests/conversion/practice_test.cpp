@@ -278,7 +278,9 @@ TEST(Practice, SpeedStepsComeEverySoManyTimesAndStopAtTheLimit) {
         }
         EXPECT_EQ(got, c.bpm);
         for (const auto& [tick, value] : changes)
-            if (tick > 0) EXPECT_EQ((tick - 480) % l, 0u) << "a tempo changes at " << tick << ", within a time through";
+            if (tick > 0) {
+                EXPECT_EQ((tick - 480) % l, 0u) << "a tempo changes at " << tick << ", within a time through";
+            }
     }
 }
 
@@ -393,7 +395,9 @@ TEST(Practice, AClickSoundsOnTheBeatsAskedForInEveryBarOfTheTune) {
         EXPECT_EQ(accented, c.accented);
         EXPECT_TRUE(smftest::unreleasedNotes(f.tracks[5]).empty());
         if (c.countIn == 0 && c.times == 1)
-            for (int t = 0; t < 5; ++t) EXPECT_EQ(notesOf(f.tracks[t]), notesOf(plain.tracks[t])) << "track " << t + 1;
+            for (int t = 0; t < 5; ++t) {
+                EXPECT_EQ(notesOf(f.tracks[t]), notesOf(plain.tracks[t])) << "track " << t + 1;
+            }
     }
 }
 

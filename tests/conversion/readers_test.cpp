@@ -94,7 +94,9 @@ TEST(SettingsLine, EveryKindAndFault) {
         EXPECT_EQ(s.kind, c.kind);
         EXPECT_EQ(s.fault, c.fault);
         EXPECT_EQ(s.column, c.column);
-        if (s.ok()) EXPECT_EQ(s.value, c.value);
+        if (s.ok()) {
+            EXPECT_EQ(s.value, c.value);
+        }
     }
     const settingsLine channel = readSettingsLine("$*CH3:Vol=200\n");
     EXPECT_EQ(channel.channel, 3);
