@@ -243,6 +243,13 @@ chartMetre chartMetreOf(int num, int den) {
 
 std::string metreText(int num, int den) { return std::to_string(num) + "/" + std::to_string(den); }
 
+// A chord's name in the chart: X/Y for one over a bass note not its root.
+std::string spelled(const chordIn& c) {
+    if (c.bass.empty() || c.name == "R" || c.name.empty()) return c.name;
+    const size_t root = c.name.size() > 1 && (c.name[1] == '#' || c.name[1] == 'b') ? 2 : 1;
+    return c.name.compare(0, root, c.bass) == 0 && c.bass.size() == root ? c.name : c.name + "/" + c.bass;
+}
+
 // One bar's chord names and marks: each chord but the last closed by the
 // mark that ends it where it does ('/' two beats before the bar's end, ','
 // one, '.' after one beat).
@@ -417,7 +424,7 @@ chartText writeChart(tune& t) {
                 const int at = static_cast<int>((scaled * 2 + total) / (2L * total));
                 std::string name = c.name.empty() ? (starts.empty() ? lastChord : starts.back().first) : c.name;
                 // A bass note alone ("W/F#") goes under the chord sounding.
-                if (!c.bass.empty() && name != "R") name = name.substr(0, name.find('/')) + "/" + c.bass;
+                if (!c.bass.empty() && name != "R") name = spelled({name.substr(0, name.find('/')), 0, {}, c.bass});
                 if (!starts.empty() && starts.back().second == at) starts.back().first = name;
                 else starts.push_back({name, at});
                 start += std::max(c.units, 0);

@@ -94,7 +94,10 @@ public:
         }
         if (capo_ > 0) {
             for (writtenBar& b : t.bars)
-                for (chordIn& c : b.chords) c.name = transposed(c.name, capo_);
+                for (chordIn& c : b.chords) {
+                    c.name = transposed(c.name, capo_);
+                    c.bass = transposed(c.bass, capo_);
+                }
             t.warn(capoAt_, "capo " + std::to_string(capo_) + ": the chords are played " + std::to_string(capo_) +
                                 " semitones higher, as they sound; --capo guitar=" + std::to_string(capo_) +
                                 " plays the written shapes");

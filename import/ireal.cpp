@@ -158,11 +158,11 @@ public:
                     repeatCount_ = 0;
                     break;
                 case ']': case 'Z': if (closeBar(true)) lastBar().doubleAfter = true; break;
-                case ' ': case 'p': addCell({cell::space, "", here}); break;
-                case 'x': addCell({cell::repeatBar, "", here}); break;
-                case 'r': addCell({cell::repeatTwo, "", here}); break;
-                case 'n': addCell({cell::noChord, "", here}); break;
-                case 'W': addCell({cell::sameChord, "", here}); break;
+                case ' ': case 'p': addCell({cell::space, "", here, ""}); break;
+                case 'x': addCell({cell::repeatBar, "", here, ""}); break;
+                case 'r': addCell({cell::repeatTwo, "", here, ""}); break;
+                case 'n': addCell({cell::noChord, "", here, ""}); break;
+                case 'W': addCell({cell::sameChord, "", here, ""}); break;
                 case 'S': markNext().segno = true; break;
                 case 'Q': markNext(); codaNext_ = true; break;
                 case 'U': markNext(); fineNext_ = true; break;

@@ -23,9 +23,10 @@ check "a tune is picked by title, its chart written" "$conv" -q --tune second --
 check "the chart converts to the same file" "$conv" -q second.rag -o chart.mid
 check "the same bytes" cmp -s import.mid chart.mid
 check "the chart has the repeat lines" grep -qx '\$\*TRV:Ending=2' second.rag
+check "the chart is read as a lead sheet" grep -qx '\$\*TRV:Notation=LeadSheet' second.rag
+check "the slash chord written so" grep -q '|A7/E ' second.rag
 "$conv" --tune 2 -o warned.mid tunes.html 2> warned.txt
 check "the alternative chord is warned where it stands" grep -q '^tunes.html:1:[0-9]*: warning: alternative chords' warned.txt
-check "the slash chord's bass is in the chart" grep -q 'A7/E' second.rag
 "$conv" --strict --tune 2 -o strict.mid tunes.html 2> /dev/null
 check "--strict refuses a warned import" test $? -eq 1 -a ! -e strict.mid
 check "every tune to its own file" "$conv" -q --all-tunes tunes.html

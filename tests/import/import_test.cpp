@@ -106,8 +106,8 @@ TEST(IrealLinks, CellsAreBeats) {
         ASSERT_EQ(r.error, "") << c.music;
         EXPECT_EQ(bars(r.tunes[0]), c.bars) << c.music;
     }
-    importResult r = book("[T44C   |W/B   |C(A-7)   |");
-    ASSERT_EQ(r.tunes[0].warnings.size(), 1u); // for alternatives, once; a slash chord's bass is played
+    importResult r = book("[T44C(E-7)   |W/B   |C(A-7)   |");
+    ASSERT_EQ(r.tunes[0].warnings.size(), 1u); // alternatives, once
 }
 
 TEST(IrealLinks, PlayedAsTheMarksSay) {
@@ -134,6 +134,16 @@ TEST(IrealLinks, PlayedAsTheMarksSay) {
         {"[T44C   |T34G7   |", "|C |\n$*TRV:Beat=3\n|G7 |\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(playedChart(c.music), c.chart) << c.music;
+}
+
+// A chord over a bass note not its root is written X/Y, the chart read as a
+// lead sheet.
+TEST(ChartWriter, SlashChordsAsALeadSheet) {
+    importResult r = book("[T44C   |W/B   |C/E A-/C |F/F   |");
+    ASSERT_EQ(r.error, "");
+    const std::string chart = writeChart(r.tunes[0]).text;
+    EXPECT_NE(chart.find("\n$*TRV:Notation=LeadSheet\n"), std::string::npos) << chart;
+    EXPECT_NE(chart.find("\n|C |C/B |C/E / Am/C |F |\n"), std::string::npos) << chart;
 }
 
 TEST(IrealLinks, HeadOfTheChart) {
@@ -309,7 +319,7 @@ TEST(ChordPro, GridsAndLyrics) {
         {"{start_of_grid}\nA  |: C . G . | F . . . :| coda\n{end_of_grid}\n", "|C:2 G:2 |F:4 ", 0},
         {"{start_of_grid}\n| C . . . |1 G . . . :|2 F . . . |.\n{end_of_grid}\n", "|C:4 |G:4 |F:4 ", 0},
         {"Swing [D]low, sweet [G]chari[D/F#]ot\n", "|D:4 |G:4 |D/F#:4 ", 1},  // guessed lengths; the slash bass played
-        {"{capo: 2}\n[G]Oh [Cadd9]my\n", "|A:4 |Dadd9:4 ", 2},            // as it sounds
+        {"{capo: 2}\n[G]Oh [Cadd9/B]my\n", "|A:4 |Dadd9/C#:4 ", 2},         // as it sounds
         {"{start_of_chorus}\n[C]La [G]la\n{end_of_chorus}\n[F]Verse\n{chorus}\n", "|C:4 |G:4 |F:4 |C:4 |G:4 ", 1},
         {"{start_of_tab}\n[Am] e|---\n{end_of_tab}\n[E]Yes\n", "|E:4 ", 1},
         // Under a {time}, a syllable a beat: the words before the first chord
