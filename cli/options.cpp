@@ -541,6 +541,26 @@ void addPractice(CLI::App& app, request& req, given& g) {
         ->check(decimalIn(kDataRange))
         ->type_name("0..127")
         ->group(practice);
+    CLI::Option* from = app.add_option("--from", req.practice.bars.from,
+                                       "Play only the bars from BAR on (from 1, as the chart plays them, its repeats "
+                                       "played out), after a lead-in bar, every track starting with the settings in "
+                                       "force there; with --loop, loop them")
+                            ->check(decimalIn(1, static_cast<long>(kMostPlayedBars)))
+                            ->type_name("BAR")
+                            ->group(practice);
+    CLI::Option* to = app.add_option("--to", req.practice.bars.to, "Play only the bars up to BAR, as --from counts them")
+                          ->check(decimalIn(1, static_cast<long>(kMostPlayedBars)))
+                          ->type_name("BAR")
+                          ->group(practice);
+    app.add_option("--section", req.practice.section,
+                   "Play only the bars of the section a $*TRV:Section=NAME line names (any case), as --from and "
+                   "--to would")
+        ->excludes(from)
+        ->excludes(to)
+        ->check(CLI::Validator(
+            [](std::string& v) { return v.empty() ? std::string("a section has a name") : std::string(); }, ""))
+        ->type_name("NAME")
+        ->group(practice);
     app.add_option("--click", g.clicks,
                    "Click through the whole tune on the percussion channel, in the count-in's track: on every "
                    "beat, or on the beats named (2,4: the backbeats)")
@@ -796,6 +816,9 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
             req.practice.clickBeats = clickBeats(beats);
         }
         if (!g.pdfPart.empty()) req.pdfPart = partNamed("--pdf-part", g.pdfPart);
+        if (req.practice.bars.to > 0 && req.practice.bars.to < req.practice.bars.from)
+            throw CLI::ValidationError("--to", "bar " + std::to_string(req.practice.bars.to) + " comes before --from's bar " +
+                                                   std::to_string(req.practice.bars.from));
         // What the command line says wins over the chart's head lines.
         req.practice.wins.module = g.module >= 0;
         // A percent scales the chart's tempos rather than setting one.

@@ -438,7 +438,7 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             return fail(inputName, std::to_string(warnings.count) + (warnings.count == 1 ? " warning" : " warnings") +
                                        " and --strict: no file written");
         if (result != convOk) {
-            const bool aboutInput = result == convNoText || result == convTooLong;
+            const bool aboutInput = result == convNoText || result == convTooLong || result == convNoBars;
             std::string what = convResultText(result);
             if (result == convOutputProtected) what += "; --force replaces it";
             else if (!detail.empty()) what += ": " + detail + limitHint(result);

@@ -3,6 +3,8 @@
 
 #include "conversion/practice.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -204,8 +206,100 @@ uint64_t playedBars(chordLines& text, int times) {
     return once * uint64_t(std::max(times, 1));
 }
 
-passLines::passLines(chordLines& t, const recordWins& w, chartChecks* l)
-    : text(t), wins(w), warn(l), bodyWins(w.module || std::ranges::any_of(w.style, [](bool b) { return b; })) {}
+passLines::passLines(chordLines& t, const recordWins& w, chartChecks* l, barWindow b)
+    : text(t), wins(w), warn(l), bodyWins(w.module || std::ranges::any_of(w.style, [](bool b) { return b; })),
+      window(b) {}
+
+namespace {
+
+// The scanner's kinds of character: a name's, a line's end, a bar line.
+bool endsLine(char c) { return c == '\n' || c == '$' || c == 0; }
+bool isBarLine(char c) { return c == '|' || c == '!'; }
+bool inName(char c) {
+    return !endsLine(c) && !isBarLine(c) && c != ' ' && c != '\t' && c != '/' && c != ',' && c != '.';
+}
+
+} // namespace
+
+barEnds::barEnds(const char* line) {
+    char name[8] = {};
+    bool named = false;     // a name read on the line: a bar line ends a bar
+    bool barNamed = false;  // the bar being read has a name of its own
+    bool started = false;   // the bar has anything but blanks before its name
+    for (int pos = 0; !endsLine(line[pos]); ++pos) {
+        const char c = line[pos];
+        if (isBarLine(c)) {
+            if (named) {
+                if (!ends.empty()) ends.back().named = barNamed;
+                end e{pos, false, {}};
+                memcpy(e.carried, name, sizeof name);
+                ends.push_back(e);
+            }
+            barNamed = started = false;
+            continue;
+        }
+        if (!inName(c)) {
+            if (c != ' ' && c != '\t') started = true;
+            continue;
+        }
+        // As the scanner reads a name: seven characters at most, a longer
+        // word going on as a name of its own.
+        int n = 0;
+        while (n < 7 && inName(line[pos])) name[n++] = line[pos++];
+        name[n] = 0;
+        --pos;
+        if (!started) barNamed = true;
+        started = named = true;
+    }
+    if (!ends.empty()) ends.back().named = barNamed;
+}
+
+bool sectionLine(const char* line, std::string& name) {
+    constexpr char kKey[] = "$*TRV:Section=";
+    if (strncmp(line, kKey, sizeof kKey - 1) != 0) return false;
+    name = line + sizeof kKey - 1;
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r' || name.back() == ' ' || name.back() == '\t'))
+        name.pop_back();
+    name.erase(0, name.find_first_not_of(" \t"));
+    return true;
+}
+
+int64_t passBars(chordLines& text) {
+    const recordWins none;
+    char cStr[kLineChars + 1];
+    int64_t bars = 0;
+    text.rewind();
+    passLines lines(text, none, nullptr);
+    while (lines.next(cStr))
+        if (cStr[0] != '$') bars += static_cast<int64_t>(barEnds(cStr).ends.size());
+    text.rewind();
+    return bars;
+}
+
+barWindow sectionBars(chordLines& text, const std::string& name, int64_t& bars) {
+    const recordWins none;
+    char cStr[kLineChars + 1];
+    barWindow found;
+    bool inside = false;
+    bars = 0;
+    text.rewind();
+    passLines lines(text, none, nullptr);
+    while (lines.next(cStr)) {
+        if (std::string named; sectionLine(cStr, named)) {
+            const bool same = strcasecmp(named.c_str(), name.c_str()) == 0;
+            if (same && found.from == 0) found.from = bars + 1;
+            if (!same && inside) found.to = bars;
+            inside = same && found.to == 0;
+            continue;
+        }
+        if (cStr[0] != '$') bars += static_cast<int64_t>(barEnds(cStr).ends.size());
+    }
+    if (inside) found.to = bars;
+    // A section line with no bar after it names no bar.
+    if (found.from > found.to) found = {};
+    text.rewind();
+    return found;
+}
 
 // Marks are read from the text alone, so the text's place is the mark's.
 void passLines::warning(const char* what) {
@@ -328,6 +422,55 @@ bool passLines::fromText(char* cStr) {
 }
 
 bool passLines::nextAny(char* cStr) {
+    if (pastWindow) return false;
+    for (;;) {
+        const bool got = nextPlayed(cStr);
+        if (!got || !window.any()) return got;
+        switch (inWindow(cStr)) {
+        case windowed::keep: return true;
+        case windowed::drop: break;
+        case windowed::end: pastWindow = true; return false;
+        }
+    }
+}
+
+passLines::windowed passLines::inWindow(char* cStr) {
+    const int64_t first = std::max<int64_t>(window.from, 1);
+    const int64_t last = window.to > 0 ? window.to : INT64_MAX;
+    cutColumn = 0;
+    if (barsPlayed >= last) return windowed::end;
+    // A settings line before the window sets what its first bar starts with.
+    if (cStr[0] == '$') return windowed::keep;
+    const barEnds bars(cStr);
+    const int64_t lineFirst = barsPlayed + 1;
+    barsPlayed += static_cast<int64_t>(bars.ends.size());
+    if (barsPlayed < first) return windowed::drop;
+    const size_t from = static_cast<size_t>(std::max(first, lineFirst) - lineFirst);
+    const bool toLineEnd = barsPlayed <= last;
+    if (from == 0 && toLineEnd) return windowed::keep;
+    // From the bar line before the first bar kept to the one after the last,
+    // the first bar given the name it would have carried over.
+    const int begin = from == 0 ? 0 : bars.ends[from - 1].at;
+    const size_t length = toLineEnd ? strlen(cStr + begin)
+                                    : static_cast<size_t>(bars.ends[static_cast<size_t>(last - lineFirst)].at - begin + 1);
+    std::string cut(cStr + begin, length);
+    if (!toLineEnd) cut += '\n';
+    // The name carried over was read before the cut: the line grows no longer.
+    int inserted = 0;
+    if (from > 0) {
+        cut[0] = '|'; // the line starts as a chord line does; an opening mark plays nothing
+        if (!bars.ends[from - 1].named) {
+            const char* carried = bars.ends[from - 1].carried;
+            cut.insert(1, carried);
+            inserted = static_cast<int>(strlen(carried));
+        }
+    }
+    memcpy(cStr, cut.c_str(), cut.size() + 1);
+    cutColumn = begin - inserted;
+    return windowed::keep;
+}
+
+bool passLines::nextPlayed(char* cStr) {
     bool got = false;
     for (;;) {
         if (times > 0 && fromSection(cStr)) got = true;

@@ -42,6 +42,13 @@ constexpr uint32_t kEveryBeat = (1u << kMostClickBeats) - 1;
 constexpr int kMinSwing = kSwingRange.least, kMaxSwing = kSwingRange.most;
 constexpr int kMinTempoPercent = kTempoPercentRange.least, kMaxTempoPercent = kTempoPercentRange.most;
 
+// Bars of the tune as one pass plays it, its repeats played out, counted
+// from 1; 0 from the first, to the last.
+struct barWindow {
+    int64_t from = 0, to = 0;
+    bool any() const { return from > 0 || to > 0; }
+};
+
 struct practiceSettings {
     recordWins wins;
     int transpose = 0;                  // semitones, -11..11
@@ -67,6 +74,12 @@ struct practiceSettings {
     int notation = -1;
     int notationDefault = 0;
     uint32_t seed = 0;                  // of the humanising: the same seed, the same file
+    // Only some bars of the tune, after the lead-in, every track starting
+    // with the settings in force there: from and to as one pass plays the
+    // bars, repeats played out, from 1 (0: from the first, to the last); or
+    // the bars of the section a "$*TRV:Section=" line names.
+    barWindow bars;
+    std::string section;
 
     // The band's times or velocities change from what the patterns play.
     bool changesFeel() const { return swing != 50 || humanize; }
@@ -199,6 +212,36 @@ constexpr uint64_t kMostPlayedBars = (uint64_t(1) << 32) / (4 * 120);
 // long that is. Leaves text at its start.
 uint64_t playedBars(chordLines& text, int times);
 
+// Where the bars of a chord line end, as the scanner plays them: at every
+// bar line after the line's first chord name. Each end's position in line;
+// named, whether the bar after the end has a name of its own (else the
+// scanner plays the name before again, or nothing); carried, that name
+// before, at most seven characters as the scanner reads it.
+struct barEnds {
+    struct end {
+        int at;
+        bool named;
+        char carried[8];
+    };
+    std::vector<end> ends;
+    explicit barEnds(const char* line);
+};
+
+// The bars of the section "$*TRV:Section=<name>" lines name (the name in
+// any case), the first time it is played: from the first bar after its line
+// to the last before a section line of another name, or the tune's end. No
+// bar (from 0) when no line names it. bars is set to the bars of one pass.
+// Leaves text at its start.
+barWindow sectionBars(chordLines& text, const std::string& name, int64_t& bars);
+
+// The bars one pass of text plays, its repeats played out, as the scanner
+// plays them. Leaves text at its start.
+int64_t passBars(chordLines& text);
+
+// The name a "$*TRV:Section=" line gives, its blanks and line end trimmed
+// off, into name; false for a line of another key.
+bool sectionLine(const char* line, std::string& name);
+
 // The chord text as one pass of the walk plays it: the chart's lines for
 // settings the record wins are left out (a tempo line only at the head), and
 // repeated sections and their endings are played out. Warnings about the
@@ -206,7 +249,10 @@ uint64_t playedBars(chordLines& text, int times);
 // told once.
 class passLines {
 public:
-    passLines(chordLines& text, const recordWins& wins, chartChecks* warn);
+    // Only the bars of window, when it has any, each line cut to them; the
+    // settings lines before them are given as the head's are, so the first
+    // bar starts with the settings in force there.
+    passLines(chordLines& text, const recordWins& wins, chartChecks* warn, barWindow window = {});
     // The next line to play, as chordLines::next; false at the end.
     // Inline for the usual line, past the head with no repeat open, which
     // plays as it stands unless it may be a repeat mark.
@@ -232,18 +278,25 @@ public:
     // Where the line next gave last stands in the text, as chordLines tells
     // it; a replayed line where it was read.
     int lineNumber() const { return replaying() ? section[replayAt - 1].line : text.lineNumber(); }
-    int pieceColumn() const { return replaying() ? section[replayAt - 1].column : text.pieceColumn(); }
+    int pieceColumn() const { return (replaying() ? section[replayAt - 1].column : text.pieceColumn()) + cutColumn; }
     bool cutPiece() const { return replaying() ? section[replayAt - 1].cut : text.cutPiece(); }
+    // No bar line of the chart is read yet: the line next gave last belongs
+    // to the chart's head (a line before the window's bars need not).
+    bool inChartHead() const { return inHead; }
 
 private:
     enum class take { play, skip, sectionEnd };
     // Repeat marks start "$*T", as no chord or style line does.
     static bool mayBeMark(const char* cStr) { return cStr[0] == '$' && cStr[1] == '*' && cStr[2] == 'T'; }
     bool nextAny(char* cStr);
+    bool nextPlayed(char* cStr);
+    enum class windowed { keep, drop, end };
+    // The line cut to the window's bars.
+    windowed inWindow(char* cStr);
     // What becomes of a line just read; taken also settles asRead.
     take taken(char* cStr);
     take takenAs(char* cStr);
-    void settle() { asRead = times == 0 && !inHead && !recording && !bodyWins; }
+    void settle() { asRead = times == 0 && !inHead && !recording && !bodyWins && !window.any(); }
     bool fromText(char* cStr);
     bool fromSection(char* cStr);
     bool skipped(const char* cStr);
@@ -254,6 +307,10 @@ private:
     const recordWins& wins;
     chartChecks* warn;
     bool bodyWins;                    // the record wins a setting for lines past the head too
+    barWindow window;
+    int64_t barsPlayed = 0;           // of the pass, when there is a window
+    bool pastWindow = false;
+    int cutColumn = 0;                // the columns a cut line's start lost
     bool inHead = true;
     // Past the head, no repeat open and none played out: lines are played
     // as read. Settled whenever nextAny or taken returns.

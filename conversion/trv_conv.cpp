@@ -170,6 +170,7 @@ const char* convResultText(int result) {
     case convOutputProtected: return "the output file is write-protected";
     case convWithheld: return "the chart has warnings, so no file was written";
     case convTooLong: return "the chart plays too long for a MIDI file";
+    case convNoBars: return "the chart has no such bars";
     default: return "unknown failure";
     }
 }
@@ -202,13 +203,16 @@ int TrevantConvApp::readHead(chordLines& text, char* cStr) {
     // chart's first tempo, to which later ones keep their ratio.
     recordWins wins = practice.wins;
     wins.tempo = false;
-    passLines head(text, wins, nullptr);
+    // When only some bars play, the settings lines before them come as head
+    // lines do, a tempo line of them keeping its ratio to the chart's first.
+    passLines head(text, wins, nullptr, practice.bars);
     int voicing = practice.voicingDefault;
     int first = initialScript().tempo; // the tempo the chart starts at, its head's last tempo line
+    int later = 0;                     // a tempo line after the head's, before the bars played
     while (head.next(cStr) && cStr[0] != '|') {
         const settingsLine s = readSettingsLine(cStr);
         if (s.kind == settingKind::tempo && s.ok()) {
-            first = kTempoRange.nearest(s.value);
+            (head.inChartHead() ? first : later) = kTempoRange.nearest(s.value);
             if (practice.wins.tempo) continue;
         }
         passSetting(s);
@@ -221,6 +225,7 @@ int TrevantConvApp::readHead(chordLines& text, char* cStr) {
         setTempo(lineTempo(getTempo()));
     } else if (practice.wins.tempo) {
         tempoRatio = {getTempo(), first};
+        if (later > 0) setTempo(lineTempo(later));
     }
     return voicing;
 }
@@ -267,7 +272,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         for (int time = 0; time < practice.times; ++time) {
             if (time > 0) restart(time);
             text.rewind();
-            passLines lines(text, practice.wins, time == 0 ? warn : nullptr);
+            passLines lines(text, practice.wins, time == 0 ? warn : nullptr, practice.bars);
             // A file that cannot be kept is played no further.
             while (!w.failed() && lines.next(cStr)) line(lines, time == 0);
         }
@@ -493,6 +498,27 @@ int failWith(TrevantConvApp& app, int result, const std::string& detail) {
     return result;
 }
 
+// The bars asked for, a section's found in the text; a first bar past the
+// tune's end is refused, a last one past it is the last.
+int resolveBars(TrevantConvApp& app, textSnapshot& text) {
+    practiceSettings& p = app.practice;
+    if (!p.bars.any() && p.section.empty()) return convOk;
+    chordLines lines(text.stream());
+    int64_t bars = 0;
+    if (!p.section.empty()) {
+        p.bars = sectionBars(lines, p.section, bars);
+        if (!p.bars.any())
+            return failWith(app, convNoBars, "no line \"$*TRV:Section=" + p.section + "\" names bars of the tune");
+        return convOk;
+    }
+    bars = passBars(lines);
+    if (p.bars.from > bars)
+        return failWith(app, convNoBars, "bar " + std::to_string(p.bars.from) + " is past the tune's " +
+                                             std::to_string(bars) + (bars == 1 ? " bar" : " bars"));
+    if (p.bars.to > bars) p.bars.to = bars;
+    return convOk;
+}
+
 // How the chart is read: the caller's notation, else the head's line, else
 // the default. A lead sheet is rewritten into the chart's own notation, once,
 // for every pass; a chart in its own notation that writes lead-sheet marks
@@ -543,6 +569,7 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
             return failWith(app, convTooLong, std::to_string(bars) + " bars with its repeats and times through, more than " +
                                                   std::to_string(kMostPlayedBars) + " (2^32 ticks of 4/4)");
     }
+    if (const int r = resolveBars(app, text); r != convOk) return r;
     app.setModule(scr.module);
     app.setTempo(scr.tempo);
     for (const bandMember& m : band()) (app.*m.setStyle)(scr.*m.style);

@@ -33,6 +33,7 @@ enum convResult : int {
     convOutputProtected = 6, // the output is a file the user may not write (conversionExtras::force replaces it)
     convWithheld = 7,      // the listener declined the file (keepOutput); nothing was put in place
     convTooLong = 8,       // the chart plays more bars than a file's clock counts (kMostPlayedBars)
+    convNoBars = 9,        // the bars or the section asked for are not in the chart
 };
 
 // What the walk ends with.

@@ -231,6 +231,14 @@ TEST(Options, ClickNamesItsBeatsOrClicksEveryBeat) {
         EXPECT_EQ(p.req.practice.clickBeats, c.beats);
         EXPECT_EQ(p.req.inputs, std::vector<std::string>{"tune.rag"});
     }
+    // The bars to play: from and to, or a section's name.
+    parsed bars = parse({"--from", "5", "--to", "8", "tune.rag"});
+    ASSERT_EQ(bars.status, cli::kProceed) << bars.err;
+    EXPECT_EQ(bars.req.practice.bars.from, 5);
+    EXPECT_EQ(bars.req.practice.bars.to, 8);
+    parsed section = parse({"--section", "B", "tune.rag"});
+    ASSERT_EQ(section.status, cli::kProceed) << section.err;
+    EXPECT_EQ(section.req.practice.section, "B");
     // --tab's list likewise, given last.
     parsed tab = parse({"tune.rag", "--tab"});
     ASSERT_EQ(tab.status, cli::kProceed) << tab.err;
@@ -256,6 +264,9 @@ TEST(Options, BadUsageIsRefusedWithTheValidChoices) {
         {{"--tempo", "%", "x.rag"}, "25% to 400%"},
         {{"--click", "2,5", "x.rag"}, "\"5\" is not a beat: give beats from 1 to 4"},
         {{"--click-volume", "128", "x.rag"}, "0 to 127"},
+        {{"--from", "0", "x.rag"}, "out of range"},
+        {{"--from", "5", "--to", "4", "x.rag"}, "bar 4 comes before --from's bar 5"},
+        {{"--section", "A", "--from", "2", "x.rag"}, "excludes"},
         {{"--volume", "banjo=128", "x.rag"}, "\"128\" is not a value from 0 to 127"},
         {{"--pan", "viola=3", "x.rag"}, "choose banjo, guitar, mandolin or fiddle"},
         {{"--bank", "guitar=8", "x.rag"}, "MSB:LSB"},
@@ -334,7 +345,7 @@ TEST(Options, HelpAndVersionPrintAndStop) {
                                "--expression", "--reverb", "--chorus", "--bank", "--list-styles", "--list-tones",
                                "--audio", "--render-threads", "--play", "--loop", "--audio-driver",
                                "--transpose", "--capo", "--mute", "--solo", "--times", "--tempo-step", "--tempo-step-every", "--tempo-max", "--no-settings",
-                               "--count-in", "--count-in-volume", "--click", "--click-volume", "--swing", "--humanize", "--seed", "--bass"})
+                               "--count-in", "--count-in-volume", "--click", "--click-volume", "--from", "--to", "--section", "--swing", "--humanize", "--seed", "--bass"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     for (const std::string& line : [&] {
              std::vector<std::string> lines;

@@ -676,6 +676,87 @@ TEST(Practice, MisplacedRepeatMarksAreWarnedOfOnceWhereTheyStand) {
     EXPECT_NE(seen.warnings[3].second.find("never ends"), std::string::npos);
 }
 
+// The notes of track t that start in [from, to), moved by shift.
+std::vector<note> notesBetween(const smftest::Track& t, uint32_t from, uint32_t to, int64_t shift) {
+    std::vector<note> out;
+    for (note n : notesOf(t))
+        if (n.velocity > 0 && n.tick >= from && n.tick < to) {
+            n.tick = static_cast<uint32_t>(n.tick + shift);
+            out.push_back(n);
+        }
+    return out;
+}
+
+// Some bars alone, as the chart plays them with its repeats played out:
+// after a lead-in bar in the metre of the first, each part plays what it
+// plays there in the whole file, from the settings in force there (tempo,
+// metre, styles), a line cut between its bars and a bar that carries the
+// chord before it over included; a section line names the same bars.
+TEST(Practice, SomeBarsAlonePlayAsTheyDoInTheWholeTune) {
+    const std::string chart = "$*TRV:Tempo=100\n|G   |    |D   |G   |\n$*TRV:Tempo=80\n$*GUITAR:Carter\n"
+                              "$*TRV:Beat=3\n$*TRV:Section=B\n$*TRV:Repeat\n|C  |G  |\n$*TRV:RepeatEnd\n"
+                              "$*TRV:Section=C\n|D  |G  |\n";
+    const smftest::File whole = parsed(convert(chart));
+    // Where each bar of one pass starts in the whole file, the lead-in before.
+    const std::vector<uint32_t> starts = {480, 960, 1440, 1920, 2400, 2760, 3120, 3480, 3840, 4200, 4560};
+    const struct {
+        int64_t from, to;
+        std::string section;
+        int tempo;
+        uint32_t measure;
+    } cases[] = {
+        {5, 8, "", 80, 360}, {2, 3, "", 100, 480}, {3, 6, "", 100, 480},
+        {0, 0, "b", 80, 360}, {9, 0, "", 80, 360}, {0, 2, "", 100, 480},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to) + " " + c.section);
+        practiceSettings p;
+        p.bars = {c.from, c.to};
+        p.section = c.section;
+        const smftest::File part = parsed(convertWith(chart, p));
+        const int64_t first = c.section.empty() ? std::max<int64_t>(c.from, 1) : 5;
+        const int64_t last = c.section.empty() ? (c.to > 0 ? c.to : 10) : 8;
+        const uint32_t from = starts[static_cast<size_t>(first - 1)], to = starts[static_cast<size_t>(last)];
+        const int64_t shift = int64_t(c.measure) - int64_t(from);
+        for (int t = 1; t < 5; ++t) {
+            const std::vector<note> want = notesBetween(whole.tracks[t], from, to, shift);
+            EXPECT_FALSE(want.empty());
+            EXPECT_EQ(notesBetween(part.tracks[t], 0, UINT32_MAX, 0), want) << "track " << t + 1;
+        }
+        EXPECT_EQ(part.tracks[0].endTick, c.measure + (to - from));
+        EXPECT_EQ(tempos(part.tracks[0]).front(), (std::pair<uint32_t, uint32_t>{0, uint32_t(60000000 / c.tempo)}));
+    }
+}
+
+// A section line changes nothing of the file.
+TEST(Practice, ASectionLinePlaysNothing) {
+    const std::string tune = "|G   |C   |\n";
+    EXPECT_EQ(convert("$*TRV:Section=A part\n" + tune + "$*TRV:Section=B\n" + tune), convert(tune + tune));
+}
+
+// Bars the chart does not have, or a section no line names, are refused
+// with no file.
+TEST(Practice, BarsTheChartDoesNotHaveAreRefused) {
+    const std::string chart = "|G   |C   |\n$*TRV:Section=A\n|D   |\n";
+    const struct {
+        int64_t from;
+        std::string section;
+    } cases[] = {{4, ""}, {0, "B"}};
+    for (const auto& c : cases) {
+        practiceSettings p;
+        p.bars.from = c.from;
+        p.section = c.section;
+        int result = -1;
+        std::string detail;
+        conversionExtras e = with(p);
+        e.detail = &detail;
+        EXPECT_TRUE(convert(chart, initialScript(), e, &result).empty());
+        EXPECT_EQ(result, convNoBars);
+        EXPECT_NE(detail.find(c.from > 0 ? "bar 4 is past the tune's 3 bars" : "$*TRV:Section=B"), std::string::npos)
+            << detail;
+    }
+}
+
 // The record wins over the chart's lines for the settings it is told to, a
 // style or module line further down included; a later tempo line keeps its
 // ratio to the chart's first instead.
