@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -390,14 +391,15 @@ bool fileReplace::commit() {
 
     if (sink_) {
         if (lseek(fd_, 0, SEEK_SET) != 0) return fail(strerror(errno));
-        static char buffer[1 << 16];
+        constexpr size_t kChunk = size_t(1) << 16;
+        const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kChunk);
         for (;;) {
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            const ssize_t n = read(fd_, buffer.get(), kChunk);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return fail(strerror(errno));
             if (n == 0) break;
             errno = 0;
-            if (!sink_(buffer, size_t(n))) return fail(errno ? strerror(errno) : "a write failed");
+            if (!sink_(buffer.get(), size_t(n))) return fail(errno ? strerror(errno) : "a write failed");
         }
         committed_ = true;
         return true;

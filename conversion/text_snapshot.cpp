@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "conversion/file_replace.h"
 
@@ -109,7 +110,7 @@ bool textSnapshot::copyFrom(int from, size_t sizeHint, uint64_t limit) {
         return false;
     };
     constexpr size_t kRead = size_t(1) << 16;
-    static char spilled[kRead]; // the buffer once the copy is a file
+    std::unique_ptr<char[]> spilled; // the buffer once the copy is a file
     // Read straight into the copy: a regular file's size is known, so one
     // allocation usually holds it all, with a byte over to see the end.
     room_ = std::min(sizeHint, kInMemory) + 1;
@@ -128,7 +129,8 @@ bool textSnapshot::copyFrom(int from, size_t sizeHint, uint64_t limit) {
                 room_ = grown;
             }
         }
-        char* into = to < 0 ? bytes_ + used_ : spilled;
+        if (to >= 0 && !spilled) spilled = std::make_unique<char[]>(kRead);
+        char* into = to < 0 ? bytes_ + used_ : spilled.get();
         const size_t space = to < 0 ? room_ - used_ : kRead;
         const ssize_t n = read(from, into, space);
         if (n < 0 && errno == EINTR) continue;
@@ -147,7 +149,7 @@ bool textSnapshot::copyFrom(int from, size_t sizeHint, uint64_t limit) {
             return failed("it holds more than " + std::to_string(limit >> 20) + " MiB, the limit" +
                           " for a chord text from a stream");
         if (to < 0) used_ += size_t(n);
-        else if (!writeAll(to, spilled, size_t(n)))
+        else if (!writeAll(to, spilled.get(), size_t(n)))
             return failed(std::string("cannot make a private copy: ") + strerror(errno));
     }
     if (to < 0) {

@@ -156,7 +156,6 @@ int16_t trevantRole::makeUpShape()
         if (instrumentName == GUITAR6) {
             bass1st = static_cast<int16_t>(shape.bass[0]);
             bass2nd = static_cast<int16_t>(shape.bass[1]);
-            bass3rd = static_cast<int16_t>(shape.bass[2]);
         }
         return 0;
     }
@@ -167,12 +166,12 @@ int16_t trevantRole::makeUpShape()
         if (chordFormB(frets, rNote, nType) == 0) fretted = 5;
         break;
     case GUITAR6: {
-        int bass[3] = {bass1st, bass2nd, bass3rd};
+        // A form names a third bass string too, which no pattern plays.
+        int bass[3] = {bass1st, bass2nd, 0};
         if (chordFormG(frets, bass, rNote, nType) == 0) {
             fretted = 6;
             bass1st = static_cast<int16_t>(bass[0]);
             bass2nd = static_cast<int16_t>(bass[1]);
-            bass3rd = static_cast<int16_t>(bass[2]);
         }
         break;
     }
@@ -250,7 +249,6 @@ int16_t trevantRole::voiceChord(char* chordPtr)
         if (instrumentName == GUITAR6) {
             bass1st = static_cast<int16_t>(slot->bass[0]);
             bass2nd = static_cast<int16_t>(slot->bass[1]);
-            bass3rd = static_cast<int16_t>(slot->bass[2]);
         }
         for (int i = 0; i < slot->fretted; ++i) mString[i].FingerdFret(slot->frets[i]);
         muted = 0;

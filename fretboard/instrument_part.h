@@ -210,7 +210,6 @@ public:
     instrument instrumentName; // the kind of instrument
     int16_t    bass1st;        // string giving the root in the bass (guitar)
     int16_t    bass2nd;        // alternate bass string
-    int16_t    bass3rd;        // third bass string; no pattern reads it
     line       mString[12];    // the strings; 0 is the first (highest course)
     voicingReading reading = voicingReading::classic;
     uint8_t    muted = 0;      // bit i: string i is left out of every strum

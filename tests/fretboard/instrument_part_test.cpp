@@ -187,7 +187,6 @@ TEST(Tuning, RepeatResetsTheStringsButKeepsTheChordAndBass)
     EXPECT_EQ(r.nType, 0);
     EXPECT_EQ(r.bass1st, 5);
     EXPECT_EQ(r.bass2nd, 4);
-    EXPECT_EQ(r.bass3rd, 3);
 }
 
 TEST(Tuning, SingerHasNoStrings)
@@ -401,10 +400,9 @@ TEST(MakeUpChord, GuitarSetsTheBassStrings)
 {
     struct BassCase {
         const char* name;
-        int b1, b2, b3;
+        int b1, b2;
     };
-    const BassCase cases[] = {{"G", 5, 4, 3}, {"C", 4, 5, 3}, {"G7", 5, 3, 4},
-                              {"D", 3, 4, 5}, {"Bm", 4, 5, 3}};
+    const BassCase cases[] = {{"G", 5, 4}, {"C", 4, 5}, {"G7", 5, 3}, {"D", 3, 4}, {"Bm", 4, 5}};
     trevantRole r{};
     r.tuning(GUITAR6);
     for (const BassCase& c : cases) {
@@ -412,7 +410,6 @@ TEST(MakeUpChord, GuitarSetsTheBassStrings)
         play(r, c.name);
         EXPECT_EQ(r.bass1st, c.b1);
         EXPECT_EQ(r.bass2nd, c.b2);
-        EXPECT_EQ(r.bass3rd, c.b3);
     }
 }
 
@@ -441,12 +438,10 @@ TEST(MakeUpChord, OtherInstrumentsLeaveTheBassStrings)
         r.tuning(kind);
         r.bass1st = 1;
         r.bass2nd = 2;
-        r.bass3rd = 3;
         play(r, "D");
         EXPECT_EQ(r.bass1st, 1);
         EXPECT_EQ(r.bass2nd, 2);
-        EXPECT_EQ(r.bass3rd, 3);
-    }
+        }
 }
 
 TEST(MakeUpChord, FretsEveryStringByTheInstrumentsChordForm)
@@ -545,14 +540,12 @@ TEST(MakeUpChord, UnknownTypeKeepsTheGuitarBassOfThePreviousChord)
     play(r, "Cmaj13");
     EXPECT_EQ(r.bass1st, 5);
     EXPECT_EQ(r.bass2nd, 4);
-    EXPECT_EQ(r.bass3rd, 3);
 
     trevantRole fresh{};
     fresh.tuning(GUITAR6);
     play(fresh, "Bx");
     EXPECT_EQ(fresh.bass1st, 0);
     EXPECT_EQ(fresh.bass2nd, 0);
-    EXPECT_EQ(fresh.bass3rd, 0);
 }
 
 // The fret search of instruments without chord forms reads all six entries
@@ -622,7 +615,7 @@ TEST(DumpChord, ViewsTheStringsInUseInOrder)
 bool sameRole(const trevantRole& a, const trevantRole& b)
 {
     if (a.rNote != b.rNote || a.nType != b.nType || a.bass1st != b.bass1st || a.bass2nd != b.bass2nd ||
-        a.bass3rd != b.bass3rd || a.stringNumber != b.stringNumber || a.instrumentName != b.instrumentName)
+        a.stringNumber != b.stringNumber || a.instrumentName != b.instrumentName)
         return false;
     for (int i = 0; i < 12; ++i) {
         const line &x = a.mString[i], &y = b.mString[i];
@@ -650,7 +643,7 @@ TEST(VoiceChord, LeavesTheRoleAsSetChordAndMakeUpChordDo)
                 trevantRole role{};
                 role.tuning(kind);
                 role.rNote = static_cast<int16_t>(variant * 5);
-                role.bass1st = role.bass2nd = role.bass3rd = static_cast<int16_t>(variant);
+                role.bass1st = role.bass2nd = static_cast<int16_t>(variant);
                 if (variant == 2)
                     for (line& s : role.mString) s.CapoSet(3);
                 trevantRole expected = role;
