@@ -48,7 +48,7 @@ std::string scoreOf(const std::string& text, const practiceSettings& practice, n
 
 // Why xmllint finds the files invalid against the schema; empty when valid.
 std::string schemaFaults(const std::vector<std::string>& files) {
-    const std::string schema = TRV_SOURCE_DIR "/tests/notation/musicxml";
+    const std::string schema = TRV_MUSICXML_SCHEMA;
     std::string command = "XML_CATALOG_FILES=" + schema + "/catalog.xml xmllint --nonet --noout --schema " + schema +
                           "/musicxml.xsd";
     for (const std::string& f : files) command += " '" + f + "'";
@@ -65,6 +65,8 @@ std::string schemaFaults(const std::vector<std::string>& files) {
 // Every score validates: the examples, the fuzz corpus with its settings
 // records, and the table of charts.
 TEST(MusicXml, EveryScoreValidatesAgainstTheSchema) {
+    if (!std::filesystem::exists(TRV_MUSICXML_SCHEMA "/musicxml.xsd"))
+        GTEST_SKIP() << "the MusicXML 4.0 schema is not in " TRV_MUSICXML_SCHEMA;
     const std::string dir = convtest::tempDir();
     std::vector<std::string> files;
     auto keep = [&](const std::string& score) {
