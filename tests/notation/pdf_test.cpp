@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -37,24 +35,14 @@ int staffLineRows(const std::string& pgm) {
 }
 
 // The banjo's part of the short example: its first page holds systems of a
-// five-line staff over a five-line TAB staff, in under five seconds of the
-// processor.
+// five-line staff over a five-line TAB staff. How long LilyPond takes is
+// bench/pdf.sh's figure, not a test's.
 TEST(Pdf, ThePagesShowTheStaffAndTheTabStaff) {
     if (!have("lilypond") || !have("pdftoppm")) GTEST_SKIP() << "LilyPond or pdftoppm is missing: run scripts/setup-debian.sh";
     const std::string dir = convtest::tempDir();
-    // The time is the processor's (the program's and LilyPond's), which a
-    // loaded machine does not stretch as it does the wall clock's.
-    auto used = [] {
-        rusage r{};
-        getrusage(RUSAGE_CHILDREN, &r);
-        return std::chrono::seconds(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-               std::chrono::microseconds(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
-    };
-    const auto started = used();
     const std::string command = std::string(TRV_CONV) + " -q " TRV_SOURCE_DIR "/examples/short.rag -o " + dir +
                                 "/short.mid --pdf " + dir + "/short.pdf --pdf-part banjo";
     ASSERT_EQ(system(command.c_str()), 0);
-    EXPECT_LT(used() - started, std::chrono::seconds(5));
     EXPECT_EQ(convtest::readText(dir + "/short.pdf").substr(0, 5), "%PDF-");
     ASSERT_EQ(system(("pdftoppm -r 40 -gray -f 1 -l 1 " + dir + "/short.pdf " + dir + "/page").c_str()), 0);
     std::string page;
