@@ -41,6 +41,7 @@
 #include "notation/tab.h"
 #include "import/chart_writer.h"
 #include "import/importer.h"
+#include "import/ireal.h"
 
 namespace cli {
 
@@ -499,11 +500,25 @@ bool importable(const std::string& path) {
     std::string why;
     const int fd = openRegularFile(path.c_str(), why);
     if (fd < 0) return trvimport::formatOf(path, "") != trvimport::format::chart;
-    std::string bytes;
-    char block[1 << 16];
-    for (ssize_t n; (n = read(fd, block, sizeof block)) > 0 && bytes.size() < (size_t(64) << 20);) bytes.append(block, static_cast<size_t>(n));
+    // The name and the first block decide, but for an iReal link, which may
+    // stand anywhere: the rest is searched a block at a time, so a chart of
+    // any length costs one block of memory. The end of each block is kept
+    // before the next, for a link the two blocks share.
+    constexpr size_t kKept = sizeof "irealbook:/" - 1;
+    constexpr uint64_t kMostRead = uint64_t(64) << 20;
+    char bytes[kKept + (1 << 16)];
+    size_t kept = 0;
+    uint64_t read_ = 0;
+    bool other = false;
+    for (ssize_t n; !other && read_ < kMostRead && (n = read(fd, bytes + kept, sizeof bytes - kept)) > 0;) {
+        const std::string_view held(bytes, kept + static_cast<size_t>(n));
+        other = read_ == 0 ? trvimport::formatOf(path, held) != trvimport::format::chart : trvimport::looksLikeIreal(held);
+        read_ += static_cast<uint64_t>(n);
+        kept = std::min(held.size(), kKept);
+        memmove(bytes, held.data() + held.size() - kept, kept);
+    }
     close(fd);
-    return trvimport::formatOf(path, bytes) != trvimport::format::chart;
+    return read_ == 0 ? trvimport::formatOf(path, "") != trvimport::format::chart : other;
 }
 
 std::string besideInput(const std::string& text, const std::string& ext) {

@@ -459,13 +459,41 @@ leadSheetText readLeadSheet(std::string_view chart) {
     return std::move(r.out);
 }
 
-placedWarning leadSheetMarks(std::string_view chart) {
+namespace {
+
+// The chart's lines from where the stream stands, each without its end (LF,
+// CR LF or a lone CR, as linesOf splits them), handed to take until it
+// returns false; memory holds the longest line.
+template <class Take>
+void eachLine(FILE* chart, Take take) {
+    char* chunk = nullptr;
+    size_t room = 0;
+    int number = 0;
+    bool more = true;
+    for (ssize_t got; more && (got = getline(&chunk, &room, chart)) > 0;) {
+        const bool ended = chunk[got - 1] == '\n';
+        std::string_view body(chunk, static_cast<size_t>(got) - (ended ? 1 : 0));
+        // A CR ends a line but for the one that the LF ends with it.
+        if (ended && !body.empty() && body.back() == '\r') body.remove_suffix(1);
+        for (size_t from = 0; more;) {
+            const size_t cr = body.find('\r', from);
+            const std::string_view l = body.substr(from, cr == std::string_view::npos ? std::string_view::npos : cr - from);
+            if (cr == std::string_view::npos && !ended && l.empty()) break;
+            more = take(l, ++number);
+            if (cr == std::string_view::npos) break;
+            from = cr + 1;
+        }
+    }
+    free(chunk);
+}
+
+} // namespace
+
+placedWarning leadSheetMarks(FILE* chart) {
     placedWarning first;
     std::vector<std::string> named;
-    int number = 0;
-    for (std::string_view l : linesOf(chart)) {
-        ++number;
-        if (!isChordLine(l)) continue;
+    eachLine(chart, [&](std::string_view l, int number) {
+        if (!isChordLine(l)) return true;
         for (size_t i = 0; i < l.size() && named.size() < 3; ++i) {
             if (l[i] == '$') break;
             size_t n = 0;
@@ -487,8 +515,8 @@ placedWarning leadSheetMarks(std::string_view chart) {
             if (std::find(named.begin(), named.end(), mark) == named.end()) named.push_back(mark);
             i += n - 1;
         }
-        if (named.size() >= 3) break;
-    }
+        return named.size() < 3;
+    });
     if (named.empty()) return first;
     std::string list;
     for (const std::string& m : named) list += (list.empty() ? "" : ", ") + quotedText(m);

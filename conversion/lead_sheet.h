@@ -5,6 +5,7 @@
 // the rewritten text; each of its lines remembers where it stood in the chart.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,6 @@ leadSheetText readLeadSheet(std::string_view chart);
 // Without the lead-sheet setting: the first place the chart writes a mark
 // that a lead sheet means otherwise ("G/F#" without blanks, "||", "|:",
 // ":|", "[1", "%", "N.C."), with one warning naming the first few and the
-// setting; empty text when there is none.
-placedWarning leadSheetMarks(std::string_view chart);
+// setting; empty text when there is none. Reads the chart from where the
+// stream stands to its end, a line at a time.
+placedWarning leadSheetMarks(FILE* chart);

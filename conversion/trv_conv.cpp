@@ -536,9 +536,11 @@ bool readNotation(TrevantConvApp& app, const conversionExtras& extras, textSnaps
     if (notation < 0) notation = extras.practice.notationDefault;
     app.leadSheet = notation == kNotationLeadSheet;
     if (!app.leadSheet) {
-        if (extras.listener && extras.listener->warningsWanted() > 0)
-            if (placedWarning w = leadSheetMarks(text.text()); !w.text.empty())
-                app.leadSheetWarnings.push_back(std::move(w));
+        if (extras.listener && extras.listener->warningsWanted() > 0) {
+            placedWarning w = leadSheetMarks(text.stream());
+            rewind(text.stream());
+            if (!w.text.empty()) app.leadSheetWarnings.push_back(std::move(w));
+        }
         return true;
     }
     leadSheetText read = readLeadSheet(text.text());

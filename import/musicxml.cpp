@@ -2,6 +2,7 @@
 
 #include "import/musicxml.h"
 
+#include <dlfcn.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -277,29 +278,73 @@ importResult readMusicXml(std::string_view source) {
     return result;
 }
 
+namespace {
+
+// libzip, opened when an archive is first read: a program that reads none
+// neither loads it nor the libraries it needs, some megabytes of a
+// conversion's memory. Its functions are found once and never change.
+#define TRV_ZIP_FUNCTIONS(X)                                                                        \
+    X(zip_error_init) X(zip_error_fini) X(zip_error_strerror) X(zip_source_buffer_create)          \
+    X(zip_source_free) X(zip_open_from_source) X(zip_close) X(zip_stat) X(zip_fopen) X(zip_fread)  \
+    X(zip_fclose) X(zip_get_num_entries) X(zip_get_name)
+
+struct zipApi {
+#define TRV_ZIP_MEMBER(name) decltype(&::name) name = nullptr;
+    TRV_ZIP_FUNCTIONS(TRV_ZIP_MEMBER)
+#undef TRV_ZIP_MEMBER
+    std::string missing; // why it cannot be used; empty when it can
+};
+
+const zipApi& zipLibrary() {
+    static const zipApi api = [] {
+        zipApi found;
+        void* handle = dlopen("libzip.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* err = dlerror();
+            found.missing = "cannot load libzip to read the archive (Debian's package is libzip4): " +
+                            std::string(err ? err : "libzip.so.4 not found");
+            return found;
+        }
+#define TRV_ZIP_LOOKUP(name)                                                                        \
+    found.name = reinterpret_cast<decltype(found.name)>(dlsym(handle, #name));                     \
+    if (!found.name && found.missing.empty()) found.missing = "cannot read the archive: libzip has no " #name;
+        TRV_ZIP_FUNCTIONS(TRV_ZIP_LOOKUP)
+#undef TRV_ZIP_LOOKUP
+        return found;
+    }();
+    return api;
+}
+
+} // namespace
+
 importResult readCompressedMusicXml(std::string_view bytes) {
     importResult result;
     result.errorAt = {1, 1};
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* archive = src ? zip_open_from_source(src, ZIP_RDONLY, &error) : nullptr;
-    if (!archive) {
-        result.error = std::string("not a zip archive: ") + zip_error_strerror(&error);
-        if (src) zip_source_free(src);
-        zip_error_fini(&error);
+    const zipApi& z = zipLibrary();
+    if (!z.missing.empty()) {
+        result.error = z.missing;
         return result;
     }
-    zip_error_fini(&error);
-    auto entry = [archive](const char* name, std::string& out) {
+    zip_error_t error;
+    z.zip_error_init(&error);
+    zip_source_t* src = z.zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* archive = src ? z.zip_open_from_source(src, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        result.error = std::string("not a zip archive: ") + z.zip_error_strerror(&error);
+        if (src) z.zip_source_free(src);
+        z.zip_error_fini(&error);
+        return result;
+    }
+    z.zip_error_fini(&error);
+    auto entry = [archive, &z](const char* name, std::string& out) {
         zip_stat_t st;
-        if (zip_stat(archive, name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > (zip_uint64_t(64) << 20))
+        if (z.zip_stat(archive, name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > (zip_uint64_t(64) << 20))
             return false;
-        zip_file_t* f = zip_fopen(archive, name, 0);
+        zip_file_t* f = z.zip_fopen(archive, name, 0);
         if (!f) return false;
         out.resize(st.size);
-        const zip_int64_t n = zip_fread(f, out.data(), st.size);
-        zip_fclose(f);
+        const zip_int64_t n = z.zip_fread(f, out.data(), st.size);
+        z.zip_fclose(f);
         return n >= 0 && static_cast<zip_uint64_t>(n) == st.size;
     };
     // The container names the score; without one, the first .musicxml or .xml outside META-INF.
@@ -310,9 +355,10 @@ importResult readCompressedMusicXml(std::string_view bytes) {
             score = doc.child("container").child("rootfiles").child("rootfile").attribute("full-path").as_string();
     }
     if (score.empty()) {
-        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        const zip_int64_t count = z.zip_get_num_entries(archive, 0);
         for (zip_int64_t i = 0; i < count && score.empty(); ++i) {
-            const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0) ? zip_get_name(archive, static_cast<zip_uint64_t>(i), 0) : "";
+            const char* named = z.zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+            const std::string name = named ? named : "";
             const std::string low = lowerCase(name);
             if (low.rfind("meta-inf/", 0) != 0 &&
                 (low.size() > 9 && (low.compare(low.size() - 9, 9, ".musicxml") == 0 ||
@@ -322,7 +368,7 @@ importResult readCompressedMusicXml(std::string_view bytes) {
     }
     std::string xml;
     const bool found = !score.empty() && entry(score.c_str(), xml);
-    zip_close(archive);
+    z.zip_close(archive);
     if (!found) {
         result.error = score.empty() ? "the archive holds no MusicXML score" : "cannot read '" + score + "' in the archive";
         return result;
