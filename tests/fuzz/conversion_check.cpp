@@ -82,10 +82,11 @@ void readRecord(Bytes& in, trvScript& scr) {
             if (!in.take(array[i])) return;
 }
 
-// The most bars a conversion under the sanitizers plays within the fuzzer's
-// timeout, with room to spare: every bar is also written as MusicXML (some
-// 20 KB a bar) and read back whole to check it.
-constexpr uint64_t kMostFuzzedBars = 2000;
+// The most bars a conversion under the sanitizers plays well within the
+// fuzzer's timeout on a busy machine: every bar is also written as MusicXML
+// (some 20 KB a bar) and read back whole to check it, about 4 ms a bar alone
+// on a core, so 1,300 bars took 5 s and ran past 10 s beside other work.
+constexpr uint64_t kMostFuzzedBars = 500;
 
 // A byte folded into lo..hi.
 int folded(uint8_t b, int lo, int hi) { return lo + b % (hi - lo + 1); }
