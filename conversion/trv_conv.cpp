@@ -238,96 +238,144 @@ int TrevantConvApp::smfSave() {
     return chordSmfSaver(chdFilePtr);
 }
 
-int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
-    if (!songFPtr) return walkNoText;
-    trackWriter& w = *writer;
-    ChordReader cRead(fullMeasureTicks, &barMetre);
-    if (leadSheet) {
-        cRead.nameChars = sizeof cRead.chordStr - 1;
-        cRead.slashBass = true;
-    }
-    char cStr[kLineChars + 1];
-    chordLines text(songFPtr);
-    text.rewind();
-    if (leadSheet) text.placesFrom(&leadSheetOrigins);
+namespace {
 
+// The walk's passes and what they share: the chart's lines and the line
+// being played, the scanner, the settings every pass starts from, the
+// lead-in and the feel in front of the writer. The pre-scan sets it up once;
+// then each pass writes one track, every one from the same start.
+class walkPasses {
+public:
     // Pre-scan: the head lines, up to the first bar line, set up the file.
-    cRead.reset();
-    // A key line leaves its mark, so that only a key the chart names moves
-    // with a transposition.
-    constexpr int8_t kNoKeyLine = INT8_MIN;
-    keySig0 = kNoKeyLine;
-    const int chartVoicing = readHead(text, cStr);
-    const bool player = (practice.voicing >= 0 ? practice.voicing : chartVoicing) == kVoicingPlayer;
-    for (const bandMember& m : band()) roleOf(m).reading = player ? voicingReading::player : voicingReading::classic;
-    if (keySig0 == kNoKeyLine) keySig0 = 0;
-    else if (practice.transpose != 0) keySig0 = static_cast<int8_t>(transposedKey(keySig0, practice.transpose));
-    const passStart start = passStart::now(*this);
+    walkPasses(TrevantConvApp& c, FILE* song) : conv(c), w(*c.writer), cRead(c.fullMeasureTicks, &c.barMetre), text(song) {
+        if (conv.leadSheet) {
+            cRead.nameChars = sizeof cRead.chordStr - 1;
+            cRead.slashBass = true;
+        }
+        text.rewind();
+        if (conv.leadSheet) text.placesFrom(&conv.leadSheetOrigins);
+        cRead.reset();
+        // A key line leaves its mark, so that only a key the chart names moves
+        // with a transposition.
+        constexpr int8_t kNoKeyLine = INT8_MIN;
+        conv.keySig0 = kNoKeyLine;
+        const int chartVoicing = conv.readHead(text, cStr);
+        const practiceSettings& practice = conv.practice;
+        const bool player = (practice.voicing >= 0 ? practice.voicing : chartVoicing) == kVoicingPlayer;
+        for (const bandMember& m : band()) conv.roleOf(m).reading = player ? voicingReading::player : voicingReading::classic;
+        if (conv.keySig0 == kNoKeyLine) conv.keySig0 = 0;
+        else if (practice.transpose != 0) conv.keySig0 = static_cast<int8_t>(transposedKey(conv.keySig0, practice.transpose));
+        start = passStart::now(conv);
+        // Every track starts after a lead-in bar; a count-in of more than one
+        // bar adds its bars to it.
+        leadIn = static_cast<int16_t>(practice.leadInBars() * conv.fullMeasureTicks);
+    }
 
+    void conductor();
+    void bandPart(size_t part);
+    void bass();
+    // The clicks' track, when asked for, and the checks' last word.
+    void end() {
+        if (conv.practice.clicks()) conv.clickSave(conv.practice.countIn, start.measure, static_cast<uint32_t>(leadIn), tuneBars);
+        if (checks) checks->finish();
+    }
+
+private:
     // Every pass plays the same lines the same number of times, each time
     // through from the settings the pre-scan reached; restart(time) before
     // each time after the first. line(lines, firstTime) plays the line in
     // cStr, which lines gave, firstTime the first time through the chart.
-    auto eachLine = [&](chartChecks* warn, auto line, auto restart) {
-        for (int time = 0; time < practice.times; ++time) {
+    template <class Line, class Restart>
+    void eachLine(chartChecks* warn, Line line, Restart restart) {
+        for (int time = 0; time < conv.practice.times; ++time) {
             if (time > 0) restart(time);
             text.rewind();
-            passLines lines(text, practice.wins, time == 0 ? warn : nullptr, practice.bars);
+            passLines lines(text, conv.practice.wins, time == 0 ? warn : nullptr, conv.practice.bars);
             // A file that cannot be kept is played no further.
             while (!w.failed() && lines.next(cStr)) line(lines, time == 0);
         }
-    };
-
-    // Track 1: metre, tempo, key and set-up; tempo and metre changes. This
-    // pass alone checks the chart, when anyone listens, the first time
-    // through, and tells the warnings of each line only the first time it
-    // plays it, so every place is told once.
-    std::unique_ptr<chartChecks> checks;
-    if (listener) checks = std::make_unique<chartChecks>(*listener, fullMeasureTicks, &barMetre);
-    if (checks)
-        for (placedWarning& w : leadSheetWarnings) checks->warnAt(w.at, std::move(w.text));
-    start.restore(*this, cRead);
-    tempoShift = 0;
-    // The bass's tone is a practice setting; the clicks' volume is their
-    // channel's in the set-up.
-    if (practice.bass >= 0)
-        SMsetUp.Setter[uprightBass().channel - 1].PChange[1] = static_cast<uint8_t>(practice.bassProgram & 0x7F);
-    if (practice.clicks())
-        SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
-            static_cast<uint8_t>(kDataRange.nearest(practice.countIn > 0 ? practice.countInVolume : practice.clickVolume));
-    w.conductorHead(barMetre, getTempo(), keySig0, keySig1, SMsetUp);
-    // Every track starts after a lead-in bar; a count-in of more than one bar
-    // adds its bars to it.
-    const int16_t leadIn = static_cast<int16_t>(practice.leadInBars() * fullMeasureTicks);
-    auto leadInBar = [&] {
-        w.tickUp(fullMeasureTicks);
-        if (leadIn > fullMeasureTicks) w.tickUp(static_cast<int16_t>(leadIn - fullMeasureTicks));
-    };
-    leadInBar();
-    const bool feel = practice.changesFeel();
+    }
+    void leadInBar() {
+        w.tickUp(conv.fullMeasureTicks);
+        if (leadIn > conv.fullMeasureTicks) w.tickUp(static_cast<int16_t>(leadIn - conv.fullMeasureTicks));
+    }
     // The feel of the track being written, in front of the writer. The
     // conductor's pass finds where compound time starts and stops, before
     // it writes anything there, for its own swing and the band's.
-    std::optional<feelFilter> felt;
-    swingSpans compoundTime;
-    auto feelBegin = [&](int track, uint64_t end) {
-        if (!feel) return;
-        felt.emplace(w, practice, track, static_cast<uint64_t>(leadIn), end, &compoundTime);
-        useSink(&*felt);
-    };
-    auto metreHere = [&] {
-        if (felt) compoundTime.metreAt(felt->now(), barMetre.compound());
-    };
+    void feelBegin(int track, uint64_t end) {
+        if (!conv.practice.changesFeel()) return;
+        felt.emplace(w, conv.practice, track, static_cast<uint64_t>(leadIn), end, &compoundTime);
+        conv.useSink(&*felt);
+    }
     // Ends the track, through the feel, which then goes; the track's end in
     // the patterns' time.
-    auto endTrack = [&] {
-        w.endTrack(*sink());
+    uint64_t endTrack() {
+        w.endTrack(*conv.sink());
         const uint64_t end = felt ? felt->now() : 0;
         felt.reset();
-        useSink(&w);
+        conv.useSink(&w);
         return end;
+    }
+    // A part's track begun, the band's or the bass's: from the pass start,
+    // after the lead-in, through the feel, the part's voicings not yet told.
+    // How the listener hears it, the names moved by transpose.
+    partHeard beginPart(int part, const bandMember& member, int transpose) {
+        start.restore(conv, cRead);
+        w.beginTrack();
+        leadInBar();
+        feelBegin(part + 1, bandEnd);
+        conv.roleOf(member).voicings = 0;
+        conversionListener* l = conv.listener;
+        return {&conv, l && l->wantsChords() ? l : nullptr, part, &member, nullptr, &cRead, static_cast<uint32_t>(leadIn), transpose};
+    }
+    // A part's track played every time through, each from the pass start;
+    // last() plays what is left before the track ends.
+    template <class Line, class Last>
+    void playPart(Line line, Last last) {
+        eachLine(nullptr, line, [&](int) { start.restore(conv, cRead); });
+        last();
+        endTrack();
+    }
+
+    TrevantConvApp& conv;
+    trackWriter& w;
+    ChordReader cRead;
+    char cStr[kLineChars + 1];
+    chordLines text;
+    passStart start{};
+    int16_t leadIn = 0;
+    std::optional<feelFilter> felt;
+    swingSpans compoundTime;
+    uint64_t bandEnd = UINT64_MAX; // where the band's tracks end, however they are swung
+    std::unique_ptr<chartChecks> checks;
+    std::vector<playedBar> tuneBars; // where each bar of the tune ends, for the click to follow
+};
+
+// Track 1: metre, tempo, key and set-up; tempo and metre changes. This pass
+// alone checks the chart, when anyone listens, the first time through, and
+// tells the warnings of each line only the first time it plays it, so every
+// place is told once.
+void walkPasses::conductor() {
+    practiceSettings& practice = conv.practice;
+    conversionListener* listener = conv.listener;
+    if (listener) checks = std::make_unique<chartChecks>(*listener, conv.fullMeasureTicks, &conv.barMetre);
+    if (checks)
+        for (placedWarning& warning : conv.leadSheetWarnings) checks->warnAt(warning.at, std::move(warning.text));
+    start.restore(conv, cRead);
+    conv.tempoShift = 0;
+    // The bass's tone is a practice setting; the clicks' volume is their
+    // channel's in the set-up.
+    if (practice.bass >= 0)
+        conv.SMsetUp.Setter[uprightBass().channel - 1].PChange[1] = static_cast<uint8_t>(practice.bassProgram & 0x7F);
+    if (practice.clicks())
+        conv.SMsetUp.Setter[kCountInChannel - 1].Volume[2] =
+            static_cast<uint8_t>(kDataRange.nearest(practice.countIn > 0 ? practice.countInVolume : practice.clickVolume));
+    w.conductorHead(conv.barMetre, conv.getTempo(), conv.keySig0, conv.keySig1, conv.SMsetUp);
+    leadInBar();
+    auto metreHere = [&] {
+        if (felt) compoundTime.metreAt(felt->now(), conv.barMetre.compound());
     };
-    if (barMetre.compound()) compoundTime.metreAt(0, true);
+    if (conv.barMetre.compound()) compoundTime.metreAt(0, true);
     feelBegin(0, UINT64_MAX);
     // The conductor's time as the patterns count it, and the listener's
     // place in the repeated sections; where each bar of the tune ends, for
@@ -335,8 +383,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     uint32_t conductorNow = static_cast<uint32_t>(leadIn);
     sectionPlayed sectionTold;
     const bool clicking = practice.clickBeats != 0;
-    std::vector<playedBar> tuneBars;
-    auto conductorLine = [&](const passLines& lines, bool firstTime) {
+    auto line = [&](const passLines& lines, bool firstTime) {
         cRead.checks = checks && firstTime ? checks.get() : nullptr;
         if (cRead.checks) checks->startPiece(lines.lineNumber(), lines.pieceColumn(), cStr, lines.firstReading(), lines.cutPiece());
         if (listener) {
@@ -344,136 +391,126 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
                                      lines.firstReading()};
             if (!(here == sectionTold)) listener->section(sectionTold = here);
         }
-        metaRead(cStr);
+        conv.metaRead(cStr);
         metreHere();
         const auto rest = [&](int, char*, int ticks) {
             conductorNow += static_cast<uint32_t>(ticks);
-            memoUnderstandRest(SINGER, ticks);
+            conv.memoUnderstandRest(SINGER, ticks);
             if (!clicking) return;
             const char ended = cRead.nCnt > 0 ? cStr[cRead.nCnt - 1] : 0;
-            if (ended == '|' || ended == '!') tuneBars.push_back({conductorNow, barMetre});
+            if (ended == '|' || ended == '!') tuneBars.push_back({conductorNow, conv.barMetre});
         };
         if (cRead.checks) chordsOfLine<true>(cRead, cStr, rest);
         else chordsOfLine(cRead, cStr, rest);
     };
     // A new time through starts in the chart's first metre and at its first
     // tempo, plus the speed step.
-    auto conductorRestart = [&](int time) {
-        const metre measure = barMetre;
-        const int tempo = getTempo();
-        start.restore(*this, cRead);
-        tempoShift = practice.tempoShiftAt(time);
-        if (tempoShift != 0) setTempo(practice.trainedTempo(start.tempo, tempoShift));
+    auto restart = [&](int time) {
+        const metre measure = conv.barMetre;
+        const int tempo = conv.getTempo();
+        start.restore(conv, cRead);
+        conv.tempoShift = practice.tempoShiftAt(time);
+        if (conv.tempoShift != 0) conv.setTempo(practice.trainedTempo(start.tempo, conv.tempoShift));
         metreHere();
-        if (barMetre != measure) w.timeSignature(barMetre);
+        if (conv.barMetre != measure) w.timeSignature(conv.barMetre);
         // A tempo counts the beats of its metre: a new beat is a new tempo.
-        if (getTempo() != tempo || barMetre.beatTicks() != measure.beatTicks())
-            w.tempo(getTempo(), barMetre.beatTicks());
+        if (conv.getTempo() != tempo || conv.barMetre.beatTicks() != measure.beatTicks())
+            w.tempo(conv.getTempo(), conv.barMetre.beatTicks());
     };
-    eachLine(checks.get(), conductorLine, conductorRestart);
+    eachLine(checks.get(), line, restart);
     if (checks) checks->endOfText();
     cRead.checks = nullptr;
     // The band's tracks end where the conductor's does, however they are swung.
     const uint64_t conductorEnd = endTrack();
-    const uint64_t bandEnd = feel ? compoundTime.swung(conductorEnd, practice.swing) : UINT64_MAX;
-    tempoShift = 0;
+    if (practice.changesFeel()) bandEnd = compoundTime.swung(conductorEnd, practice.swing);
+    conv.tempoShift = 0;
+}
 
-    // A track for each part of the band, in the table's order.
-    for (size_t part = 0; part < band().size(); ++part) {
-        const bandMember& member = band()[part];
-        const int inst = member.inst;
-        const bool plays = practice.plays(static_cast<int>(part));
-        const int shift = practice.shift(static_cast<int>(part));
-        start.restore(*this, cRead);
-        w.beginTrack();
-        leadInBar();
-        feelBegin(static_cast<int>(part) + 1, bandEnd);
-        partHeard heard{this, listener && listener->wantsChords() ? listener : nullptr, static_cast<int>(part),
-                        &member, nullptr, &cRead, static_cast<uint32_t>(leadIn), practice.transpose}; // after the lead-in
-        roleOf(member).voicings = 0;
-        // A part plays the chart's names moved by the transposition less its
-        // capo; a muted part rests.
+// A track for a part of the band. It plays the chart's names moved by the
+// transposition less its capo; a muted part rests.
+void walkPasses::bandPart(size_t part) {
+    const bandMember& member = band()[part];
+    const int inst = member.inst;
+    const bool plays = conv.practice.plays(static_cast<int>(part));
+    const int shift = conv.practice.shift(static_cast<int>(part));
+    partHeard heard = beginPart(static_cast<int>(part), member, conv.practice.transpose); // after the lead-in
+    char moved[16];
+    auto play = [this, &member, inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
+        if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
+        if (plays) playKind(conv, member, kind, name, ticks);
+        else conv.memoUnderstandMuted(inst, kind, ticks);
+        if (heard.listener) tellChord(heard, kind, ticks);
+    };
+    // Only a settings line sets anything; the first part's pass checks
+    // them when the chart is checked.
+    const bool checking = checks && part == 0;
+    playPart([&, checking](const passLines& lines, bool firstTime) {
+        heard.lines = &lines;
+        if (cStr[0] == '$') {
+            const settingsLine s = readSettingsLine(cStr);
+            conv.passSetting(s);
+            // The conductor checked the metre and "$*TRV:" lines; the
+            // others but a style line rightly written are checked here.
+            if (checking && firstTime && lines.firstReading() && familyOf(cStr) == lineFamily::other &&
+                !(s.kind == settingKind::style && s.ok()))
+                checks->partSettingsLine(lines.lineNumber(), cStr);
+        }
+        chordsOfLine(cRead, cStr, play);
+    }, [] {});
+}
+
+// The upright bass: a track after the band's. Each chord is played once the
+// next one is read, so that a walking line can lead into its root; the last
+// leads into nothing. The listener hears each chord once it is played, by
+// the name that sounds and at the place it was read.
+void walkPasses::bass() {
+    const bandMember& bass = uprightBass();
+    trevantRole& bassRole = conv.roleOf(bass);
+    const practiceSettings& practice = conv.practice;
+    conv.setBassArr(practice.bass);
+    partHeard heard = beginPart(kBassPart, bass, 0);
+    const bool plays = practice.plays(kBassPart);
+    struct heldChord {
+        int kind = 0, ticks = 0;
+        char name[16] = {};
+        chartPlace at;
+    } held;
+    auto playHeld = [&](int nextRoot) {
+        if (held.kind == 0) return;
+        bassRole.leadsTo = nextRoot;
+        const int kind = std::exchange(held.kind, 0);
+        if (!plays) conv.memoUnderstandMuted(bass.inst, kind, held.ticks);
+        else if (kind == kindBrush) bassRole.easyBassBrush(held.name, held.ticks);
+        else playKind(conv, bass, kind, held.name, held.ticks);
+        if (heard.listener) tellPlayed(heard, kind, held.ticks, held.name, held.at);
+    };
+    auto chord = [&](int kind, char* name, int ticks) {
         char moved[16];
-        auto play = [this, &member, inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
-            if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
-            if (plays) playKind(*this, member, kind, name, ticks);
-            else memoUnderstandMuted(inst, kind, ticks);
-            if (heard.listener) tellChord(heard, kind, ticks);
-        };
-        // Only a settings line sets anything; the first part's pass checks
-        // them when the chart is checked.
-        const bool checking = checks && part == 0;
-        auto partLine = [&, checking](const passLines& lines, bool firstTime) {
-            heard.lines = &lines;
-            if (cStr[0] == '$') {
-                const settingsLine s = readSettingsLine(cStr);
-                passSetting(s);
-                // The conductor checked the metre and "$*TRV:" lines; the
-                // others but a style line rightly written are checked here.
-                if (checking && firstTime && lines.firstReading() && familyOf(cStr) == lineFamily::other &&
-                    !(s.kind == settingKind::style && s.ok()))
-                    checks->partSettingsLine(lines.lineNumber(), cStr);
-            }
-            chordsOfLine(cRead, cStr, play);
-        };
-        eachLine(nullptr, partLine, [&](int) { start.restore(*this, cRead); });
-        endTrack();
-    }
+        if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved, conv.keySig0);
+        playHeld(kind == kindRest ? -1 : bassNoteOf(name));
+        held.kind = kind;
+        held.ticks = ticks;
+        copyName(held.name, sizeof held.name, name, sizeof held.name);
+        if (heard.listener) held.at = placeRead(heard);
+    };
+    // A settings line sets the metre for the bass as for the band, so its
+    // bars are as long as theirs.
+    playPart([&](const passLines& lines, bool) {
+        heard.lines = &lines;
+        if (cStr[0] == '$') conv.passSetting(readSettingsLine(cStr));
+        chordsOfLine(cRead, cStr, chord);
+    }, [&] { playHeld(-1); });
+}
 
-    // The upright bass, when asked for: a track after the band's. Each chord
-    // is played once the next one is read, so that a walking line can lead
-    // into its root; the last leads into nothing.
-    if (practice.bass >= 0) {
-        const bandMember& bass = uprightBass();
-        trevantRole& bassRole = roleOf(bass);
-        start.restore(*this, cRead);
-        setBassArr(practice.bass);
-        w.beginTrack();
-        leadInBar();
-        feelBegin(kBassPart + 1, bandEnd);
-        const bool plays = practice.plays(kBassPart);
-        // The listener hears each chord once it is played, by the name that
-        // sounds and at the place it was read.
-        partHeard heard{this, listener && listener->wantsChords() ? listener : nullptr, kBassPart, &bass, nullptr,
-                        &cRead, static_cast<uint32_t>(leadIn), 0};
-        bassRole.voicings = 0;
-        struct heldChord {
-            int kind = 0, ticks = 0;
-            char name[16] = {};
-            chartPlace at;
-        } held;
-        auto playHeld = [&](int nextRoot) {
-            if (held.kind == 0) return;
-            bassRole.leadsTo = nextRoot;
-            const int kind = std::exchange(held.kind, 0);
-            if (!plays) memoUnderstandMuted(bass.inst, kind, held.ticks);
-            else if (kind == kindBrush) bassRole.easyBassBrush(held.name, held.ticks);
-            else playKind(*this, bass, kind, held.name, held.ticks);
-            if (heard.listener) tellPlayed(heard, kind, held.ticks, held.name, held.at);
-        };
-        auto bassChord = [&](int kind, char* name, int ticks) {
-            char moved[16];
-            if (practice.transpose != 0) name = transposedName(name, practice.transpose, moved, sizeof moved, keySig0);
-            playHeld(kind == kindRest ? -1 : bassNoteOf(name));
-            held.kind = kind;
-            held.ticks = ticks;
-            copyName(held.name, sizeof held.name, name, sizeof held.name);
-            if (heard.listener) held.at = placeRead(heard);
-        };
-        // A settings line sets the metre for the bass as for the band, so its
-        // bars are as long as theirs.
-        auto bassLine = [&](const passLines& lines, bool) {
-            heard.lines = &lines;
-            if (cStr[0] == '$') passSetting(readSettingsLine(cStr));
-            chordsOfLine(cRead, cStr, bassChord);
-        };
-        eachLine(nullptr, bassLine, [&](int) { start.restore(*this, cRead); });
-        playHeld(-1);
-        endTrack();
-    }
-    if (practice.clicks()) clickSave(practice.countIn, start.measure, static_cast<uint32_t>(leadIn), tuneBars);
-    if (checks) checks->finish();
+} // namespace
 
+int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
+    if (!songFPtr) return walkNoText;
+    walkPasses walk(*this, songFPtr);
+    walk.conductor();
+    for (size_t part = 0; part < band().size(); ++part) walk.bandPart(part);
+    if (practice.bass >= 0) walk.bass();
+    walk.end();
     // A read error partway (a folder, a failing disk) must not pass for the
     // end of the text.
     return ferror(songFPtr) != 0 ? walkNoText : walkDone;
