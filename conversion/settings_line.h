@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "conversion/value_ranges.h"
+#include "chart/value_ranges.h"
 #include "smf/metre.h"
 
 struct bandMember;

@@ -7,6 +7,7 @@
 #include <map>
 #include <numeric>
 
+#include "chart/value_ranges.h"
 #include "import/chord_names.h"
 #include "import/source_text.h"
 
@@ -152,7 +153,7 @@ public:
                         t_.hasKey = true;
                         t_.minor = minorMode || mode.rfind("aeo", 0) == 0;
                         t_.sharps = sharps + shift->second - (t_.minor ? 3 : 0);
-                        if (t_.sharps < -7 || t_.sharps > 7) t_.hasKey = false;
+                        if (!kKeyRange.holds(t_.sharps)) t_.hasKey = false;
                     }
                 }
             }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "chart/value_ranges.h"
 #include "import/source_text.h"
 #include "smf/metre.h"
 
@@ -357,7 +358,7 @@ chartText writeChart(tune& t) {
     // The tempo counts each metre's beat: the tune's quarters a minute in it.
     auto tempoIn = [&](const chartMetre& m, place at) {
         const int tempo = m.tempo(t.tempo);
-        const int kept = std::clamp(tempo, 20, 240);
+        const int kept = kTempoRange.nearest(tempo);
         if (kept != tempo) t.warn(at, "tempo " + std::to_string(tempo) + " played as " + std::to_string(kept));
         return "$*TRV:Tempo=" + std::to_string(kept);
     };
@@ -371,7 +372,7 @@ chartText writeChart(tune& t) {
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     if (!trimmed(title).empty()) line("$ " + trimmed(title), t.at);
     if (t.tempo > 0) line(tempoIn(first, t.at), t.at);
-    if (t.hasKey) line("$*TRV:Key=" + std::to_string(std::clamp(t.sharps, -7, 7)) + ":" + (t.minor ? "1" : "0"), t.at);
+    if (t.hasKey) line("$*TRV:Key=" + std::to_string(kKeyRange.nearest(t.sharps)) + ":" + (t.minor ? "1" : "0"), t.at);
     const std::vector<std::string> styles = stylesFor(t.style);
     if (!styles.empty()) {
         static constexpr const char* kParts[] = {"BANJO", "GUITAR", "MANDLIN", "FIDDLE"};

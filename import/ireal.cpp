@@ -7,6 +7,7 @@
 #include <cctype>
 #include <utility>
 
+#include "chart/value_ranges.h"
 #include "import/chord_names.h"
 #include "import/source_text.h"
 
@@ -267,7 +268,7 @@ private:
             if (open_) fineHere_ = true;
             else if (!t_.bars.empty()) t_.bars.back().fine = true;
         } else if (w.size() >= 2 && w.back() == 'x' && std::all_of(w.begin(), w.end() - 1, ::isdigit)) {
-            repeatCount_ = std::clamp(std::stoi(w.substr(0, std::min<size_t>(w.size() - 1, 3))), 1, 99);
+            repeatCount_ = kTimesRange.nearest(std::stoi(w.substr(0, std::min<size_t>(w.size() - 1, 3))));
         }
     }
 

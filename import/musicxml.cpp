@@ -11,6 +11,7 @@
 #include <optional>
 #include <pugixml.hpp>
 
+#include "chart/value_ranges.h"
 #include "import/chord_names.h"
 #include "import/source_text.h"
 
@@ -122,8 +123,7 @@ private:
                 }
                 if (pugi::xml_node key = e.child("key"); key && !keySet_) {
                     keySet_ = true;
-                    t.hasKey = key.child("fifths") && key.child("fifths").text().as_int(99) >= -7 &&
-                               key.child("fifths").text().as_int(99) <= 7;
+                    t.hasKey = key.child("fifths") && kKeyRange.holds(key.child("fifths").text().as_int(kKeyRange.most + 1));
                     t.sharps = key.child("fifths").text().as_int(0);
                     t.minor = text(key.child("mode")) == "minor";
                 }
@@ -160,7 +160,7 @@ private:
                     if (std::string(r.attribute("direction").as_string()) == "forward") b.repeatStart = true;
                     else {
                         b.repeatEnd = true;
-                        b.times = std::clamp(r.attribute("times").as_int(2), 1, 99);
+                        b.times = kTimesRange.nearest(r.attribute("times").as_int(2));
                     }
                 }
                 if (pugi::xml_node end = e.child("ending")) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "chart/value_ranges.h"
+
 namespace trvimport {
 
 sourceLines::sourceLines(std::string_view text) {
@@ -46,7 +48,7 @@ bool keyOfName(std::string_view name, int& sharps, bool& minor) {
     minor = mode == "m" || mode == "-" || mode == "min" || mode == "minor" || mode == "aeo" || mode == "aeolian";
     if (!minor && !mode.empty() && mode != "maj" && mode != "major" && mode != "ion" && mode != "ionian") return false;
     if (minor) fifths -= 3;
-    if (fifths < -7 || fifths > 7) return false;
+    if (!kKeyRange.holds(fifths)) return false;
     sharps = fifths;
     return true;
 }

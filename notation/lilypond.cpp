@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "chart/value_ranges.h"
 #include "conversion/band.h"
 
 extern char** environ;
@@ -52,7 +53,7 @@ std::string keyOf(int fifths, bool minor) {
                                              "g",   "d",   "a",   "e",  "b",  "fis", "cis"};
     static constexpr const char* kMinor[] = {"as", "es", "bes", "f", "c", "g", "d", "a",
                                              "e",  "b",  "fis", "cis", "gis", "dis", "ais"};
-    const int i = std::clamp(fifths, -7, 7) + 7;
+    const int i = kKeyRange.nearest(fifths) - kKeyRange.least;
     return std::string("\\key ") + (minor ? kMinor[i] : kMajor[i]) + (minor ? " \\minor" : " \\major");
 }
 

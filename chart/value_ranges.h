@@ -1,6 +1,7 @@
 // value_ranges.h -- the range of every value a chart line, an option or a
-// window control may give, written once: the readers, the checks and the
-// front ends all take their bounds from here.
+// window control may give, written once: the readers, the checks, the
+// importers that write charts and the front ends all take their bounds from
+// here. It includes nothing, so every layer may include it.
 #pragma once
 
 // The values from least to most; one beyond is taken as the nearest end
