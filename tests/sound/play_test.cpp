@@ -166,11 +166,11 @@ TEST_F(Play, ALoopPlaysTheLeadInOnceThenThePassesBackToBack) {
     convtest::writeText(dir + "/onset.rag", "$4/4\n|G |R |R |R |\n");
     const running r = start(dir, {"onset.rag", "--play", "--loop", "--audio-driver", "file"});
     // The lead-in and two passes and a half second of the third: 18.5 s of
-    // 32-bit stereo frames.
+    // 32-bit stereo frames, in the driver's temporary file until it stops.
     const auto needed = static_cast<uintmax_t>(18.5 * 44100 * 8);
     const auto deadline = clockType::now() + std::chrono::seconds(60);
     const std::string sound = dir + "/fluidsynth.wav";
-    while (clockType::now() < deadline && (!fs::exists(sound) || fs::file_size(sound) < needed))
+    while (clockType::now() < deadline && wavetest::unnamedFileBytes(r.pid, dir) < needed)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(r.pid, SIGINT);
     EXPECT_EQ(finish(r), 130) << convtest::readText(dir + "/err");
