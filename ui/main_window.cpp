@@ -402,6 +402,7 @@ void TMyWindow::SetupWindow() {
         testScr.textName = names.textName;
         testScr.smfName = names.smfName;
         Practice = state_.practice;
+        CheckLoop->SetCheck(state_.loop);
     }
     own_ = testScr;
     showSettings();
@@ -421,7 +422,10 @@ void TMyWindow::SetupWindow() {
         std::string ignored;
         if (FILE* last = openForTest(state_.recent[0].c_str(), "", ignored)) {
             std::fclose(last);
+            // The chart the lead-sheet box was set for, so it keeps it.
+            reopening_ = true;
             OpenFile(state_.recent[0].c_str());
+            reopening_ = false;
         }
     }
 }
@@ -550,12 +554,15 @@ void TMyWindow::fillTones() {
 void TMyWindow::takeChartHead() {
     if (!everyValueWins(Practice.wins)) {
         Practice.wins = {};
-        Practice.notation = -1;
+        if (!reopening_) Practice.notation = -1;
     }
     trvScript head = own_;
     head.textName = TextName;
     conversionExtras extras;
     extras.practice = Practice;
+    // The tempo shown is the chart's, as written: the Tempo % beside it
+    // scales it when it plays, and would scale it twice were it shown scaled.
+    extras.practice.tempoPercent = 0;
     if (imported_) extras.textFd = imported_->rewound();
     if (headByScript(&head, extras) != convOk) return;
     // A module without a tone table of its own is left to the chart's line.
@@ -673,7 +680,10 @@ void TMyWindow::keepState() {
     state_.hasSettings = true;
     state_.scr = own_;
     state_.practice = Practice;
-    state_.practice.wins = {};
+    // A value the user set for one chart wins over that chart's line only;
+    // the Practice dialog's box makes every value win over every chart's.
+    if (!everyValueWins(Practice.wins)) state_.practice.wins = {};
+    state_.loop = CheckLoop->GetCheck();
     writeWindowState(windowStatePath(), state_);
 }
 

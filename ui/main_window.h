@@ -184,6 +184,7 @@ private:
     // every setting of the window wins; what the user changed for the chart
     // before no longer wins over this one's lines.
     void takeChartHead();
+    bool reopening_ = false; // the last run's chart is chosen again as the window starts
     trvScript own_{}; // the settings the user chose, before any chart's lines
     // saved: what was saved ("SMF file").
     void showWarnings(const warningList& warnings, const std::string& saved = "SMF file");

@@ -2,6 +2,7 @@
 #include "ui/window_state.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -24,11 +25,14 @@ constexpr struct {
 };
 
 // The whole numbers of the record and the practice settings the window sets.
+// A later key is optional: a file written before it was known still gives
+// the settings it has.
 struct numberKey {
     const char* key;
     int16_t trvScript::*field;
     int practiceSettings::*practice;
     int low, high;
+    bool optional = false;
 };
 constexpr numberKey kNumbers[] = {
     {"module", &trvScript::module, nullptr, 0, 4},
@@ -43,6 +47,24 @@ constexpr numberKey kNumbers[] = {
     {"tempo-step", nullptr, &practiceSettings::tempoStep, -100, 100},
     {"swing", nullptr, &practiceSettings::swing, kMinSwing, kMaxSwing},
     {"bass", nullptr, &practiceSettings::bass, -1, 99},
+    {"tempo-percent", nullptr, &practiceSettings::tempoPercent, 0, kMaxTempoPercent, true},
+    {"voicing", nullptr, &practiceSettings::voicing, -1, kVoicingPlayer, true},
+    {"notation", nullptr, &practiceSettings::notation, -1, kNotationLeadSheet, true},
+};
+constexpr int kRequiredNumbers = 12;
+static_assert(!kNumbers[kRequiredNumbers - 1].optional && kNumbers[kRequiredNumbers].optional,
+              "the keys every file has come first");
+
+// The practice settings kept a part each, and the flags, all optional.
+constexpr struct {
+    const char* key;
+    std::array<int, kParts> practiceSettings::*numbers;
+    std::array<bool, kParts> practiceSettings::*flags;
+    int high;
+} kPartLists[] = {
+    {"capo", &practiceSettings::capo, nullptr, kMaxCapo},
+    {"mute", nullptr, &practiceSettings::mute, 1},
+    {"solo", nullptr, &practiceSettings::solo, 1},
 };
 
 bool number(const std::string& text, int low, int high, int& out) {
@@ -51,6 +73,12 @@ bool number(const std::string& text, int low, int high, int& out) {
     if (ec != std::errc() || end != text.data() + text.size() || text.empty() || v < low || v > high) return false;
     out = v;
     return true;
+}
+
+// The Practice dialog's box: every value of the record wins.
+bool allWin(const recordWins& w) {
+    const recordWins all = recordWins::all();
+    return w.module == all.module && w.tempo == all.tempo && w.style == all.style && w.channel == all.channel;
 }
 
 std::string trimmed(const std::string& s) {
@@ -95,8 +123,26 @@ windowState readWindowState(const std::string& path) {
             if (key != k.key || !number(value, k.low, k.high, v)) continue;
             if (k.field) read.scr.*k.field = static_cast<int16_t>(v);
             else read.practice.*k.practice = v;
-            ++settings;
+            if (!k.optional) ++settings;
         }
+        for (const auto& l : kPartLists) {
+            if (key != l.key) continue;
+            std::istringstream items(value);
+            std::string item;
+            std::array<int, kParts> parts{};
+            size_t p = 0;
+            int v = 0;
+            while (p < parts.size() && std::getline(items, item, ',') && number(trimmed(item), 0, l.high, v)) parts[p++] = v;
+            if (p != parts.size()) continue;
+            for (size_t i = 0; i < parts.size(); ++i)
+                if (l.numbers) (read.practice.*l.numbers)[i] = parts[i];
+                else (read.practice.*l.flags)[i] = parts[i] != 0;
+        }
+        int v = 0;
+        if (key == "click" && number(value, 0, static_cast<int>(kEveryBeat), v))
+            read.practice.clickBeats = static_cast<uint32_t>(v);
+        if (key == "settings-win" && number(value, 0, 1, v)) read.practice.wins = v ? recordWins::all() : recordWins{};
+        if (key == "loop" && number(value, 0, 1, v)) read.loop = v != 0;
         for (const auto& a : kArrays) {
             if (key != a.key) continue;
             std::istringstream items(value);
@@ -108,10 +154,11 @@ windowState readWindowState(const std::string& path) {
         }
     }
     state.recent = read.recent;
-    if (settings == static_cast<int>(std::size(kNumbers) + std::size(kArrays))) {
+    if (settings == static_cast<int>(kRequiredNumbers + std::size(kArrays))) {
         state.hasSettings = true;
         state.scr = read.scr;
         state.practice = read.practice;
+        state.loop = read.loop;
     }
     return state;
 }
@@ -129,6 +176,15 @@ bool writeWindowState(const std::string& path, const windowState& state) {
         for (int c = 0; c < 16; ++c) out << (c ? "," : " ") << int((state.scr.*a.array)[c]);
         out << "\n";
     }
+    for (const auto& l : kPartLists) {
+        out << l.key << " =";
+        for (size_t p = 0; p < kParts; ++p)
+            out << (p ? "," : " ") << (l.numbers ? (state.practice.*l.numbers)[p] : int((state.practice.*l.flags)[p]));
+        out << "\n";
+    }
+    out << "click = " << state.practice.clickBeats << "\n";
+    out << "settings-win = " << int(allWin(state.practice.wins)) << "\n";
+    out << "loop = " << int(state.loop) << "\n";
     fileReplace file;
     if (!file.open(path, {})) return false;
     const std::string text = out.str();

@@ -13,7 +13,8 @@ struct windowState {
     std::vector<std::string> recent; // charts chosen, the last first
     bool             hasSettings = false;
     trvScript        scr{};     // the user's own settings: module, tempo, styles, tones, mixer
-    practiceSettings practice;  // the Practice dialog's, without what wins
+    practiceSettings practice;  // the Practice dialog's and the transport row's; what wins only as all or nothing
+    bool             loop = false; // Play loops
 };
 
 constexpr size_t kRecentCharts = 8;

@@ -18,6 +18,7 @@
 #include "conversion/trv_conv.h"
 #include "framework/dialog.h"
 #include "ui/help_window.h"
+#include "ui/practice_dialog.h"
 #include "conversion/band.h"
 #include "conversion/tones.h"
 #include "ui/resources.h"
@@ -856,6 +857,96 @@ TEST(Remembering, TheLastChartAndTheSettingsComeBackAfterARestart) {
     // A file dropped onto the window is chosen.
     window->filesDropped({second});
     EXPECT_STREQ(window->TextName, second.c_str());
+}
+
+// Every practice control, the Practice dialog's and the transport row's,
+// comes back after a restart as the user left it, and the same settings
+// save the same file; with "my settings win" ticked, a tempo typed over the
+// chart's line wins again.
+TEST(Remembering, EveryPracticeControlComesBackAfterARestart) {
+    for (const bool allWin : {false, true}) {
+        SCOPED_TRACE(allWin ? "my settings win" : "the chart's lines win");
+        forgetWindows();
+        ScratchFolder     folder;
+        const std::string chart = folder.write("tune.rag", "$*TRV:Tempo=80\n|G   |C   |D7  |G   |\n");
+        const std::string before = folder / "before.mid", after = folder / "after.mid";
+        practiceSettings  set;
+        {
+            ScriptedDesktop desk;
+            TTestApp        app(kAppName, 1);
+            app.InitMainWindow();
+            auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
+            window->Create();
+            desk.answerFileDialog(chart);
+            window->SendCommand(CM_FILEOPEN);
+            desk.dialogAnswers.push_back([allWin](TDialog& d) {
+                d.item<TEdit>(ID_P_TRANSPOSE)->SetText("-3");
+                d.item<TEdit>(ID_P_CAPO + 1)->SetText("2");
+                d.item<TEdit>(ID_P_TIMES)->SetText("2");
+                d.item<TEdit>(ID_P_STEP)->SetText("5");
+                d.item<TEdit>(ID_P_SWING)->SetText("60");
+                d.item<TCheckBox>(ID_P_MUTE + 2)->userToggle();
+                d.item<TCheckBox>(ID_P_SOLO + 0)->userToggle();
+                d.item<TCheckBox>(ID_P_SOLO + 1)->userToggle();
+                d.item<TListBox>(ID_P_BASS)->userSelect("Walking");
+                d.item<TCheckBox>(ID_P_VOICING)->userToggle();
+                if (allWin) d.item<TCheckBox>(ID_P_WINS)->userToggle();
+                d.item<TButton>(IDOK)->userClick();
+            });
+            window->SendCommand(CM_PRACTICE);
+            if (allWin) window->EditTempo->widgetChanged("130");
+            window->EditPercent->widgetChanged("75");
+            window->EditCountIn->widgetChanged("2");
+            window->CheckClick->userToggle();
+            window->CheckLeadSheet->userToggle();
+            window->CheckLoop->userToggle();
+            set = window->Practice;
+            desk.answerFileDialog(before);
+            window->SendCommand(CM_FILESAVE);
+            desk.boxAnswers = {IDYES};
+            window->SendCommand(CM_EXIT);
+            ASSERT_TRUE(window->isClosed());
+        }
+        ScriptedDesktop desk;
+        TTestApp        app(kAppName, 1);
+        app.InitMainWindow();
+        auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
+        window->Create();
+        ASSERT_STREQ(window->TextName, chart.c_str());
+        const practiceSettings& p = window->Practice;
+        EXPECT_EQ(p.transpose, -3);
+        EXPECT_EQ(p.capo, set.capo);
+        EXPECT_EQ(p.times, 2);
+        EXPECT_EQ(p.tempoStep, 5);
+        EXPECT_EQ(p.swing, 60);
+        EXPECT_EQ(p.mute, set.mute);
+        EXPECT_EQ(p.solo, set.solo);
+        EXPECT_EQ(p.bass, set.bass);
+        EXPECT_EQ(p.voicing, kVoicingPlayer);
+        EXPECT_EQ(p.notation, kNotationLeadSheet);
+        EXPECT_EQ(p.tempoPercent, 75);
+        EXPECT_EQ(p.countIn, 2);
+        EXPECT_EQ(p.clickBeats, kEveryBeat);
+        EXPECT_EQ(p.wins.any(), allWin);
+        EXPECT_EQ(window->EditPercent->GetText(), "75");
+        EXPECT_EQ(window->EditCountIn->GetText(), "2");
+        EXPECT_TRUE(window->CheckClick->GetCheck());
+        EXPECT_TRUE(window->CheckLeadSheet->GetCheck());
+        EXPECT_TRUE(window->CheckLoop->GetCheck());
+        EXPECT_EQ(window->CtrlTempo->GetPosition(), allWin ? 130 : 80);
+        // The dialog shows what was kept.
+        desk.dialogAnswers.push_back([](TDialog& d) {
+            EXPECT_EQ(d.item<TEdit>(ID_P_TRANSPOSE)->GetText(), "-3");
+            EXPECT_EQ(d.item<TEdit>(ID_P_CAPO + 1)->GetText(), "2");
+            EXPECT_TRUE(d.item<TCheckBox>(ID_P_SOLO + 1)->GetCheck());
+            EXPECT_TRUE(d.item<TCheckBox>(ID_P_VOICING)->GetCheck());
+            d.item<TButton>(IDCANCEL)->userClick();
+        });
+        window->SendCommand(CM_PRACTICE);
+        desk.answerFileDialog(after);
+        window->SendCommand(CM_FILESAVE);
+        EXPECT_TRUE(convtest::readText(after) == convtest::readText(before)) << "the same settings, the same file";
+    }
 }
 
 // A last chart that went away leaves the window with none, and says nothing.

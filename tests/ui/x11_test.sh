@@ -35,16 +35,17 @@ fail() {
     exit 1
 }
 
-# Polls a command every 0.1 s for at most $1 seconds.
+# Polls a command every 0.1 s until it holds, for at most three times $1
+# seconds of the wall clock: the waits guard against a window that never
+# comes, and a loaded machine (a build beside the test) may take that long.
 within() {
-    local seconds=$1
+    local deadline=$((SECONDS + 3 * $1))
     shift
-    local tries=$((seconds * 10))
-    for ((i = 0; i < tries; i++)); do
+    while ((SECONDS < deadline)); do
         if "$@"; then return 0; fi
         sleep 0.1
     done
-    return 1
+    "$@"
 }
 
 window_named() { timeout 2 xdotool search --name "$1" 2>/dev/null | head -n 1; }
