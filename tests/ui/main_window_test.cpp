@@ -1116,6 +1116,63 @@ TEST_F(MainWindowTest, CancelledSaveChangesNothing) {
         EXPECT_EQ(entry.path().filename(), "tune.rag");
 }
 
+// A save still running after a moment shows how far it is: left alone the
+// box goes once the file is written; its Cancel stops the save, and the
+// file it would have replaced stays as it was, with nothing beside it.
+TEST_F(MainWindowTest, ALongSaveShowsHowFarItIsAndItsCancelKeepsTheOldFile) {
+    std::string chart;
+    for (int i = 0; i < 2000; ++i) chart += "|G   |C   |D7  |G   |\n";
+    const std::string text = scratch.write("long.rag", chart);
+    chooseText(text);
+    window->progressAfter = std::chrono::milliseconds(0);
+    const auto textShown = [](TDialog& d) { return d.item<TStatic>(ID_S_TEXT)->GetText(); };
+
+    const std::string out = scratch / "long.mid";
+    desk.answerFileDialog(out);
+    desk.dialogAnswers.push_back([&](TDialog& d) {
+        EXPECT_EQ(d.resourceId(), SD_SAVING);
+        while (!d.ended()) {
+            EXPECT_THAT(textShown(d), ::testing::MatchesRegex("Writing long\\.mid: [0-9]+%"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            d.Timer();
+        }
+        EXPECT_EQ(d.result(), IDOK);
+    });
+    window->SendCommand(CM_FILESAVE);
+    EXPECT_TRUE(fileErrors().empty());
+    EXPECT_EQ(window->StaticSmf->GetText(), out);
+    trvScript scr = window->testScr;
+    scr.smfName = scratch / "reference.mid";
+    ASSERT_EQ(convertByScript(&scr), convOk);
+    EXPECT_TRUE(convtest::readText(out) == convtest::readText(scr.smfName));
+
+    // Played 99 times, the save takes long enough to be stopped partway.
+    window->Practice.times = 99;
+    const std::string kept = scratch.write("kept.mid", "old");
+    desk.answerFileDialog(kept);
+    int percent = -1;
+    desk.dialogAnswers.push_back([&](TDialog& d) {
+        while (!d.ended() && percent < 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            d.Timer();
+            if (!d.ended()) percent = std::stoi(textShown(d).substr(std::strlen("Writing kept.mid: ")));
+        }
+        ASSERT_FALSE(d.ended()) << "the save ended before it could be cancelled";
+        d.item<TButton>(IDCANCEL)->userClick();
+    });
+    window->SendCommand(CM_FILESAVE);
+    EXPECT_LT(percent, 100);
+    EXPECT_TRUE(fileErrors().empty()) << "a cancel is no failure";
+    EXPECT_EQ(window->StaticPlaying->GetText(), "SMF Save cancelled: nothing was written");
+    EXPECT_EQ(convtest::readText(kept), "old");
+    EXPECT_EQ(window->StaticSmf->GetText(), out);
+    EXPECT_EQ(window->testScr.smfName, out);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"long.rag", "long.mid", "reference.mid", "kept.mid"}));
+}
+
 TEST_F(MainWindowTest, ExitAsksAndOnlyYesCloses) {
     desk.boxAnswers = {IDNO};
     window->SendCommand(CM_EXIT);
