@@ -14,6 +14,7 @@
 #include "cli/names.h"
 #include "cli/settings_file.h"
 #include "conversion/lead_sheet.h"
+#include "conversion/shown_text.h"
 #include "sound/render.h"
 
 #ifndef TRV_VERSION
@@ -911,7 +912,8 @@ int parseCommandLine(const std::vector<std::string>& args, request& req, std::os
         std::string why = said.str().substr(0, said.str().find('\n'));
         if (why.rfind("trv_conv: ", 0) == 0) why.erase(0, 10);
         if (why.rfind("The following argument was not expected", 0) == 0) why = "there is no option --" + l.name;
-        file.warnings.push_back(settingsWarning(file, l.line, why + "; the line is ignored"));
+        // The parser's message quotes the line's name and value as they are.
+        file.warnings.push_back(settingsWarning(file, l.line, shownText(why) + "; the line is ignored"));
     }
     for (const std::string& w : file.warnings) err << "trv_conv: " << w << "\n";
     if (taken.empty()) return status;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "conversion/shown_text.h"
+
 namespace cli {
 
 namespace {
@@ -27,7 +29,7 @@ std::string settingsPath() {
 }
 
 std::string settingsWarning(const settingsFile& file, int line, const std::string& text) {
-    return file.path + ":" + std::to_string(line) + ": warning: " + text;
+    return shownText(file.path) + ":" + std::to_string(line) + ": warning: " + text;
 }
 
 settingsFile readSettings(const std::string& path) {
@@ -42,7 +44,7 @@ settingsFile readSettings(const std::string& path) {
         const size_t eq = t.find('=');
         const std::string name = eq == std::string::npos ? "" : trimmed(t.substr(0, eq));
         if (name.empty()) {
-            file.warnings.push_back(settingsWarning(file, line, "'" + t + "' is no 'name = value' line; it is ignored"));
+            file.warnings.push_back(settingsWarning(file, line, quotedText(t) + " is no 'name = value' line; it is ignored"));
             continue;
         }
         file.lines.push_back({line, name, trimmed(t.substr(eq + 1))});

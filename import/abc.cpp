@@ -30,9 +30,10 @@ bool metreOf(const std::string& v, int& num, int& den) {
         return false;
     for (size_t i = 0; i < v.size(); ++i)
         if (i != slash && !std::isdigit(static_cast<unsigned char>(v[i]))) return false;
-    num = std::stoi(v.substr(0, slash));
-    den = std::stoi(v.substr(slash + 1));
-    return num > 0 && den > 0;
+    const int n = std::stoi(v.substr(0, slash)), d = std::stoi(v.substr(slash + 1));
+    if (n <= 0 || d <= 0) return false; // nonsense leaves the metre as it was
+    num = n, den = d;
+    return true;
 }
 
 bool lengthOf(const std::string& v, fraction& f) {
@@ -41,8 +42,10 @@ bool lengthOf(const std::string& v, fraction& f) {
         return false;
     for (size_t i = 0; i < v.size(); ++i)
         if (i != slash && !std::isdigit(static_cast<unsigned char>(v[i]))) return false;
-    f = {std::stol(v.substr(0, slash)), std::stol(v.substr(slash + 1))};
-    return f.num > 0 && f.den > 0;
+    const fraction read{std::stol(v.substr(0, slash)), std::stol(v.substr(slash + 1))};
+    if (read.num <= 0 || read.den <= 0) return false; // nonsense leaves the length as it was
+    f = read;
+    return true;
 }
 
 // "1/4=120", "3/8=100", "120" (of the note length), with text in quotes around.

@@ -128,6 +128,20 @@ TEST_F(SettingsFile, ABadLineIsAWarningWithItsLineNumber) {
     EXPECT_EQ(p.req.scr.Garr, 4) << "lines after a bad one still apply";
 }
 
+// A line's bytes reach the terminal only as text: a control in a line
+// without '=', in a name or in a value is shown as \xNN, as in a chart's
+// warnings.
+TEST_F(SettingsFile, ABadLinesControlsAreShownEscaped) {
+    settings("\x1B[2J\ntempo = \x1B]0;title\a\nnosuch\x9B = 1\n");
+    const parsed p = parse({chart});
+    ASSERT_EQ(p.status, cli::kProceed) << p.err;
+    const std::string file = home + "/.config/trv-conv/settings";
+    EXPECT_EQ(p.err, "trv_conv: " + file + ":1: warning: '\\x1B[2J' is no 'name = value' line; it is ignored\n"
+                     "trv_conv: " + file + ":2: warning: --tempo: \"\\x1B]0;title\\x07\" is not a tempo: give 20 to "
+                     "240 quarter notes a minute, or a percent such as 75%; the line is ignored\n"
+                     "trv_conv: " + file + ":3: warning: there is no option --nosuch\\x9B; the line is ignored\n");
+}
+
 // Playing's settings wait for --play; XDG_CONFIG_HOME, when absolute, is
 // where the file is.
 TEST_F(SettingsFile, PlayingsSettingsApplyOnlyToPlayingAndTheFolderFollowsXdgConfigHome) {

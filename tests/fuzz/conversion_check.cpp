@@ -13,26 +13,33 @@
 // count-in's bars (its volume the byte's upper seven bits), the swing, and
 // the humanising (bit 0; the seed the upper seven bits), the bass's style
 // (or none) and the voicing (or the chart's), each folded into its range. Fields an input is too short for keep the window's
-// initial values, and practice settings stay off.
+// initial values, and practice settings stay off. Or a 2 byte, the user's
+// settings file up to a 0 byte, and then the chord text: the file read as
+// the command line reads it, its lines setting the record and the practice
+// settings.
 
 #include "fuzz/conversion_check.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "cli/fingerings.h"
+#include "cli/options.h"
 #include "conversion/listener_set.h"
 #include "cli/svg.h"
 #include "conversion/band.h"
 #include "conversion/practice.h"
+#include "conversion/shown_text.h"
 #include "conversion/trv_conv.h"
 #include "notation/musicxml.h"
 #include "notation/tab.h"
@@ -75,10 +82,11 @@ void readRecord(Bytes& in, trvScript& scr) {
             if (!in.take(array[i])) return;
 }
 
-// The most bars a conversion under the sanitizers plays within the fuzzer's
-// timeout, with room to spare: every bar is also written as MusicXML (some
-// 20 KB a bar) and read back whole to check it.
-constexpr uint64_t kMostFuzzedBars = 2000;
+// The most bars a conversion under the sanitizers plays well within the
+// fuzzer's timeout on a busy machine: every bar is also written as MusicXML
+// (some 20 KB a bar) and read back whole to check it, about 4 ms a bar alone
+// on a core, so 1,300 bars took 5 s and ran past 10 s beside other work.
+constexpr uint64_t kMostFuzzedBars = 500;
 
 // A byte folded into lo..hi.
 int folded(uint8_t b, int lo, int hi) { return lo + b % (hi - lo + 1); }
@@ -116,6 +124,63 @@ void readPractice(Bytes& in, practiceSettings& p) {
     p.bass = folded(b, -1, static_cast<int>(uprightBass().styles.size()) - 1);
     if (!in.take(b)) return;
     p.voicing = folded(b, -1, kVoicingPlayer);
+}
+
+// A control character as it would reach a terminal: C0 but the line's
+// end, DEL, or C1 written in UTF-8.
+bool rawControl(const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xE0) == 0x80) return true;
+    }
+    return false;
+}
+
+// The settings file at the input's head, read by the command line of a
+// conversion of text into out: whatever its lines hold, the command stays
+// usable, and each line it cannot take is one warning naming the file and
+// the line, with none of the line's bytes raw.
+std::string readSettingsFile(Bytes& in, const std::string& dir, const std::string& text, const std::string& out,
+                             trvScript& scr, practiceSettings& p) {
+    const void* stop = memchr(in.p, 0, in.left);
+    const size_t length = stop ? static_cast<size_t>(static_cast<const uint8_t*>(stop) - in.p) : in.left;
+    const std::string config = dir + "/config", path = config + "/trv-conv/settings";
+    std::filesystem::create_directories(config + "/trv-conv");
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return "cannot write the settings file";
+    const bool written = length == 0 || fwrite(in.p, 1, length, f) == length;
+    if (fclose(f) != 0 || !written) return "cannot write the settings file";
+    in.p += length + (stop ? 1 : 0);
+    in.left -= length + (stop ? 1 : 0);
+
+    const char* before = getenv("XDG_CONFIG_HOME");
+    const std::string saved = before ? before : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    cli::request req;
+    std::ostringstream said, warned;
+    const int status = cli::parseCommandLine({text, "-o", out}, req, said, warned);
+    if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(config);
+
+    const std::string warnings = warned.str();
+    if (status != cli::kProceed) return "a settings file made the command unusable: " + warnings;
+    const std::string prefix = "trv_conv: " + path + ":";
+    for (size_t at = 0; at < warnings.size();) {
+        const size_t end = warnings.find('\n', at);
+        if (end == std::string::npos) return "settings: a warning with no line's end";
+        const std::string line = warnings.substr(at, end - at);
+        at = end + 1;
+        if (line.compare(0, prefix.size(), prefix) != 0) return "settings: a warning not naming the file: " + line;
+        const size_t number = strspn(line.c_str() + prefix.size(), "0123456789");
+        if (number == 0 || line.compare(prefix.size() + number, 11, ": warning: ") != 0)
+            return "settings: a warning not naming its line: " + line;
+        if (rawControl(line)) return "settings: a control character in a warning: " + shownText(line);
+    }
+    scr = req.scr;
+    p = req.practice;
+    return "";
 }
 
 // Every style the band can reach plays a pattern that advances its track:
@@ -329,13 +394,17 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
     trvScript scr = initialScript();
     conversionExtras extras;
     Bytes in{data, size};
+    const std::string text = dir + "/tune.rag", out = dir + "/tune.mid";
     if (size > 0 && (data[0] == 0 || data[0] == 1)) {
         in.p++;
         in.left--;
         readRecord(in, scr);
         if (data[0] == 1) readPractice(in, extras.practice);
+    } else if (size > 0 && data[0] == 2) {
+        in.p++;
+        in.left--;
+        if (std::string e = readSettingsFile(in, dir, text, out, scr, extras.practice); !e.empty()) return e;
     }
-    const std::string text = dir + "/tune.rag", out = dir + "/tune.mid";
     FILE* f = fopen(text.c_str(), "wb");
     if (!f) return "cannot write the chord text";
     const bool written = in.left == 0 || fwrite(in.p, 1, in.left, f) == in.left;
@@ -378,6 +447,12 @@ std::string convertAndCheck(const uint8_t* data, size_t size, const std::string&
         heard.add(l);
     extras.listener = heard.any();
     const int result = convertByScript(&scr, extras);
+    // Bars or a section the settings ask for may not be in the chart: that
+    // is refused, and nothing is written.
+    if (result == convNoBars && (extras.practice.bars.any() || !extras.practice.section.empty())) {
+        remove(text.c_str());
+        return entries(dir) == 0 ? "" : "a file was left after a refusal";
+    }
     if (result != convOk) return std::string("conversion failed: ") + convResultText(result);
 
     std::ostringstream tablature;

@@ -46,6 +46,16 @@ check "a song with no chords: why" grep -q '^trv_conv: words.cho:1:1: cannot imp
 printf 'X:1\nT:Melody only\nK:G\nGABc|\n' > tune.abc
 "$conv" tune.abc 2> abc.err
 check "ABC with no chords: exit 1, no file" test $? -eq 1 -a ! -e tune.mid
+# A metre or a note length of zero is not read: the tune keeps the one
+# before, warned, and converts.
+for field in M:3/0 M:0/4 L:1/0 L:0/8; do
+  printf 'X:1\nM:3/4\n%s\nK:G\n"G"G6|\n' "$field" > zero.abc
+  "$conv" zero.abc -o zero.mid 2> zero.err
+  check "ABC $field: converted" test $? -eq 0 -a -s zero.mid
+  check "ABC $field: warned, the tune in 3/4" grep -q "^zero.abc:3:1: warning: .*'${field#?:}' is not read" zero.err
+  check "ABC $field: played in 3/4" test -z "$(grep 'not one the band plays' zero.err)"
+  rm -f zero.mid
+done
 printf '<?xml version="1.0"?>\n<score-partwise><part id="P1"><measure number="1">\n<harmony><root>' > broken.musicxml
 "$conv" broken.musicxml 2> xml.err
 check "broken MusicXML: exit 1, no file" test $? -eq 1 -a ! -e broken.mid
