@@ -490,9 +490,7 @@ placedWarning leadSheetMarks(std::string_view chart) {
         if (named.size() >= 3) break;
     }
     if (named.empty()) return first;
-    std::string list;
-    for (const std::string& m : named) list += (list.empty() ? "" : ", ") + quotedText(m);
-    first.text = "the chart writes " + list +
+    first.text = "the chart writes " + quotedList(named) +
                  " as lead sheets do, but reads them in its own notation (a '/' between names splits the bar, "
                  "'||' is an empty bar, and repeat signs and '%' are no marks); to read the chart as a lead sheet, "
                  "put '$*TRV:Notation=LeadSheet' among its head lines or give --lead-sheet";

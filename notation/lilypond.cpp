@@ -126,7 +126,10 @@ void lilypondListener::bar(const partInfo&, const partBar& b) {
         if (voices > 1) o += "{ ";
         const std::vector<bool> triplets = tripletBeats(mine, b.ticks);
         auto rest = [&](int at, int length) {
-            for (const piece& p : piecesOf(at, length, triplets)) o += (v > 1 ? "s" : "r") + durationOf(p) + " ";
+            for (const piece& p : piecesOf(at, length, triplets)) {
+                o += v > 1 ? 's' : 'r';
+                o += durationOf(p) + " ";
+            }
         };
         int at = 0;
         for (size_t i = 0; i < mine.size();) {
