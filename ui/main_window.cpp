@@ -310,8 +310,6 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     StaticRev = add<TStatic>(ID_Rev, "Reverb", 20, kRowY[5], 90, 20);
     StaticChr = add<TStatic>(ID_Chr, "Chorus", 20, kRowY[6], 90, 20);
     StaticPlaying = add<TStatic>(ID_PLAYING, "", 20, kRowY[6] + 30, 320, 20, SS_NOPREFIX);
-    StaticPercentL = add<TStatic>(ID_PERCENT_L, "Tempo %", 20, kTransportY + 2, 60, 20);
-    StaticCountInL = add<TStatic>(ID_COUNTIN_L, "Count-in", 140, kTransportY + 2, 60, 20);
 
     for (size_t k = 0; k < Columns.size(); ++k) {
         TColumn&  c = Columns[k];
@@ -328,8 +326,11 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     ButtonPlay = add<TButton>(ID_PLAY_BUTTON, "Play", 345, kRowY[6] + 28, 50, 22);
     ButtonStop = add<TButton>(ID_STOP_BUTTON, "Stop", 400, kRowY[6] + 28, 50, 22);
     CheckLoop = add<TCheckBox>(ID_LOOP, "Loop(&L)", 470, kRowY[6] + 30, 90, 20);
-    EditPercent = add<TEdit>(ID_PERCENT, "100", 85, kTransportY, 40, 20, WS_BORDER | WS_TABSTOP, 3);
-    EditCountIn = add<TEdit>(ID_COUNTIN, "0", 205, kTransportY, 24, 20, WS_BORDER | WS_TABSTOP, 1);
+    // Each label just before its field, whose focus its letter gives.
+    StaticPercentL = add<TStatic>(ID_PERCENT_L, "Tempo %(&T)", 20, kTransportY + 2, 74, 20);
+    EditPercent = add<TEdit>(ID_PERCENT, "100", 96, kTransportY, 40, 20, WS_BORDER | WS_TABSTOP, 3);
+    StaticCountInL = add<TStatic>(ID_COUNTIN_L, "Count-in(&I)", 143, kTransportY + 2, 68, 20);
+    EditCountIn = add<TEdit>(ID_COUNTIN, "0", 213, kTransportY, 24, 20, WS_BORDER | WS_TABSTOP, 1);
     CheckClick = add<TCheckBox>(ID_CLICK, "Click(&K)", 250, kTransportY, 90, 20);
     CheckLeadSheet = add<TCheckBox>(ID_LEADSHEET, "Lead sheet(&E)", 345, kTransportY, 120, 20);
     ChartView = add<TChartView>(ID_CHART, 20, kChartY, Attr.W - 40, kChartH);

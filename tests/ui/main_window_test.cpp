@@ -74,7 +74,6 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         {182, Static, "Volume", 20, 144, 90, 20},     {183, Static, "Panpot", 20, 166, 90, 20},
         {184, Static, "Express", 20, 188, 90, 20},    {185, Static, "Reverb", 20, 210, 90, 20},
         {186, Static, "Chorus", 20, 232, 90, 20},     {190, Static, "", 20, 262, 320, 20},
-        {195, Static, "Tempo %", 20, 288, 60, 20},   {197, Static, "Count-in", 140, 288, 60, 20},
     };
     // The instrument columns, each whole before the next: style, tone,
     // volume, pan, expression, reverb, chorus.
@@ -89,8 +88,11 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
     want.push_back({193, Button, "Play", 345, 260, 50, 22});
     want.push_back({194, Button, "Stop", 400, 260, 50, 22});
     want.push_back({191, Check, "Loop(&L)", 470, 262, 90, 20});
-    want.push_back({196, Edit, "100", 85, 286, 40, 20});
-    want.push_back({198, Edit, "0", 205, 286, 24, 20});
+    // Each field's label just before it: its letter gives the field the focus.
+    want.push_back({195, Static, "Tempo %(&T)", 20, 288, 74, 20});
+    want.push_back({196, Edit, "100", 96, 286, 40, 20});
+    want.push_back({197, Static, "Count-in(&I)", 143, 288, 68, 20});
+    want.push_back({198, Edit, "0", 213, 286, 24, 20});
     want.push_back({199, Check, "Click(&K)", 250, 286, 90, 20});
     want.push_back({200, Check, "Lead sheet(&E)", 345, 286, 120, 20});
     want.push_back({192, Chart, "", 20, 312, 560, 120});
