@@ -27,6 +27,7 @@
 #include "cli/fingerings.h"
 #include "conversion/listener_set.h"
 #include "sound/play.h"
+#include "sound/smf_facts.h"
 #include "cli/names.h"
 #include "sound/render.h"
 #include "sound/smf_notes.h"
@@ -218,9 +219,9 @@ int playForUser(const request& req, const std::string& input, const std::string&
     {
         sound::playSession session;
         std::string why;
-        sound::roll music;
+        sound::fileFacts facts;
         const sound::passLayout layout{req.practice.leadInBars(), passes};
-        if (!sound::readRoll(midi, music, why) || !session.load(req.soundfont, why, sound::programsSounding(music)) ||
+        if (!sound::readFacts(midi, facts, why) || !session.load(req.soundfont, why, sound::programsOf(facts)) ||
             !session.play(midi, req.audioDriver, req.loop, why, layout, {req.audioFile, req.force})) {
             err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
