@@ -381,14 +381,15 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     listenerSet heard;
     const std::string title = notation::chartTitle(fromStdin ? inputName : input);
     if (!req.pdf.empty()) {
-        if (!part.open(req.pdfPart, title, why)) return fail(req.pdf, why);
+        if (!part.open(req.pdfPart, title, req.unroll, why)) return fail(req.pdf, why);
         heard.add(part.listener());
     }
     if (!req.musicxml.empty()) {
         if (!score.open(req.musicxml, req.force, req.unroll, why)) return fail(req.musicxml, why);
         heard.add(score.listener());
     }
-    if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));
+    if (req.tab)
+        heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80, req.unroll));
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
     // Nobody listens for warnings under --quiet alone: the walk then does no
