@@ -89,6 +89,13 @@ void chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     }
 }
 
+// Whether the member's style now plays figures in triplets.
+bool playsTriplets(TrevantConvApp& conv, const bandMember& member) {
+    const int number = (conv.*member.getStyle)();
+    return number >= 0 && number < static_cast<int>(member.styles.size()) &&
+           member.styles[static_cast<size_t>(number)].triplets;
+}
+
 // Hands a chord of the kind the scanner found to the dispatch; a chord, the
 // usual kind, straight to the member's pattern.
 void playKind(TrevantConvApp& conv, const bandMember& member, int kind, char* name, int ticks) {
@@ -395,8 +402,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         // A part plays the chart's names moved by the transposition less its
         // capo; a muted part rests.
         char moved[16];
-        auto play = [this, &member, inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
+        auto play = [this, &member, inst, plays, shift, &heard, &moved, &felt](int kind, char* name, int ticks) {
             if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
+            if (felt) felt->straight(playsTriplets(*this, member));
             if (plays) playKind(*this, member, kind, name, ticks);
             else memoUnderstandMuted(inst, kind, ticks);
             if (heard.listener) tellChord(heard, kind, ticks);
