@@ -178,6 +178,7 @@ const char* convResultText(int result) {
     case convWithheld: return "the chart has warnings, so no file was written";
     case convTooLong: return "the chart plays too long for a MIDI file";
     case convNoBars: return "the chart has no such bars";
+    case convCancelled: return "cancelled";
     default: return "unknown failure";
     }
 }
@@ -299,7 +300,7 @@ private:
             text.rewind();
             passLines lines(text, conv.practice.wins, time == 0 ? warn : nullptr, conv.practice.bars);
             // A file that cannot be kept is played no further.
-            while (!w.failed() && lines.next(cStr)) line(lines, time == 0);
+            while (!w.failed() && lines.next(cStr) && goOn(cStr)) line(lines, time == 0);
         }
     }
     void leadInBar() {
@@ -524,6 +525,18 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     return ferror(songFPtr) != 0 ? walkNoText : walkDone;
 }
 
+bool TrevantConvApp::watchLine(const char* line) {
+    if (stopped || stop.stop_requested()) {
+        stopped = true;
+        return false;
+    }
+    // A line's bars, as playedBars counts them: its bar lines less one.
+    const auto bars = std::count(line, line + std::strlen(line), '|');
+    if (bars > 1) barsWalked += static_cast<uint64_t>(bars - 1);
+    if (progress) progress(std::min(barsWalked, barsToWalk), barsToWalk);
+    return true;
+}
+
 void TrevantConvApp::SoftWareInitializer() {
     Dummy.tuning(SINGER);
     for (const bandMember& m : band()) roleOf(m).tuning(m.inst);
@@ -603,6 +616,10 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     app.smf1FileName = scr.smfName;
     app.practice = extras.practice;
     app.listener = extras.listener;
+    app.stop = extras.stop;
+    app.progress = extras.progress;
+    app.watched = extras.stop.stop_possible() || extras.progress;
+    if (extras.stop.stop_requested()) return convCancelled;
     app.SoftWareInitializer();
     if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd, extras.textLimit) : text.take(app.chordFileName.c_str())))
         return failWith(app, convNoText, text.why());
@@ -615,6 +632,8 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
         if (bars > kMostPlayedBars)
             return failWith(app, convTooLong, std::to_string(bars) + " bars with its repeats and times through, more than " +
                                                   std::to_string(kMostPlayedBars) + " (2^32 ticks of 4/4)");
+        // The conductor's pass, the band's and the bass's each walk them.
+        app.barsToWalk = bars * (1 + band().size() + (extras.practice.bass >= 0 ? 1 : 0));
     }
     if (const int r = resolveBars(app, text); r != convOk) return r;
     app.setModule(scr.module);
@@ -669,6 +688,7 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     }
     const std::string writeError = !written && error ? strerror(error) : "";
     app.smfFilePtr = nullptr;
+    if (app.stopped) return convCancelled;
     if (walked == walkNoText) return convNoText;
     if (const int track = app.writer->trackPastLimit(); track >= 0)
         return failWith(app, convTooLong, "its track " + std::to_string(track + 1) +
