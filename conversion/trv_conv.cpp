@@ -300,7 +300,7 @@ private:
             text.rewind();
             passLines lines(text, conv.practice.wins, time == 0 ? warn : nullptr, conv.practice.bars);
             // A file that cannot be kept is played no further.
-            while (!w.failed() && lines.next(cStr) && goOn(cStr)) line(lines, time == 0);
+            while (!w.failed() && lines.next(cStr) && conv.goOn(cStr)) line(lines, time == 0);
         }
     }
     void leadInBar() {
