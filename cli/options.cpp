@@ -710,8 +710,8 @@ int parseOptions(const std::vector<std::string>& args, const request& base, requ
                              ->group(outputs),
                          "");
     app.add_flag("--unroll", req.unroll,
-                 "Write the score's repeated sections out every time through, as the MIDI file plays them, "
-                 "instead of once between repeat bar lines with their endings")
+                 "Write the repeated sections of the score, the tab and the PDF out every time through, as the "
+                 "MIDI file plays them, instead of once between repeat signs with their endings")
         ->group(outputs);
     oneFile.emplace_back(app.add_option("--pdf", req.pdf,
                                         "Also engrave one instrument's part, a staff and a TAB staff, into a PDF "

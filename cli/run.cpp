@@ -27,6 +27,7 @@
 #include "cli/fingerings.h"
 #include "conversion/listener_set.h"
 #include "sound/play.h"
+#include "sound/smf_facts.h"
 #include "cli/names.h"
 #include "sound/render.h"
 #include "sound/smf_notes.h"
@@ -218,9 +219,9 @@ int playForUser(const request& req, const std::string& input, const std::string&
     {
         sound::playSession session;
         std::string why;
-        sound::roll music;
+        sound::fileFacts facts;
         const sound::passLayout layout{req.practice.leadInBars(), passes};
-        if (!sound::readRoll(midi, music, why) || !session.load(req.soundfont, why, sound::programsSounding(music)) ||
+        if (!sound::readFacts(midi, facts, why) || !session.load(req.soundfont, why, sound::programsOf(facts)) ||
             !session.play(midi, req.audioDriver, req.loop, why, layout, {req.audioFile, req.force})) {
             err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
@@ -362,14 +363,15 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     listenerSet heard;
     const std::string title = notation::chartTitle(fromStdin ? inputName : input);
     if (!req.pdf.empty()) {
-        if (!part.open(req.pdfPart, title, why)) return fail(req.pdf, why);
+        if (!part.open(req.pdfPart, title, req.unroll, why)) return fail(req.pdf, why);
         heard.add(part.listener());
     }
     if (!req.musicxml.empty()) {
         if (!score.open(req.musicxml, req.force, req.unroll, why)) return fail(req.musicxml, why);
         heard.add(score.listener());
     }
-    if (req.tab) heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80));
+    if (req.tab)
+        heard.add(&tab.emplace(req.tabParts, req.tabFile.empty() ? notation::terminalWidth() : 80, req.unroll));
     if (req.fingerings) heard.add(&fingerings.emplace());
     if (!req.svg.empty()) heard.add(&picture.emplace());
     // Nobody listens for warnings under --quiet alone: the walk then does no

@@ -132,13 +132,11 @@ void chartChecks::endLine() {
         hold(pendingColumn, "the chord " + quotedText(pending) +
                                 " after the last bar line of the line is never played; close its bar with '|'");
     if (!namesOnLine.empty() && !marksOnLine) {
-        std::string names;
-        for (const std::string& n : namesOnLine) names += (names.empty() ? "" : ", ") + quotedText(n);
         const std::string example = quotedText(namesOnLine.size() > 1
                                                    ? "|" + namesOnLine[0] + " |" + namesOnLine[1] + " |"
                                                    : "|" + namesOnLine[0] + " |");
         std::erase_if(lineWarnings, [](const heldWarning& w) { return !w.aboutCut; });
-        hold(firstNameColumn, "a chord line with no bar line: none of its chords (" + names +
+        hold(firstNameColumn, "a chord line with no bar line: none of its chords (" + quotedList(namesOnLine) +
                                   ") is played; mark the bars, as in " + example);
     }
     if (telling)
@@ -189,7 +187,8 @@ void chartChecks::anyNameRead(const char* piece, int at, int end, int wordEnd, c
         std::string parts;
         size_t last = 0;
         for (size_t i = 0; i < word.size(); i += kNameChars) {
-            parts += (parts.empty() ? "" : ", ") + quotedText(word.substr(i, kNameChars));
+            if (!parts.empty()) parts += ", ";
+            parts += quotedText(word.substr(i, kNameChars));
             last = i;
             if (i > 0) ++cutParts;
         }

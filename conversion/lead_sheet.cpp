@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "conversion/shown_text.h"
 #include "fretboard/instrument_part.h"
@@ -195,6 +196,41 @@ size_t endingAt(std::string_view s, size_t i, int& number) {
     return n;
 }
 
+// A repeat count at s[i] ("x3", "3x", "(3x)", "\u00D73"), ending where a
+// name does: its length, 0 for none; times is how often the part is played.
+size_t repeatCountAt(std::string_view s, size_t i, int& times) {
+    const bool open = at(s, i) == '(';
+    size_t j = i + (open ? 1 : 0);
+    auto timesSign = [&](size_t k) -> size_t {
+        if (at(s, k) == 'x' || at(s, k) == 'X') return 1;
+        return k < s.size() && s.substr(k, 2) == "\xC3\x97" ? 2 : 0;
+    };
+    auto digits = [&](size_t k) {
+        size_t n = 0;
+        while (isDigit(at(s, k + n)) && n < 2) ++n;
+        return isDigit(at(s, k + n)) ? 0 : n;
+    };
+    size_t number = 0, sign = 0, numberAt = 0;
+    if ((sign = timesSign(j)) != 0 && (number = digits(j + sign)) != 0) {
+        numberAt = j + sign;
+    } else if ((number = digits(j)) != 0 && (sign = timesSign(j + number)) != 0) {
+        numberAt = j;
+    } else {
+        return 0;
+    }
+    j += sign + number;
+    if (open && at(s, j++) != ')') return 0;
+    if (!(j == s.size() || endsName(s[j]))) return 0;
+    times = std::stoi(std::string(s.substr(numberAt, number)));
+    return times >= 1 ? j - i : 0;
+}
+
+// Where the blanks from i end.
+size_t pastBlanks(std::string_view s, size_t i) {
+    while (i < s.size() && isBlank(s[i])) ++i;
+    return i;
+}
+
 // The rewriting of a lead sheet's chord lines, line by line.
 class rewriter {
 public:
@@ -226,11 +262,18 @@ public:
                 ++i;
             } else if (c == ':' && at(l, i + 1) == '|') {
                 const size_t n = at(l, i + 2) == '|' ? 3 : 2;
+                // A count just after the mark ("x3", "3x", "(3x)") says how often.
+                const size_t countFrom = pastBlanks(l, i + n);
+                int after = 0;
+                const size_t counted = repeatCountAt(l, countFrom, after);
+                if (counted) count = after;
                 repeatEnd(i);
                 i += n;
                 if (at(l, i) == ':') { // ":|:" ends one repeat and starts the next
                     repeatStart(i - 1);
                     ++i;
+                } else if (counted) {
+                    i = countFrom + counted;
                 }
             } else if (c == '|' && at(l, i + 1) == '|') {
                 // A double bar ends the last ending, if one is open.
@@ -259,6 +302,11 @@ public:
                 bar += previousBar;
                 resync = true;
                 ++i;
+            } else if (const size_t n = repeatCountAt(l, i, number);
+                       n && at(l, pastBlanks(l, i + n)) == ':' && at(l, pastBlanks(l, i + n) + 1) == '|') {
+                // A count just before a ":|" is that mark's.
+                count = number;
+                i += n;
             } else if (const size_t n = noChordAt(l, i)) {
                 settle();
                 pad(i);
@@ -393,11 +441,17 @@ private:
     void repeatEnd(size_t i) {
         settle();
         breakAt(i + 1);
+        const int times = std::exchange(count, 0);
         if (ending_ > 0) {
+            // The endings say how often the part is played.
+            if (times)
+                out.warnings.push_back({{line, static_cast<int>(i) + 1},
+                                        "a repeat count after an ending is not read; the endings say how often the "
+                                        "part is played"});
             pendingEnd = true; // another ending may follow
             inLastEnding = false;
         } else {
-            closeRepeat(2, static_cast<long>(i));
+            closeRepeat(times ? times : 2, static_cast<long>(i));
         }
         start(i + 1, true);
     }
@@ -425,6 +479,7 @@ private:
     bool afterMark = false;  // the piece starts at a repeat mark's or an ending's bar line
     bool resync = false;     // the piece is longer than the chart's text: a new one at the next bar line
     bool inRepeat = false;
+    int count = 0;             // a repeat count read for the next ":|"; 0 none
     int ending_ = 0;           // the ending being read; 0 none
     bool pendingEnd = false;   // a ":|" ended ending ending_, and another ending may follow
     bool inLastEnding = false; // the ending after the last ":|"
@@ -490,9 +545,7 @@ placedWarning leadSheetMarks(std::string_view chart) {
         if (named.size() >= 3) break;
     }
     if (named.empty()) return first;
-    std::string list;
-    for (const std::string& m : named) list += (list.empty() ? "" : ", ") + quotedText(m);
-    first.text = "the chart writes " + list +
+    first.text = "the chart writes " + quotedList(named) +
                  " as lead sheets do, but reads them in its own notation (a '/' between names splits the bar, "
                  "'||' is an empty bar, and repeat signs and '%' are no marks); to read the chart as a lead sheet, "
                  "put '$*TRV:Notation=LeadSheet' among its head lines or give --lead-sheet";

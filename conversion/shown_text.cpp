@@ -52,3 +52,12 @@ std::string shownText(std::string_view s) {
 }
 
 std::string quotedText(std::string_view s) { return "'" + shownText(s) + "'"; }
+
+std::string quotedList(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        if (!out.empty()) out += ", ";
+        out += quotedText(n);
+    }
+    return out;
+}

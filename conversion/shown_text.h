@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Printable ASCII and well-formed UTF-8 of printable characters as they are;
 // control characters (C0, DEL, C1), malformed or overlong sequences,
@@ -13,3 +14,6 @@ std::string shownText(std::string_view s);
 
 // shownText in single quotes: how a name or a line is quoted in a warning.
 std::string quotedText(std::string_view s);
+
+// Each of names quoted, separated by commas: a warning's list of names.
+std::string quotedList(const std::vector<std::string>& names);

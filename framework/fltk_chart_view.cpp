@@ -5,12 +5,11 @@
 #include <string>
 
 #include <FL/Fl.H>
-#include <FL/Fl_Group.H>
 #include <FL/fl_draw.H>
 
 #include "framework/controls.h"
 #include "framework/desktop.h"
-#include "framework/fltk_scroll_bar.h"
+#include "framework/fltk_scrolling_rows.h"
 #include "framework/fltk_widgets.h"
 
 namespace {
@@ -19,69 +18,39 @@ constexpr int kLabelWidth = 34; // the row's label: its line number
 constexpr int kLeastColumns = 4; // a row of fewer bars keeps their width
 constexpr Fl_Color kSelectedBar = 0xCCE0FF00; // a light blue, under black text
 
-class ChartWidget : public Fl_Group, private ScrollTarget {
+class ChartWidget : public ScrollingRows {
 public:
-    ChartWidget(TChartView& view, int x, int y, int w, int h) : Fl_Group(x, y, w, h), view_(view) {
-        box(FL_DOWN_BOX);
-        color(FL_BACKGROUND2_COLOR);
-        bar_ = new ScrollBarWidget(0, 0, 1, 1, false, *this, false);
-        end();
-        resizable(nullptr);
-        layout();
-    }
-
-    int  handle(int event) override;
-    void draw() override;
-    void resize(int x, int y, int w, int h) override {
-        Fl_Widget::resize(x, y, w, h);
+    ChartWidget(TChartView& view, int x, int y, int w, int h) : ScrollingRows(x, y, w, h), view_(view) {
         layout();
     }
 
 private:
-    int  scrollMin() const override { return 0; }
     int  scrollMax() const override {
         return std::max(0, static_cast<int>(view_.rows().size()) - view_.visibleRows());
     }
     int  scrollPos() const override { return view_.topRow(); }
     void scrollBy(ScrollAction action, int pos) override;
-    void scrollEnd() override {}
 
-    void layout();
-    int  rowHeight() const {
-        fl_font(kFont, FL_NORMAL_SIZE);
-        return fl_height() + 6;
-    }
+    int  rowHeight() const override { return textHeight(6); }
+    int  rowCount() const override { return static_cast<int>(view_.rows().size()); }
+    void rowsFit(int rows) override { view_.setVisibleRows(rows); }
+    void push() override;
+    bool key() override;
+    void drawRows() override;
+
     int columns() const {
         size_t most = kLeastColumns;
         for (const TChartView::row& r : view_.rows()) most = std::max(most, r.bars.size());
         return static_cast<int>(most);
     }
-    // The area the rows are drawn in.
-    int innerX() const { return x() + Fl::box_dx(box()); }
-    int innerY() const { return y() + Fl::box_dy(box()); }
-    int innerW() const { return w() - Fl::box_dw(box()) - (bar_->visible() ? bar_->w() : 0); }
-    int innerH() const { return h() - Fl::box_dh(box()); }
     int cellWidth() const { return std::max(1, (innerW() - kLabelWidth) / columns()); }
     // The bar under the mouse, or -1.
     int barUnder(int ex, int ey) const;
     void moveCursor(int by);
     void goTo(int bar);
 
-    TChartView&      view_;
-    ScrollBarWidget* bar_;
+    TChartView& view_;
 };
-
-void ChartWidget::layout() {
-    const int rows = std::max(1, innerH() / std::max(1, rowHeight()));
-    view_.setVisibleRows(rows);
-    const int barW = GetSystemMetrics(SystemMetric::VScrollWidth);
-    if (static_cast<int>(view_.rows().size()) > rows) {
-        bar_->resize(x() + w() - Fl::box_dx(box()) - barW, innerY(), barW, innerH());
-        bar_->show();
-    } else {
-        bar_->hide();
-    }
-}
 
 void ChartWidget::scrollBy(ScrollAction action, int pos) {
     int top = view_.topRow();
@@ -116,67 +85,48 @@ void ChartWidget::goTo(int bar) {
     else view_.setCursor(bar);
 }
 
-int ChartWidget::handle(int event) {
-    switch (event) {
-    case FL_PUSH: {
-        layout();
-        if (bar_->visible() && Fl::event_inside(bar_)) return Fl_Group::handle(event);
-        if (Fl::event_button() != FL_LEFT_MOUSE) return 0;
-        if (Fl::visible_focus()) take_focus();
-        // The window's handler may change anything, this view included.
-        if (const int bar = barUnder(Fl::event_x(), Fl::event_y()); bar >= 0) {
-            if (Fl::event_state() & FL_SHIFT) view_.userSelectTo(bar);
-            else view_.userChoose(bar);
-        }
-        return 1;
-    }
-    case FL_FOCUS:
-    case FL_UNFOCUS: redraw(); return 1;
-    case FL_MOUSEWHEEL:
-        if (Fl::event_dy() == 0) return 0;
-        scrollBy(Fl::event_dy() < 0 ? ScrollAction::LineUp : ScrollAction::LineDown, 0);
-        return 1;
-    case FL_KEYBOARD: {
-        if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META) || view_.bars() == 0) return 0;
-        // Shift alone is no key to act on.
-        if (Fl::event_key() == FL_Shift_L || Fl::event_key() == FL_Shift_R) return 1;
-        int inRow = 0, column = 0;
-        switch (Fl::event_key()) {
-        case FL_Left: moveCursor(-1); return 1;
-        case FL_Right: moveCursor(1); return 1;
-        case FL_Up:
-        case FL_Down: {
-            // To the bar above or below, or the nearest one that row has.
-            if (view_.cursor() < 0 || !view_.placeOf(view_.cursor(), inRow, column)) return moveCursor(0), 1;
-            const int to = inRow + (Fl::event_key() == FL_Up ? -1 : 1);
-            if (to < 0 || to >= static_cast<int>(view_.rows().size())) return 1;
-            const int last = static_cast<int>(view_.rows()[to].bars.size()) - 1;
-            goTo(view_.barAt(to, std::min(column, last)));
-            return 1;
-        }
-        case FL_Home: goTo(0); return 1;
-        case FL_End: goTo(view_.bars() - 1); return 1;
-        case FL_Enter:
-        case FL_KP_Enter:
-        case ' ':
-            if (view_.cursor() < 0) moveCursor(0);
-            view_.userChoose(view_.cursor());
-            return 1;
-        default: return 0;
-        }
-    }
-    default: return Fl_Group::handle(event);
+// The window's handler may change anything, this view included.
+void ChartWidget::push() {
+    if (const int bar = barUnder(Fl::event_x(), Fl::event_y()); bar >= 0) {
+        if (Fl::event_state() & FL_SHIFT) view_.userSelectTo(bar);
+        else view_.userChoose(bar);
     }
 }
 
-void ChartWidget::draw() {
-    layout();
-    draw_box();
+bool ChartWidget::key() {
+    if (view_.bars() == 0) return false;
+    // Shift alone is no key to act on.
+    if (Fl::event_key() == FL_Shift_L || Fl::event_key() == FL_Shift_R) return true;
+    int inRow = 0, column = 0;
+    switch (Fl::event_key()) {
+    case FL_Left: moveCursor(-1); return true;
+    case FL_Right: moveCursor(1); return true;
+    case FL_Up:
+    case FL_Down: {
+        // To the bar above or below, or the nearest one that row has.
+        if (view_.cursor() < 0 || !view_.placeOf(view_.cursor(), inRow, column)) return moveCursor(0), true;
+        const int to = inRow + (Fl::event_key() == FL_Up ? -1 : 1);
+        if (to < 0 || to >= static_cast<int>(view_.rows().size())) return true;
+        const int last = static_cast<int>(view_.rows()[to].bars.size()) - 1;
+        goTo(view_.barAt(to, std::min(column, last)));
+        return true;
+    }
+    case FL_Home: goTo(0); return true;
+    case FL_End: goTo(view_.bars() - 1); return true;
+    case FL_Enter:
+    case FL_KP_Enter:
+    case ' ':
+        if (view_.cursor() < 0) moveCursor(0);
+        view_.userChoose(view_.cursor());
+        return true;
+    default: return false;
+    }
+}
+
+void ChartWidget::drawRows() {
     const int bx = innerX(), by = innerY(), bw = innerW(), bh = innerH();
     const int rowH = rowHeight(), cellW = cellWidth();
     const bool focused = Fl::focus() == this;
-    fl_push_clip(bx, by, bw, bh);
-    fl_font(kFont, FL_NORMAL_SIZE);
     const Fl_Color ink = active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR);
     const auto& rows = view_.rows();
     for (int r = view_.topRow(), ry = by; r < static_cast<int>(rows.size()) && ry < by + bh; ++r, ry += rowH) {
@@ -214,8 +164,6 @@ void ChartWidget::draw() {
         fl_rect(bx, by, bw, std::min(rowH, bh));
         fl_line_style(0);
     }
-    fl_pop_clip();
-    if (bar_->visible()) draw_child(*bar_);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // fltk_scroll_bar.h -- the scroll-bar widget, shared by a TScrollBar's own
-// widget and the list widget, whose rows it scrolls.
+// widget and the widgets of scrolling rows (the list box, the chart view).
 #pragma once
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 
 #include "framework/controls.h"
 
-// What a scroll-bar widget moves: a TScrollBar, or a list's first row.
+// What a scroll-bar widget moves: a TScrollBar, or the first row shown.
 class ScrollTarget {
 public:
     virtual ~ScrollTarget() = default;

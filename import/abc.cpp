@@ -6,6 +6,7 @@
 #include <cctype>
 #include <map>
 #include <numeric>
+#include <utility>
 
 #include "import/chord_names.h"
 #include "import/source_text.h"
@@ -251,6 +252,9 @@ public:
             size_t firstPart = bars_.size();
             for (const auto& [label, range] : parts_) firstPart = std::min(firstPart, range.first);
             for (size_t i = 0; i < firstPart; ++i) t_.bars.push_back(bars_[i]);
+            // Each part is named by its label, the same each time the order plays it.
+            std::map<char, std::string> names;
+            for (const auto& [label, range] : parts_) names[label] = t_.sectionNamed(std::string(1, label));
             for (char label : order_) {
                 const auto p = parts_.find(label);
                 if (p == parts_.end()) {
@@ -260,7 +264,10 @@ public:
                 }
                 for (size_t i = p->second.first; i < p->second.second; ++i) {
                     writtenBar b = bars_[i];
-                    if (i == p->second.first) b.doubleBefore = true;
+                    if (i == p->second.first) {
+                        b.doubleBefore = true;
+                        b.section = names[label];
+                    }
                     t_.bars.push_back(std::move(b));
                 }
             }
@@ -395,8 +402,12 @@ private:
 
     void startPart(const std::string& label, place at) {
         // With no P: order the parts are played as written: a label, often
-        // in the middle of a bar, that starts no section.
-        if (order_.empty()) return;
+        // in the middle of a bar, that names the section from the next bar
+        // to start on.
+        if (order_.empty()) {
+            (pos_ > 0 || !chords_.empty() ? laterSection_ : nextSection_) = label.substr(0, 1);
+            return;
+        }
         if (pos_ > 0 || !chords_.empty()) closeBar(at);
         if (!currentPart_.empty()) parts_[currentPart_[0]].second = bars_.size();
         currentPart_ = label.substr(0, 1);
@@ -418,6 +429,8 @@ private:
         b.endings = pendingEnding_;
         b.doubleBefore = partStart_;
         pendingStart_ = partStart_ = false;
+        if (!nextSection_.empty()) b.section = t_.sectionNamed(nextSection_);
+        nextSection_ = std::exchange(laterSection_, "");
         pendingEnding_ = 0;
         const long length = std::max(pos_, 1L);
         std::vector<std::pair<chord, long>> starts;
@@ -464,6 +477,7 @@ private:
     unsigned           pendingEnding_ = 0;
     place              barAt_, partAt_;
     std::string        order_, currentPart_;
+    std::string        nextSection_, laterSection_; // with no P: order: the part the bar being read starts, the one after
     std::map<char, std::pair<size_t, size_t>> parts_;
     std::map<std::string, bool> warned_;
     std::map<char, bool> warnedParts_;

@@ -161,6 +161,20 @@ std::vector<size_t> chartOrder(const std::vector<item>& items) {
     return order;
 }
 
+// The chart's line naming the section a bar starts: the name on one line,
+// its control characters blanks, at most 40 characters.
+std::string sectionLineOf(const writtenBar& b) {
+    std::string name;
+    for (unsigned char c : b.section) name += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+    name = trimmed(name);
+    if (name.size() > 40) {
+        size_t cut = 40;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut; // not inside a character
+        name = trimmed(name.substr(0, cut));
+    }
+    return "$*TRV:Section=" + name;
+}
+
 // The written bars with the chart's repeat lines, when those play exactly
 // what the marks do; empty when they cannot (jumps, nested or overlapping
 // repeats, an ending for several times through).
@@ -191,19 +205,20 @@ std::vector<item> withRepeatLines(const tune& t, const std::vector<size_t>& play
     }
     std::vector<item> items;
     for (size_t i = 0; i < t.bars.size(); ++i) {
-        auto lines = [&items](const std::string& text) {
+        auto lines = [&items, i](const std::string& text) {
             size_t start = 0;
             while (start < text.size()) {
                 const size_t nl = text.find('\n', start);
-                items.push_back({text.substr(start, nl - start), 0});
+                items.push_back({text.substr(start, nl - start), i});
                 start = nl + 1;
             }
         };
+        if (!t.bars[i].section.empty()) items.push_back({sectionLineOf(t.bars[i]), i});
         lines(before[i]);
         if (t.bars[i].endings) {
             int n = 0;
             while (!((t.bars[i].endings >> n) & 1u)) ++n;
-            items.push_back({"$*TRV:Ending=" + std::to_string(n), 0});
+            items.push_back({"$*TRV:Ending=" + std::to_string(n), i});
         }
         items.push_back({"", i});
         lines(after[i]);
@@ -324,7 +339,11 @@ chartText writeChart(tune& t) {
     if (played.size() >= kMaxPlayed) t.warn(t.at, "the repeats and jumps play more than 20000 bars; the rest is left out");
     std::vector<item> items = withRepeatLines(t, played, repeats, jumped);
     if (items.empty())
-        for (size_t i : played) items.push_back({"", i});
+        for (size_t i : played) {
+            // A section is named each time its first bar is played.
+            if (!t.bars[i].section.empty()) items.push_back({sectionLineOf(t.bars[i]), i});
+            items.push_back({"", i});
+        }
     // A first bar shorter than the metre with no chord is a lead-in the band sits out.
     for (size_t k = 0; k < items.size(); ++k) {
         if (!items[k].line.empty()) continue;

@@ -171,12 +171,18 @@ private:
         } else if (name == "start_of_grid" || name == "sog") {
             inGrid_ = true;
             sectionStart_ = true;
+            // A grid's value is its shape ("4x8", "1+4x2+4"), or a label.
+            const bool shape = std::all_of(value.begin(), value.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c)) || c == 'x' || c == '+' || c == ' ';
+            });
+            sectionName_ = labelOf(value, shape ? "" : value);
         } else if (name == "end_of_grid" || name == "eog") {
             inGrid_ = false;
         } else if (name == "start_of_chorus" || name == "soc") {
             inChorus_ = true;
             chorus_.clear();
             sectionStart_ = true;
+            sectionName_ = labelOf(value, value.empty() ? "Chorus" : value);
         } else if (name == "end_of_chorus" || name == "eoc") {
             inChorus_ = false;
         } else if (name == "chorus") {
@@ -189,16 +195,33 @@ private:
             }
         } else if (name == "start_of_verse" || name == "sov" || name == "start_of_bridge" || name == "sob") {
             sectionStart_ = true;
+            const std::string kind = name == "start_of_verse" || name == "sov" ? "Verse" : "Bridge";
+            sectionName_ = labelOf(value, value.empty() ? kind : value);
         } else if (name.rfind("start_of_", 0) == 0) {
             // Tablature, ABC, LilyPond, SVG, text blocks: none holds the song's chords.
             skipping_ = true;
         }
     }
 
+    // The label="..." of a section's value, else otherwise.
+    static std::string labelOf(const std::string& value, const std::string& otherwise) {
+        const size_t key = value.find("label=");
+        if (key == std::string::npos) return otherwise;
+        size_t from = key + 6;
+        const char quote = from < value.size() && (value[from] == '"' || value[from] == '\'') ? value[from++] : ' ';
+        const size_t to = value.find(quote, from);
+        const std::string label = trimmed(value.substr(from, to == std::string::npos ? std::string::npos : to - from));
+        return label.empty() ? otherwise : label;
+    }
+
     void addBar(writtenBar b) {
         b.num = num_;
         b.den = den_;
-        if (sectionStart_) b.doubleBefore = true;
+        if (sectionStart_) {
+            b.doubleBefore = true;
+            if (!sectionName_.empty()) b.section = current().sectionNamed(sectionName_);
+            sectionName_.clear();
+        }
         sectionStart_ = false;
         if (inChorus_) chorus_.push_back(b);
         current().bars.push_back(std::move(b));
@@ -365,6 +388,7 @@ private:
     tune               tune_;
     bool               started_ = false;
     bool               skipping_ = false, inGrid_ = false, inChorus_ = false, sectionStart_ = false;
+    std::string        sectionName_;   // the name of the section sectionStart_ starts; empty: none
     int                num_ = 4, den_ = 4;
     bool               timed_ = false; // a {time} gave the metre
     std::vector<chordIn> sungChords_;  // under a {time}: the chords sung since the last bar line, each its syllables

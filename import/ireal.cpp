@@ -125,7 +125,9 @@ public:
             const char c = music[i].c;
             const place here = at(i);
             if (c == '*' && std::isalpha(static_cast<unsigned char>(ch(i + 1)))) {
-                markNext().doubleBefore = true;
+                writtenBar& b = markNext();
+                b.doubleBefore = true;
+                b.section = sectionName(ch(i + 1));
                 i += 2;
             } else if (c == 'T' && std::isdigit(static_cast<unsigned char>(ch(i + 1))) &&
                        std::isdigit(static_cast<unsigned char>(ch(i + 2)))) {
@@ -190,6 +192,13 @@ public:
 
 private:
     static bool isRoot(char c) { return c >= 'A' && c <= 'G'; }
+
+    // A section mark's name: *i the intro, *V the verse, a letter itself.
+    static std::string sectionName(char mark) {
+        if (mark == 'i') return "Intro";
+        if (mark == 'V') return "Verse";
+        return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(mark))));
+    }
 
     size_t chordAt(const text& music, size_t i, place here) {
         const size_t n = music.size();
@@ -319,6 +328,7 @@ private:
             current_.jump = pendingJump_;
             pendingJump_ = jumpKind::none;
         }
+        if (!current_.section.empty()) current_.section = t_.sectionNamed(current_.section);
         t_.bars.push_back(std::move(current_));
         current_ = writtenBar{};
         return true;
@@ -330,6 +340,7 @@ private:
         pending_.doubleBefore |= b.doubleBefore;
         pending_.endings |= b.endings;
         pending_.segno |= b.segno;
+        if (pending_.section.empty()) pending_.section = b.section;
     }
 
     // The bar's chords from its cells: each chord lasts its own cell and the

@@ -145,6 +145,9 @@ private:
                 jumps(e.child("sound"), b, pos == 0);
                 for (pugi::xml_node d : e.children("direction-type")) {
                     if (d.child("segno")) b.segno = true;
+                    // A rehearsal mark names the section the measure starts.
+                    if (const std::string mark = text(d.child("rehearsal")); !mark.empty() && b.section.empty())
+                        b.section = mark;
                     if (d.child("coda")) {
                         // A coda sign at a measure's end is where the coda is left for.
                         if (pos > 0) b.toCodaAfter = true;
@@ -197,6 +200,7 @@ private:
         }
         if (b.chords.empty()) b.chords.push_back({"", static_cast<int>(length), b.at, ""});
         if (t.tempo == 0 && tempo_ > 0) t.tempo = tempo_;
+        if (!b.section.empty()) b.section = t.sectionNamed(b.section);
         t.bars.push_back(std::move(b));
     }
 

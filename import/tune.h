@@ -52,6 +52,7 @@ struct writtenBar {
     bool     toCodaAfter = false;  // after a jump, go to the coda once this bar is played
     bool     fine = false;         // after a jump, the tune ends with this bar
     jumpKind jump = jumpKind::none;
+    std::string section;           // the name of the section starting here; empty: none
 };
 
 struct tune {
@@ -66,6 +67,18 @@ struct tune {
     std::vector<warning>    warnings;
 
     void warn(place at, std::string text) { warnings.push_back({at, std::move(text)}); }
+
+    // The name of a section the source marks: its own the first time, with
+    // a number after the first ("A", "A 2", "A 3"), so that each written
+    // section can be asked for. A section played again (a recalled chorus, a
+    // part in an order of parts) takes the name it was given.
+    std::string sectionNamed(const std::string& name) {
+        int uses = 1;
+        for (const std::string& n : sectionNames) uses += n == name;
+        sectionNames.push_back(name);
+        return uses == 1 ? name : name + " " + std::to_string(uses);
+    }
+    std::vector<std::string> sectionNames; // each mark's name as written, in the source's order
 };
 
 // A file's tunes, or why it could not be read.

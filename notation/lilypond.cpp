@@ -77,6 +77,9 @@ std::string clefOf(const partInfo& p) {
     return p.member->inst == MANDLIN || p.member->inst == FIDDLE ? "treble" : "treble_8";
 }
 
+// A repeat's times (at most 99) as its placeholder holds them, two characters wide.
+std::string timesText(int times) { return times < 10 ? std::to_string(times) + " " : std::to_string(times); }
+
 // s as a LilyPond string: printable ASCII kept, quotes and backslashes
 // escaped, any other byte a question mark.
 std::string lilyString(const std::string& s) {
@@ -90,14 +93,16 @@ std::string lilyString(const std::string& s) {
 
 } // namespace
 
-lilypondListener::lilypondListener(FILE* out, int part, std::string title)
-    : out_(out), part_(part), title_(std::move(title)) {}
+lilypondListener::lilypondListener(FILE* out, int part, std::string title, bool unroll)
+    : out_(out), part_(part), title_(std::move(title)), unroll_(unroll) {}
 
 void lilypondListener::beginPart(const partInfo& part) {
     mine_ = part.part == part_;
     if (!mine_) return;
     written_ = true;
     carried_.clear();
+    opened_ = opened::nothing;
+    timesAt_ = -1;
     std::string name = part.member->name;
     name[0] = static_cast<char>(toupper(name[0]));
     if (part.capo > 0) name += " (capo " + std::to_string(part.capo) + ")";
@@ -107,12 +112,57 @@ void lilypondListener::beginPart(const partInfo& part) {
             lilyString(title_).c_str(), lilyString(name).c_str());
 }
 
-void lilypondListener::bar(const partInfo&, const partBar& b) {
+// A section opens with its bar: \repeat volta with two times until its first
+// time through tells them. An ending opens an alternative, numbered with
+// the time through it plays on; the body or the alternatives close with the
+// first bar after them. Returns where in buf_ the times stand, or npos.
+size_t lilypondListener::openRepeat(const partBar& b) {
+    std::string& o = buf_;
+    size_t times = std::string::npos;
+    if (b.repeatStart) {
+        closeAll();
+        o += "\\repeat volta ";
+        times = o.size();
+        timesAt_ = -1;
+        o += timesText(2) + "{ ";
+        opened_ = opened::body;
+    } else if (b.endingStart && opened_ != opened::nothing) {
+        if (opened_ == opened::body || opened_ == opened::bodyEnded) o += "} \\alternative { ";
+        else if (opened_ == opened::ending) o += "} ";
+        o += "\\volta " + std::to_string(b.ending) + " { ";
+        opened_ = opened::ending;
+    } else if (opened_ == opened::bodyEnded || opened_ == opened::alternatives) {
+        closeAll();
+    }
+    return times;
+}
+
+void lilypondListener::closeRepeat(const partBar& b) {
+    if (opened_ == opened::ending && b.endingEnd) {
+        buf_ += " }";
+        opened_ = opened::alternatives;
+    } else if (opened_ == opened::body && b.repeatEnd > 0) {
+        opened_ = opened::bodyEnded;
+    }
+}
+
+void lilypondListener::closeAll() {
+    if (opened_ == opened::ending) buf_ += "} ";
+    if (opened_ != opened::nothing) buf_ += "} ";
+    opened_ = opened::nothing;
+}
+
+void lilypondListener::bar(const partInfo&, const partBar& played) {
     if (!mine_) return;
+    partBar cut;
+    const partBar* shown = unroll_ ? &played : withRepeatSigns(played, cut);
+    if (!shown) return;
+    const partBar& b = *shown;
     std::vector<heldNote> notes;
     const int voices = layVoices(b, carried_, notes);
     std::string& o = buf_;
     o.clear();
+    size_t times = unroll_ ? std::string::npos : openRepeat(b);
     if (b.newMetre) o += "\\time " + std::to_string(b.beats) + "/" + std::to_string(b.beatType) + " ";
     if (b.newKey) o += keyOf(b.fifths, b.minor) + " ";
     for (const auto& [offset, bpm] : b.tempos)
@@ -126,7 +176,10 @@ void lilypondListener::bar(const partInfo&, const partBar& b) {
         if (voices > 1) o += "{ ";
         const std::vector<bool> triplets = tripletBeats(mine, b.ticks);
         auto rest = [&](int at, int length) {
-            for (const piece& p : piecesOf(at, length, triplets)) o += (v > 1 ? "s" : "r") + durationOf(p) + " ";
+            for (const piece& p : piecesOf(at, length, triplets)) {
+                o += v > 1 ? 's' : 'r';
+                o += durationOf(p) + " ";
+            }
         };
         int at = 0;
         for (size_t i = 0; i < mine.size();) {
@@ -154,13 +207,32 @@ void lilypondListener::bar(const partInfo&, const partBar& b) {
         if (voices > 1) o += "}";
     }
     if (voices > 1) o += " >>";
-    o += b.last ? " \\bar \"|.\"\n" : " |\n";
+    o += b.last ? " \\bar \"|.\"" : " |";
+    if (!unroll_) closeRepeat(b);
+    o += "\n";
+    if (b.repeatEnd > 0 && times != std::string::npos) {
+        o.replace(times, 2, timesText(b.repeatEnd));
+        times = std::string::npos;
+    } else if (times != std::string::npos) {
+        const off_t at = ftello(out_);
+        timesAt_ = at < 0 ? -1 : at + static_cast<off_t>(times);
+    }
     fwrite(o.data(), 1, o.size(), out_);
+    if (b.repeatEnd > 0 && timesAt_ >= 0) {
+        const off_t end = ftello(out_);
+        const std::string t = timesText(b.repeatEnd);
+        failed_ |= end < 0 || fseeko(out_, timesAt_, SEEK_SET) != 0 || fwrite(t.data(), 1, 2, out_) != 2 ||
+                   fseeko(out_, end, SEEK_SET) != 0;
+        timesAt_ = -1;
+    }
 }
 
 void lilypondListener::endPart(const partInfo& part) {
     if (!mine_) return;
     mine_ = false;
+    buf_.clear();
+    closeAll();
+    fwrite(buf_.data(), 1, buf_.size(), out_);
     const bool banjo = part.member->inst == BANJO5G;
     fprintf(out_,
             "}\n\\score {\n  <<\n"
@@ -174,7 +246,8 @@ void lilypondListener::endPart(const partInfo& part) {
 bool lilypondListener::finishInput() {
     if (!finish()) return false;
     if (!written_) return why_ = "the part is not in the conversion", false;
-    return fflush(out_) == 0;
+    if (failed_ || fflush(out_) != 0) return why_ = "cannot write the LilyPond input", false;
+    return true;
 }
 
 std::string lilypondProgram() {

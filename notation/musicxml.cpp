@@ -252,16 +252,10 @@ void musicXmlListener::writeStaff(const partBar& b, const std::vector<heldNote>&
 
 void musicXmlListener::bar(const partInfo& part, const partBar& played) {
     const bool repeats = !unroll_;
-    if (repeats && played.replayed) return;
-    // Notes ringing on into a time through written once already end with
-    // the bar: the repeat bar line stands between them and what follows.
     partBar cut;
-    if (repeats && played.beforeReplay) {
-        cut = played;
-        const uint32_t end = cut.start + static_cast<uint32_t>(cut.ticks);
-        for (partNote& n : cut.notes) n.until = std::min(n.until, end), n.end = std::min(n.end, end);
-    }
-    const partBar& b = repeats && played.beforeReplay ? cut : played;
+    const partBar* shown = repeats ? withRepeatSigns(played, cut) : &played;
+    if (!shown) return;
+    const partBar& b = *shown;
     std::vector<heldNote> notes;
     const int voices = layVoices(b, carried_, notes);
     for (const heldNote& h : notes)

@@ -248,6 +248,15 @@ void partWalk::markSections(uint32_t end) {
     bar_.beforeReplay = replayed(after);
 }
 
+const partBar* withRepeatSigns(const partBar& played, partBar& cut) {
+    if (played.replayed) return nullptr;
+    if (!played.beforeReplay) return &played;
+    cut = played;
+    const uint32_t end = cut.start + static_cast<uint32_t>(cut.ticks);
+    for (partNote& n : cut.notes) n.until = std::min(n.until, end), n.end = std::min(n.end, end);
+    return &cut;
+}
+
 bool partWalk::nextChange(change& c) {
     if (!haveChange_) return false;
     c = next_;

@@ -72,6 +72,12 @@ struct partBar {
     bool                   beforeReplay = false; // the bar after it is one replayed
 };
 
+// The bar as written between repeat signs: nullptr for a time through
+// written already; in the bar before one, notes ringing on end with the bar,
+// as the repeat sign stands between them and what follows (cut then holds
+// the bar so shortened).
+const partBar* withRepeatSigns(const partBar& played, partBar& cut);
+
 // tick placed on the grid the notation writes: the nearest sixteenth or
 // triplet eighth of its beat (ticks counted from a bar's start, beats of a
 // quarter note); grid 30 or 40 for sixteenths or triplets alone.

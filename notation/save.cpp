@@ -42,10 +42,10 @@ bool scoreOutput::commit(const std::string& title, std::string& why) {
     return true;
 }
 
-bool pdfOutput::open(int part, const std::string& title, std::string& why) {
+bool pdfOutput::open(int part, const std::string& title, bool unroll, std::string& why) {
     ly_.reset(scratchFile());
     if (!ly_) return why = "cannot open a scratch file", false;
-    part_.emplace(ly_.get(), part, title);
+    part_.emplace(ly_.get(), part, title, unroll);
     return true;
 }
 
@@ -80,9 +80,9 @@ int saveNotation(const trvScript& record, const practiceSettings& practice, cons
             return score.file().refusedWriteProtected() ? convOutputProtected : convNoOutput;
         heard.add(score.listener());
         break;
-    case notationKind::tab: heard.add(&tab.emplace(save.parts, save.width)); break;
+    case notationKind::tab: heard.add(&tab.emplace(save.parts, save.width, save.unroll)); break;
     case notationKind::pdf:
-        if (!pdf.open(save.part, title, detail)) return convNoOutput;
+        if (!pdf.open(save.part, title, save.unroll, detail)) return convNoOutput;
         heard.add(pdf.listener());
         break;
     }

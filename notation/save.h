@@ -32,7 +32,7 @@ struct notationSave {
     int              width = 80;    // tab: characters a line
     int              part = 0;      // pdf: the part engraved (0 banjo .. 4 bass)
     bool             force = false; // path may replace a file the user may not write
-    bool             unroll = false; // MusicXML: every time through a repeated section written out, no repeat bar lines
+    bool             unroll = false; // every time through a repeated section written out, no repeat signs
     conversionListener* also = nullptr; // told of the same walk (the window's warnings); may be nullptr
 };
 
@@ -80,8 +80,9 @@ private:
 // and engraved into a PDF once it is done.
 class pdfOutput {
 public:
-    // False, with why, when the scratch file cannot be made.
-    bool open(int part, const std::string& title, std::string& why);
+    // False, with why, when the scratch file cannot be made. unroll: as
+    // lilypondListener's.
+    bool open(int part, const std::string& title, bool unroll, std::string& why);
     conversionListener* listener() { return part_ ? &*part_ : nullptr; }
     // After the walk: LilyPond engraves the part into path, replaced whole.
     bool commit(const std::string& path, bool force, std::string& why);

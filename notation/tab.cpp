@@ -16,6 +16,9 @@ namespace notation {
 namespace {
 
 constexpr int kCellTicks = 30; // a sixteenth note
+// The rows of a system: the endings and a repeat's times, the chord names,
+// then a row a string; the beat grid last.
+constexpr size_t kEndingsRow = 0, kChordsRow = 1, kFirstString = 2;
 constexpr const char* kLetters[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 // The strings' names as the lines start them: the open note's letter, in
@@ -47,7 +50,8 @@ int terminalWidth() {
     return 80;
 }
 
-tabListener::tabListener(std::vector<int> parts, int width) : wanted_(std::move(parts)), width_(std::max(width, 20)) {}
+tabListener::tabListener(std::vector<int> parts, int width, bool unroll)
+    : wanted_(std::move(parts)), width_(std::max(width, 20)), unroll_(unroll) {}
 
 tabListener::~tabListener() {
     for (const written& w : done_) fclose(w.text);
@@ -65,28 +69,33 @@ void tabListener::beginPart(const partInfo& part) {
     notes_ = started_ = false;
     shown_.clear();
     labels_ = stringLabels(part);
-    lines_.assign(part.strings + 2, "");
+    lines_.assign(kFirstString + static_cast<size_t>(part.strings) + 1, "");
     std::string head = part.member->name;
     if (part.capo > 0) head += " (capo " + std::to_string(part.capo) + ")";
     fprintf(text_, "%s\n\n", head.c_str());
 }
 
 void tabListener::flushSystem() {
-    if (lines_.empty() || lines_[1].empty()) return;
+    if (lines_.empty() || lines_[kFirstString].empty()) return;
     const std::string pad(labels_.empty() ? 1 : labels_[0].size() + 1, ' ');
     for (size_t i = 0; i < lines_.size(); ++i) {
         std::string line;
-        if (i == 0 || i + 1 == lines_.size()) line = pad + lines_[i];
-        else line = labels_[i - 1] + "|" + lines_[i];
+        if (i < kFirstString || i + 1 == lines_.size()) line = pad + lines_[i];
+        else line = labels_[i - kFirstString] + "|" + lines_[i];
         rightTrim(line);
-        if (!line.empty() || i != 0) fprintf(text_, "%s\n", line.c_str());
+        // The rows above the strings only where they hold something.
+        if (!line.empty() || i >= kFirstString) fprintf(text_, "%s\n", line.c_str());
         lines_[i].clear();
     }
     fputc('\n', text_);
 }
 
-void tabListener::bar(const partInfo& part, const partBar& b) {
+void tabListener::bar(const partInfo& part, const partBar& played) {
     if (!text_) return;
+    partBar cut;
+    const partBar* shown = unroll_ ? &played : withRepeatSigns(played, cut);
+    if (!shown) return;
+    const partBar& b = *shown;
     // The lead-in and count-in bars, before the part's first chord, are left out.
     if (!started_ && b.chords.empty() && b.notes.empty()) return;
     started_ = true;
@@ -96,8 +105,9 @@ void tabListener::bar(const partInfo& part, const partBar& b) {
         if (n.string >= 0 && n.fret >= 10) width = 3;
     const size_t length = static_cast<size_t>(cells * width);
 
-    std::vector<std::string> cols(part.strings + 2, std::string(length, ' '));
-    for (int s = 0; s < part.strings; ++s) cols[s + 1].assign(length, '-');
+    const size_t strings = static_cast<size_t>(part.strings);
+    std::vector<std::string> cols(kFirstString + strings + 1, std::string(length, ' '));
+    for (size_t s = 0; s < strings; ++s) cols[kFirstString + s].assign(length, '-');
     std::vector<bool> taken(static_cast<size_t>(cells * part.strings), false);
     for (const partNote& n : b.notes) {
         if (n.string < 0 || n.string >= part.strings) continue;
@@ -107,11 +117,11 @@ void tabListener::bar(const partInfo& part, const partBar& b) {
         if (taken[static_cast<size_t>(cell * part.strings + n.string)]) continue;
         taken[static_cast<size_t>(cell * part.strings + n.string)] = true;
         const std::string f = std::to_string(n.fret);
-        cols[n.string + 1].replace(static_cast<size_t>(cell * width), f.size(), f);
+        cols[kFirstString + static_cast<size_t>(n.string)].replace(static_cast<size_t>(cell * width), f.size(), f);
     }
     // The chord names where they change, moved right where the one before
     // is still being read.
-    std::string& names = cols[0];
+    std::string& names = cols[kChordsRow];
     size_t free = 0;
     for (const chordMark& c : b.chords) {
         if (c.kind == kindRest || c.ticks == 0 || shown_ == c.name || !c.name[0]) continue;
@@ -123,7 +133,7 @@ void tabListener::bar(const partInfo& part, const partBar& b) {
         free = at + n.size() + 1;
     }
     // The beat grid: the beat's number, then e + a for its sixteenths.
-    std::string& beats = cols[part.strings + 1];
+    std::string& beats = cols.back();
     const int perBeat = kDivision * 4 / b.beatType / kCellTicks;
     for (int c = 0; c < cells; ++c) {
         std::string mark;
@@ -132,25 +142,43 @@ void tabListener::bar(const partInfo& part, const partBar& b) {
         else if (perBeat == 4) mark = in == 1 ? "e" : in == 2 ? "+" : "a";
         beats.replace(static_cast<size_t>(c * width), mark.size(), mark);
     }
+    // Repeat signs: a section opens with |: and a time through played again
+    // closes with :|, with the times over it where no ending tells them and
+    // they are more than two; an ending's number stands over its first bar.
+    const bool opens = !unroll_ && b.repeatStart, closes = !unroll_ && b.repeatEnd > 0;
+    std::string& endings = cols[kEndingsRow];
+    if (!unroll_ && b.endingStart) {
+        const std::string number = "[" + std::to_string(b.ending) + ".";
+        endings.replace(0, number.size(), number);
+    }
+    if (closes && b.ending == 0 && b.repeatEnd > 2) {
+        const std::string times = "x" + std::to_string(b.repeatEnd);
+        endings.replace(length > times.size() ? length - times.size() : 0, times.size(), times);
+    }
     for (std::string& c : cols) c.resize(std::max(c.size(), length), ' ');
-    for (int s = 0; s < part.strings; ++s) cols[s + 1] += '|';
-    cols[0] += ' ';
-    cols[part.strings + 1] += ' ';
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const bool string = i >= kFirstString && i < kFirstString + strings;
+        if (opens) cols[i].insert(0, 1, string ? ':' : ' ');
+        cols[i] += string ? (closes ? ":|" : "|") : (closes ? "  " : " ");
+    }
 
     const size_t prefix = labels_.empty() ? 2 : labels_[0].size() + 1;
-    if (!lines_[1].empty() && prefix + lines_[1].size() + cols[1].size() > static_cast<size_t>(width_)) flushSystem();
+    const std::string& strung = lines_[kFirstString];
+    if (!strung.empty() && prefix + strung.size() + cols[kFirstString].size() > static_cast<size_t>(width_))
+        flushSystem();
     for (size_t i = 0; i < cols.size(); ++i) {
-        // A chord name running over the bar line moves the next bar's along.
-        if (i == 0 && lines_[0].size() > lines_[1].size()) {
-            const size_t over = lines_[0].size() - lines_[1].size();
-            std::string c = cols[0];
+        // A chord name or an ending running over the bar line moves the next
+        // bar's along.
+        if (i < kFirstString && lines_[i].size() > strung.size()) {
+            const size_t over = lines_[i].size() - strung.size();
+            std::string c = cols[i];
             size_t lead = 0;
             while (lead < c.size() && c[lead] == ' ') ++lead;
             c.erase(0, std::min(over, lead));
-            lines_[0] += c;
+            lines_[i] += c;
             continue;
         }
-        if (i == 0) lines_[0].resize(lines_[1].size(), ' ');
+        if (i < kFirstString) lines_[i].resize(strung.size(), ' ');
         lines_[i] += cols[i];
     }
 }

@@ -1,6 +1,6 @@
 // tab.h -- the classic text tablature of each part: one line a string, bar
-// lines, the chord names above and the beat grid below, a sixteenth a
-// column, in systems as wide as the screen.
+// lines and repeat signs, the endings and chord names above and the beat
+// grid below, a sixteenth a column, in systems as wide as the screen.
 #pragma once
 
 #include <cstdio>
@@ -15,8 +15,10 @@ namespace notation {
 class tabListener : public partWalk {
 public:
     // parts: those to write, as chordPlayed numbers them; empty: every part
-    // that plays a note. width: the characters of a line.
-    tabListener(std::vector<int> parts, int width);
+    // that plays a note. width: the characters of a line. The chart's
+    // repeated sections are written once between repeat signs, or with
+    // unroll every time through as the file plays it.
+    tabListener(std::vector<int> parts, int width, bool unroll = false);
     ~tabListener() override;
     tabListener(const tabListener&) = delete;
     tabListener& operator=(const tabListener&) = delete;
@@ -38,12 +40,13 @@ private:
     };
     std::vector<int>     wanted_;
     int                  width_;
+    bool                 unroll_;
     std::vector<written> done_;
     FILE*                text_ = nullptr; // the part being written
     bool                 notes_ = false;  // it played a note
     bool                 started_ = false; // its first chord or note came
     std::vector<std::string> labels_;     // per string, as the lines start
-    std::vector<std::string> lines_;      // the system being laid out: chords, strings, beats
+    std::vector<std::string> lines_;      // the system being laid out: endings, chords, strings, beats
     std::string          shown_;          // the last chord name shown
 };
 

@@ -66,12 +66,32 @@ std::string lastFluidError() { return fluidError; }
 fluidOwned<fluid_settings_t> bandSettings() {
     fluidOwned<fluid_settings_t> s(fl->new_fluid_settings());
     if (!s) return s;
-    fl->fluid_settings_setstr(s.get(), "player.timing-source", "sample");
     fl->fluid_settings_setnum(s.get(), "synth.sample-rate", kSampleRate);
     fl->fluid_settings_setint(s.get(), "synth.lock-memory", 0);
     fl->fluid_settings_setint(s.get(), "synth.dynamic-sample-loading", 1);
     fl->fluid_settings_setnum(s.get(), "synth.gain", kGain);
     return s;
+}
+
+void sendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t first, uint8_t second, const std::vector<uint8_t>& data) {
+    const int channel = status & 0x0F;
+    switch (status & 0xF0) {
+    case 0x80: fl->fluid_synth_noteoff(synth, channel, first); break;
+    case 0x90:
+        if (second) fl->fluid_synth_noteon(synth, channel, first, second);
+        else fl->fluid_synth_noteoff(synth, channel, first);
+        break;
+    case 0xA0: fl->fluid_synth_key_pressure(synth, channel, first, second); break;
+    case 0xB0: fl->fluid_synth_cc(synth, channel, first, second); break;
+    case 0xC0: fl->fluid_synth_program_change(synth, channel, first); break;
+    case 0xD0: fl->fluid_synth_channel_pressure(synth, channel, first); break;
+    case 0xE0: fl->fluid_synth_pitch_bend(synth, channel, first | second << 7); break;
+    case 0xF0:
+        if (status == 0xF0 && !data.empty())
+            fl->fluid_synth_sysex(synth, reinterpret_cast<const char*>(data.data()), int(data.size()), nullptr, nullptr,
+                                  nullptr, 0);
+        break;
+    }
 }
 
 } // namespace sound

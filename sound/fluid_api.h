@@ -7,8 +7,10 @@
 
 #include <fluidsynth.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sound {
 
@@ -41,17 +43,17 @@ namespace sound {
     X(fluid_synth_channel_pressure)                                                                \
     X(fluid_synth_pitch_bend)                                                                      \
     X(fluid_synth_sysex)                                                                           \
-    X(new_fluid_player)                                                                            \
-    X(delete_fluid_player)                                                                         \
-    X(fluid_player_add)                                                                            \
-    X(fluid_player_set_playback_callback)                                                          \
-    X(fluid_player_set_loop)                                                                       \
-    X(fluid_player_play)                                                                           \
-    X(fluid_player_stop)                                                                           \
-    X(fluid_player_get_status)                                                                     \
-    X(fluid_player_get_current_tick)                                                               \
-    X(fluid_player_seek)                                                                           \
-    X(fluid_player_set_tick_callback)                                                              \
+    X(new_fluid_sequencer2)                                                                        \
+    X(delete_fluid_sequencer)                                                                      \
+    X(fluid_sequencer_register_fluidsynth)                                                         \
+    X(fluid_sequencer_register_client)                                                             \
+    X(fluid_sequencer_send_at)                                                                     \
+    X(new_fluid_event)                                                                             \
+    X(delete_fluid_event)                                                                          \
+    X(fluid_event_set_source)                                                                      \
+    X(fluid_event_set_dest)                                                                        \
+    X(fluid_event_timer)                                                                           \
+    X(fluid_event_get_type)                                                                        \
     X(new_fluid_audio_driver)                                                                      \
     X(delete_fluid_audio_driver)                                                                   \
     X(new_fluid_defsfloader)                                                                       \
@@ -79,18 +81,23 @@ std::string lastFluidError();
 struct fluidDeleter {
     void operator()(fluid_settings_t* p) const { fl->delete_fluid_settings(p); }
     void operator()(fluid_synth_t* p) const { fl->delete_fluid_synth(p); }
-    void operator()(fluid_player_t* p) const { fl->delete_fluid_player(p); }
+    void operator()(fluid_sequencer_t* p) const { fl->delete_fluid_sequencer(p); }
+    void operator()(fluid_event_t* p) const { fl->delete_fluid_event(p); }
     void operator()(fluid_audio_driver_t* p) const { fl->delete_fluid_audio_driver(p); }
 };
 template <typename T>
 using fluidOwned = std::unique_ptr<T, fluidDeleter>;
 
 // The settings every synthesizer of ours starts from: 44.1 kHz, our gain,
-// the player timed by the rendered samples, and only the presets and
-// samples the file selects loaded. Their sample data lives in FluidSynth's
-// process-wide cache, so synthesizers loading the same SoundFont share it.
+// and only the presets and samples the file selects loaded. Their sample
+// data lives in FluidSynth's process-wide cache, so synthesizers loading
+// the same SoundFont share it.
 fluidOwned<fluid_settings_t> bandSettings();
 
 constexpr double kSampleRate = 44100;
+
+// A channel message or a system exclusive (its bytes without F0 and F7) of
+// a file, played by synth at once.
+void sendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t first, uint8_t second, const std::vector<uint8_t>& data);
 
 } // namespace sound

@@ -1,4 +1,11 @@
-// play.cpp -- FluidSynth's player on one synthesizer behind its audio driver.
+// play.cpp -- one synthesizer behind its audio driver, fed the file's events
+// as the sound goes.
+//
+// The file is streamed, never held, so memory stays flat at any length. A
+// sequencer running on the synthesizer's samples calls the feeder at every
+// block the driver renders, and the feeder plays what is due; a jump or a
+// loop goes on from another tick with time running on, so that a loop has
+// no gap.
 
 #include "sound/play.h"
 
@@ -6,15 +13,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <array>
+#include <mutex>
+#include <utility>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "sound/fluid_api.h"
 #include "sound/render.h"
+#include "sound/smf_facts.h"
+#include "sound/smf_stream.h"
 #include "sound/soundfont_view.h"
 
 namespace sound {
@@ -48,46 +58,286 @@ std::vector<std::string> driversOffered(fluid_settings_t* settings) {
     return names;
 }
 
-constexpr int kMostStartWaits = 250; // of 2 ms: half a second for the player to start
-
 // The tick bar (from 1) starts at, counted as barAt counts bars (a metre
-// change within a bar starts a new one); -1 past the last metre's bars up
-// to end.
-int64_t tickOfBar(const roll& r, int64_t bar, int64_t end) {
+// change within a bar starts a new one), the last metre going on past the
+// end; -1 for no bar.
+int64_t tickOfBar(const roll& r, int64_t bar) {
+    if (bar < 1) return -1;
     int64_t first = 1;
     for (size_t i = 0; i < r.metres.size(); ++i) {
         const int64_t from = r.metres[i].tick, measure = std::max(r.metres[i].measure, 1);
-        const int64_t until = i + 1 < r.metres.size() ? r.metres[i + 1].tick : std::max(end, from + 1);
-        const int64_t bars = (until - from + measure - 1) / measure;
-        if (bar < first + bars) return bar < first ? -1 : from + (bar - first) * measure;
+        if (i + 1 == r.metres.size()) return from + (bar - first) * measure;
+        const int64_t bars = (r.metres[i + 1].tick - from + measure - 1) / measure;
+        if (bar < first + bars) return from + (bar - first) * measure;
         first += bars;
     }
     return -1;
 }
+
+double msPerTickAt(const roll& r, int64_t tick) {
+    uint32_t us = 500000;
+    for (const tempoChange& t : r.tempos)
+        if (t.tick <= tick) us = t.usPerQuarter;
+    return double(us) / r.division / 1000.0;
+}
+
+// What a file's events set on every channel but its notes, so that a jump
+// goes on with the settings in force where it lands.
+class channelSettings {
+public:
+    channelSettings() {
+        for (auto& c : controllers_) c.fill(-1);
+        programs_.fill(-1);
+        pressures_.fill(-1);
+        bends_.fill(-1);
+    }
+    void note(const smfEvent& e) {
+        const size_t c = size_t(e.channel());
+        switch (e.kind()) {
+        // The channel-mode messages act once; played again they would undo
+        // what came after them.
+        case 0xB0: if (e.first < kModes) controllers_[c][e.first] = e.second; break;
+        case 0xC0: programs_[c] = e.first; break;
+        case 0xD0: pressures_[c] = e.first; break;
+        case 0xE0: bends_[c] = e.first | e.second << 7; break;
+        }
+    }
+    // The bank before the program it selects from.
+    void playTo(fluid_synth_t* synth) const {
+        for (int c = 0; c < 16; ++c) {
+            for (int n = 0; n < kModes; ++n)
+                if (controllers_[c][n] >= 0) fl->fluid_synth_cc(synth, c, n, controllers_[c][n]);
+            if (programs_[c] >= 0) fl->fluid_synth_program_change(synth, c, programs_[c]);
+            if (pressures_[c] >= 0) fl->fluid_synth_channel_pressure(synth, c, pressures_[c]);
+            if (bends_[c] >= 0) fl->fluid_synth_pitch_bend(synth, c, bends_[c]);
+        }
+    }
+
+private:
+    static constexpr int kModes = 120; // the first channel-mode controller
+    std::array<std::array<int16_t, kModes>, 16> controllers_; // -1: not set
+    std::array<int16_t, 16> programs_, pressures_;
+    std::array<int32_t, 16> bends_;
+};
+
+// Plays a file's events on a synthesizer as the sound goes, timed as
+// FluidSynth's player times them: at every block, the tick reached from the
+// milliseconds rendered since the last tempo change, rounded to the
+// nearest tick; every event up to it is played. A jump goes on from another
+// tick with time running on: the notes sounding are released, and the
+// stream goes back to the place kept for the loop's start, or to its own
+// start, passing over the events before the tick but for the settings
+// they make. Only the stream's buffers and two places of it are held.
+class feeder {
+public:
+    feeder(fluid_synth_t* synth, const roll& timing) : synth_(synth), timing_(timing) {
+        msPerTick_ = msPerTickAt(timing, 0);
+    }
+
+    bool open(const std::string& path, std::string& why) {
+        if (!in_.open(path, why)) return false;
+        start_ = in_.here();
+        more_ = in_.next(pending_);
+        return true;
+    }
+
+    // Plays what is due by msec. With to beyond from, the ticks from `from`
+    // to `to` loop: on reaching to the music goes on from `from` at once,
+    // and wrapped is set.
+    void play(double msec, int64_t from, int64_t to, bool& wrapped) {
+        loopFrom_ = to > from ? from : -1;
+        for (int jumps = 0;; ++jumps) {
+            const int64_t reached = reachedAt(msec);
+            // A loop shorter than a block goes round once a block.
+            if (loopFrom_ < 0 || reached < to || jumps > 0) {
+                playThrough(reached, msec, reached);
+                lastReached_ = std::max(lastReached_, reached);
+                return;
+            }
+            const bool arriving = lastReached_ < to;
+            playThrough(to - 1, msec, reached);
+            // The loop's end falls within this block: the next round starts
+            // when it fell, so that every round lasts as long.
+            const double at = arriving ? std::clamp(startMsec_ + double(to - startTicks_) * msPerTick_, startMsec_, msec)
+                                       : msec;
+            jump(from, at);
+            wrapped = true;
+        }
+    }
+
+    // Goes on from tick at msec.
+    void jump(int64_t tick, double msec) {
+        for (int c = 0; c < 16; ++c)
+            for (int k = 0; k < 128; ++k)
+                if (sounding_[size_t(c)][size_t(k)]) fl->fluid_synth_noteoff(synth_, c, k), sounding_[size_t(c)][size_t(k)] = 0;
+        if (kept_.tick == tick) {
+            in_.goBack(kept_.place);
+            pending_ = kept_.pending;
+            more_ = kept_.more;
+            settings_ = kept_.settings;
+            settings_.playTo(synth_);
+            at_ = tick;
+        } else {
+            if (tick < at_) {
+                in_.goBack(start_);
+                more_ = in_.next(pending_);
+                settings_ = channelSettings();
+                at_ = 0;
+            }
+            passOver(tick);
+        }
+        startTicks_ = tick;
+        startMsec_ = msec;
+        msPerTick_ = msPerTickAt(timing_, tick);
+        lastReached_ = tick - 1;
+    }
+
+    int64_t reached() const { return std::max<int64_t>(lastReached_, 0); }
+    bool    ended() const { return !more_; }
+
+private:
+    int64_t reachedAt(double msec) const { return startTicks_ + int64_t((msec - startMsec_) / msPerTick_ + 0.5); }
+
+    // Every event up to tick `through`; a tempo change takes effect from
+    // `reached`, as the player's do.
+    void playThrough(int64_t through, double msec, int64_t reached) {
+        while (more_ && pending_.tick <= through) {
+            keepLoopStart();
+            send(pending_, msec, reached);
+            more_ = in_.next(pending_);
+        }
+        at_ = std::max(at_, through + 1);
+    }
+
+    // The events before tick passed over, their settings played.
+    void passOver(int64_t tick) {
+        while (more_ && pending_.tick < tick) {
+            const smfEvent& e = pending_;
+            if (e.status == 0xF0) sendToSynth(synth_, e.status, e.first, e.second, sysexBytes(e));
+            else if (e.status < 0xF0 && e.kind() != 0x80 && e.kind() != 0x90 && e.kind() != 0xA0) {
+                settings_.note(e);
+                sendToSynth(synth_, e.status, e.first, e.second, {});
+            }
+            more_ = in_.next(pending_);
+        }
+        at_ = tick;
+        keepLoopStart();
+    }
+
+    // The place of the loop's start is kept once the stream is there.
+    void keepLoopStart() {
+        if (loopFrom_ < 0 || kept_.tick == loopFrom_ || at_ > loopFrom_ || (more_ && pending_.tick < loopFrom_)) return;
+        kept_.tick = loopFrom_;
+        kept_.place = in_.here();
+        kept_.pending = pending_;
+        kept_.more = more_;
+        kept_.settings = settings_;
+    }
+
+    static std::vector<uint8_t> sysexBytes(const smfEvent& e) {
+        std::vector<uint8_t> bytes = e.data;
+        if (!bytes.empty() && bytes.back() == 0xF7) bytes.pop_back();
+        return bytes;
+    }
+
+    void send(const smfEvent& e, double msec, int64_t reached) {
+        if (e.status == 0xFF) {
+            if (e.first == 0x51 && e.data.size() == 3) {
+                const uint32_t us = uint32_t(e.data[0]) << 16 | uint32_t(e.data[1]) << 8 | e.data[2];
+                msPerTick_ = double(us) / timing_.division / 1000.0;
+                startMsec_ = msec;
+                startTicks_ = reached;
+            }
+            return;
+        }
+        if (e.status == 0xF0 || e.status == 0xF7) {
+            if (e.status == 0xF0) sendToSynth(synth_, e.status, e.first, e.second, sysexBytes(e));
+            return;
+        }
+        uint8_t& on = sounding_[size_t(e.channel())][e.first & 127];
+        if (e.noteOn()) on = 1;
+        else if (e.noteOff()) on = 0;
+        else settings_.note(e);
+        sendToSynth(synth_, e.status, e.first, e.second, {});
+    }
+
+    fluid_synth_t*    synth_;
+    const roll&       timing_;
+    smfStream         in_;
+    smfStream::place  start_;
+    smfEvent          pending_;
+    bool              more_ = false;
+    int64_t           at_ = 0; // every event before this tick is played or passed over, none after
+    double            msPerTick_ = 1, startMsec_ = 0;
+    int64_t           startTicks_ = 0, lastReached_ = -1;
+    int64_t           loopFrom_ = -1;
+    std::array<std::array<uint8_t, 128>, 16> sounding_{};
+    channelSettings   settings_;
+    struct {
+        int64_t          tick = -1;
+        smfStream::place place;
+        smfEvent         pending;
+        bool             more = false;
+        channelSettings  settings;
+    } kept_;
+};
 
 } // namespace
 
 struct playSession::impl {
     fluidOwned<fluid_settings_t>     settings;
     fluidOwned<fluid_synth_t>        synth;
-    fluidOwned<fluid_player_t>       player;
+    fluidOwned<fluid_sequencer_t>    sequencer; // calls the feeder at every block the driver renders
+    fluidOwned<fluid_event_t>        timer;
     fluidOwned<fluid_audio_driver_t> driver;
     std::unique_ptr<fileReplace>     heard; // the file driver's output, until playing stops
     std::shared_ptr<const soundFontView> view; // outlives the synthesizer that reads it
-    roll                             music;
+    roll                             music; // its timing; no notes
     passLayout                       layout;
     int64_t                          lastEnd = 0;
     bool                             looping = false;
-    bool                             ringing = false; // the player is done; its last notes still sound
+    bool                             ringing = false; // the music is over; its last notes still sound
     std::chrono::steady_clock::time_point doneAt;
-    // A section looped: at sectionEnd the player goes back to sectionStart;
-    // read by the synthesis thread at every tick. sectionEnd 0: none.
-    std::atomic<int64_t> sectionStart{0}, sectionEnd{0};
-    static int tick(void* self, int tick) {
-        auto* d = static_cast<impl*>(self);
-        const int64_t end = d->sectionEnd.load();
-        if (end > 0 && tick >= end) fl->fluid_player_seek(d->player.get(), static_cast<int>(d->sectionStart.load()));
-        return FLUID_OK;
+    // Read and written by the driver's thread alone while it plays.
+    std::unique_ptr<feeder>          feed;
+    int64_t                          loopFrom = 0, loopTo = 0; // the whole tune looped; loopTo 0: none
+
+    // Between the driver's thread and the one asking.
+    std::mutex m;
+    bool       stopping = false;
+    int64_t    seekTo = -1;                   // a jump asked for
+    int64_t    sectionStart = 0, sectionEnd = 0; // a section looped; sectionEnd 0: none
+    int64_t    heardTick = 0, wraps = 0;      // where the music is; how often the whole tune went round
+    bool       over = false;                  // the stream is at its end
+
+    static void called(unsigned int msec, fluid_event_t* e, fluid_sequencer_t*, void* self) {
+        if (fl->fluid_event_get_type(e) == FLUID_SEQ_TIMER) static_cast<impl*>(self)->feedAt(msec);
+    }
+
+    void feedAt(unsigned int msec) {
+        int64_t jumpTo, from = loopFrom, to = loopTo;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            if (stopping) return;
+            jumpTo = std::exchange(seekTo, -1);
+            if (sectionEnd > 0) from = sectionStart, to = sectionEnd;
+        }
+        if (jumpTo >= 0) feed->jump(jumpTo, msec);
+        bool wrapped = false;
+        feed->play(msec, from, to, wrapped);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            if (seekTo < 0) heardTick = feed->reached();
+            if (wrapped && to == loopTo) ++wraps;
+            over = feed->ended();
+        }
+        fl->fluid_sequencer_send_at(sequencer.get(), timer.get(), msec + 1, 1);
+    }
+
+    // The tune's bars in a pass; 0 when the layout is not known.
+    int64_t tuneBars() const {
+        const passLayout& l = layout;
+        return l.passes > 0 && music.endTick > 0 ? (barAt(music, music.endTick - 1) - l.leadInBars) / l.passes : 0;
     }
 };
 
@@ -125,161 +375,212 @@ bool playSession::play(const std::string& midi, const std::string& driver, bool 
         for (size_t i = 0; i < offered.size(); ++i) why += (i ? ", " : " ") + offered[i];
         return false;
     }
-    if (!readRoll(midi, d_->music, why)) return false;
-    d_->lastEnd = lastNoteEnd(d_->music);
-    d_->layout = layout;
-    d_->player.reset(fl->new_fluid_player(d_->synth.get()));
-    if (!d_->player || fl->fluid_player_add(d_->player.get(), midi.c_str()) != FLUID_OK) {
-        d_->player.reset();
-        why = "cannot read the MIDI file " + midi;
+    fileFacts facts;
+    if (!readFacts(midi, facts, why)) return false;
+    impl& d = *d_;
+    d.music = std::move(facts.timing);
+    d.lastEnd = facts.lastNoteEnd;
+    d.layout = layout;
+    d.looping = loop;
+    d.stopping = false;
+    d.seekTo = -1;
+    d.sectionEnd = 0;
+    d.heardTick = d.wraps = 0;
+    d.over = false;
+    // A loop goes round the tune's passes, the lead-in played once; a file
+    // of no known layout goes round whole.
+    d.loopFrom = d.loopTo = 0;
+    if (loop) {
+        const int64_t bars = d.tuneBars();
+        if (bars > 0) {
+            d.loopFrom = tickOfBar(d.music, layout.leadInBars + 1);
+            d.loopTo = tickOfBar(d.music, layout.leadInBars + layout.passes * bars + 1);
+        }
+        if (d.loopTo <= d.loopFrom) d.loopFrom = 0, d.loopTo = std::max<int64_t>(d.music.endTick, 1);
+    }
+    d.feed = std::make_unique<feeder>(d.synth.get(), d.music);
+    if (!d.feed->open(midi, why)) {
+        d.feed.reset();
         return false;
     }
-    if (loop) fl->fluid_player_set_loop(d_->player.get(), -1);
-    d_->looping = loop;
-    // The player starts with the driver's first block, so the sound starts
-    // with the file, as in a rendering.
-    d_->sectionEnd = 0;
-    fl->fluid_player_set_tick_callback(d_->player.get(), &impl::tick, d_.get());
-    fl->fluid_player_play(d_->player.get());
+    // The sequencer runs on the synthesizer's samples, so the music is timed
+    // by the sound and starts with the driver's first block.
+    d.sequencer.reset(fl->new_fluid_sequencer2(0));
+    d.timer.reset(fl->new_fluid_event());
+    if (!d.sequencer || !d.timer || fl->fluid_sequencer_register_fluidsynth(d.sequencer.get(), d.synth.get()) < 0) {
+        stop();
+        why = "out of memory";
+        return false;
+    }
+    const fluid_seq_id_t client = fl->fluid_sequencer_register_client(d.sequencer.get(), "feeder", &impl::called, &d);
+    fl->fluid_event_set_source(d.timer.get(), -1);
+    fl->fluid_event_set_dest(d.timer.get(), client);
+    fl->fluid_event_timer(d.timer.get(), nullptr);
+    fl->fluid_sequencer_send_at(d.sequencer.get(), d.timer.get(), 0, 1);
     // The file driver stands in for a sound card when sound is captured or
     // tested: floating point keeps the synthesizer's samples as they are,
     // without the dither of its 16-bit output. It writes a WAV into the
     // temporary file of a replace, by the name that opens it.
     if (driver == "file") {
-        d_->heard = std::make_unique<fileReplace>();
-        if (!d_->heard->open(file.path, {file.force})) {
-            why = "cannot create the audio file " + file.path + ": " + d_->heard->why();
-            if (d_->heard->refusedWriteProtected()) why += "; --force replaces it";
-            d_->heard.reset();
-            d_->player.reset();
+        d.heard = std::make_unique<fileReplace>();
+        if (!d.heard->open(file.path, {file.force})) {
+            why = "cannot create the audio file " + file.path + ": " + d.heard->why();
+            if (d.heard->refusedWriteProtected()) why += "; --force replaces it";
+            d.heard.reset();
+            stop();
             return false;
         }
-        fl->fluid_settings_setstr(d_->settings.get(), "audio.file.name", d_->heard->path().c_str());
-        fl->fluid_settings_setstr(d_->settings.get(), "audio.file.type", "wav");
-        fl->fluid_settings_setstr(d_->settings.get(), "audio.file.format", "float");
+        fl->fluid_settings_setstr(d.settings.get(), "audio.file.name", d.heard->path().c_str());
+        fl->fluid_settings_setstr(d.settings.get(), "audio.file.type", "wav");
+        fl->fluid_settings_setstr(d.settings.get(), "audio.file.format", "float");
     }
-    for (const std::string& name : driversToTry(driver, d_->settings.get())) {
-        fl->fluid_settings_setstr(d_->settings.get(), "audio.driver", name.c_str());
+    for (const std::string& name : driversToTry(driver, d.settings.get())) {
+        fl->fluid_settings_setstr(d.settings.get(), "audio.driver", name.c_str());
         // ALSA's library writes its complaints straight to standard error;
         // FluidSynth's message says what matters in one line.
         fflush(stderr);
         const int saved = dup(STDERR_FILENO);
         const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-        d_->driver.reset(fl->new_fluid_audio_driver(d_->settings.get(), d_->synth.get()));
+        d.driver.reset(fl->new_fluid_audio_driver(d.settings.get(), d.synth.get()));
         if (saved >= 0 && null >= 0) dup2(saved, STDERR_FILENO);
         if (null >= 0) close(null);
         if (saved >= 0) close(saved);
-        if (d_->driver) break;
+        if (d.driver) break;
     }
-    if (!d_->driver) {
-        d_->player.reset();
-        d_->heard.reset();
+    if (!d.driver) {
+        d.heard.reset();
+        stop();
         std::string reason = lastFluidError();
         why = "cannot play: no sound card could be opened" +
               (reason.empty() ? std::string() : " (" + reason + ")");
         return false;
     }
-    d_->ringing = false;
+    d.ringing = false;
     return true;
 }
 
 bool playSession::playing() {
-    if (!d_->driver) return false;
-    // The player itself waits for every voice to fall silent, which can be
-    // long after anything is heard: the music is over when its last note is.
-    const bool over = fl->fluid_player_get_status(d_->player.get()) != FLUID_PLAYER_PLAYING ||
-                      fl->fluid_player_get_current_tick(d_->player.get()) >= d_->lastEnd;
-    if (!over || d_->looping) return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (!d_->ringing) {
-        d_->ringing = true;
-        d_->doneAt = now;
+    impl& d = *d_;
+    if (!d.driver) return false;
+    // The music is over when its last note is, though its voices may ring
+    // on long after anything is heard.
+    bool over;
+    {
+        std::lock_guard<std::mutex> lock(d.m);
+        over = d.over || d.heardTick >= d.lastEnd;
     }
-    return fl->fluid_synth_get_active_voice_count(d_->synth.get()) > 0 &&
-           now - d_->doneAt < std::chrono::duration<double>(kMaxTailSeconds);
+    if (!over || d.looping) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!d.ringing) {
+        d.ringing = true;
+        d.doneAt = now;
+    }
+    return fl->fluid_synth_get_active_voice_count(d.synth.get()) > 0 &&
+           now - d.doneAt < std::chrono::duration<double>(kMaxTailSeconds);
 }
 
 bool playSession::stop(std::string* why) {
-    if (!d_->driver && !d_->player) return true;
-    if (d_->player) fl->fluid_player_stop(d_->player.get());
-    fl->fluid_synth_all_sounds_off(d_->synth.get(), -1);
-    // The driver's thread runs the player: it goes first. Closing the file
-    // driver finishes its file's header.
-    d_->driver.reset();
-    d_->player.reset();
-    const std::unique_ptr<fileReplace> heard = std::move(d_->heard);
+    impl& d = *d_;
+    if (!d.driver && !d.sequencer && !d.feed) return true;
+    {
+        std::lock_guard<std::mutex> lock(d.m);
+        d.stopping = true;
+    }
+    if (d.synth) fl->fluid_synth_all_sounds_off(d.synth.get(), -1);
+    // The driver's thread feeds the synthesizer: it goes first. Closing the
+    // file driver finishes its file's header.
+    d.driver.reset();
+    d.sequencer.reset();
+    d.timer.reset();
+    d.feed.reset();
+    const std::unique_ptr<fileReplace> heard = std::move(d.heard);
     if (!heard || heard->commit()) return true;
     if (why) *why = "cannot write the audio file " + heard->target() + ": " + heard->why();
     return false;
 }
 
+namespace {
+
+// The pass of the file playing, from 1, when a loop has gone round.
+int64_t passInFile(const playSession::position& p) { return p.passes > 0 ? (p.pass - 1) % p.passes + 1 : 0; }
+
+} // namespace
+
 bool playSession::seekBar(int64_t bar) {
-    if (!d_->driver || !d_->player) return false;
-    // The player forgets a place given before it has read its file, which it
-    // does with the driver's first block: a moment after play.
-    for (int waited = 0; fl->fluid_player_get_current_tick(d_->player.get()) <= 0 && waited < kMostStartWaits; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    impl& d = *d_;
+    if (!d.driver) return false;
     const position p = where();
-    const passLayout& l = d_->layout;
     int64_t inFile = bar;
     if (p.pass > 0) {
         if (bar < 1 || bar > p.bars) return false;
-        inFile = l.leadInBars + (p.pass - 1) * p.bars + bar;
+        inFile = d.layout.leadInBars + (passInFile(p) - 1) * p.bars + bar;
     }
-    const int64_t tick = tickOfBar(d_->music, inFile, d_->music.endTick);
-    if (tick < 0 || tick >= d_->lastEnd || tick > INT32_MAX) return false;
-    return fl->fluid_player_seek(d_->player.get(), static_cast<int>(tick)) == FLUID_OK;
+    const int64_t tick = tickOfBar(d.music, inFile);
+    if (tick < 0 || tick >= d.lastEnd) return false;
+    std::lock_guard<std::mutex> lock(d.m);
+    d.seekTo = d.heardTick = tick;
+    return true;
 }
 
 bool playSession::loopBars(int64_t first, int64_t last) {
-    if (!d_->player) return false;
+    impl& d = *d_;
+    if (!d.driver) return false;
     if (first <= 0) {
-        d_->sectionEnd = 0;
+        std::lock_guard<std::mutex> lock(d.m);
+        d.sectionEnd = 0;
         return true;
     }
     const position p = where();
     if (p.pass == 0 || first > last || last > p.bars) return false;
-    const int64_t start = tickOfBar(d_->music, d_->layout.leadInBars + first, d_->music.endTick);
-    int64_t       end = tickOfBar(d_->music, d_->layout.leadInBars + last + 1, d_->music.endTick);
-    if (end < 0) end = d_->lastEnd;
-    if (start < 0 || end <= start || end > INT32_MAX) return false;
-    d_->sectionEnd = 0;
-    d_->sectionStart = start;
-    d_->sectionEnd = end;
+    // In the pass playing, so that the music goes on into the section.
+    const int64_t before = d.layout.leadInBars + (passInFile(p) - 1) * p.bars;
+    const int64_t start = tickOfBar(d.music, before + first), end = tickOfBar(d.music, before + last + 1);
+    if (start < 0 || end <= start) return false;
+    std::lock_guard<std::mutex> lock(d.m);
+    d.sectionStart = start;
+    d.sectionEnd = end;
     return true;
 }
 
 playSession::position playSession::where() const {
+    const impl& d = *d_;
     position p;
-    const roll& r = d_->music;
-    const int64_t length = std::max(d_->lastEnd, int64_t(1));
-    int64_t tick = d_->player ? fl->fluid_player_get_current_tick(d_->player.get()) : 0;
+    const roll& r = d.music;
+    const int64_t length = std::max(d.lastEnd, int64_t(1));
+    int64_t tick = 0, wraps = 0;
+    {
+        std::lock_guard<std::mutex> lock(d_->m);
+        if (d.driver || d.feed) tick = d.heardTick, wraps = d.wraps;
+    }
     tick = std::clamp<int64_t>(tick, 0, length - 1);
     p.bar = barAt(r, tick);
     p.bars = barAt(r, length - 1);
     p.seconds = secondsAt(r, tick);
     p.total = secondsAt(r, length);
-    p.looping = d_->looping;
-    const passLayout& l = d_->layout;
-    const int64_t tuneBars = l.passes > 0 && r.endTick > 0 ? (barAt(r, r.endTick - 1) - l.leadInBars) / l.passes : 0;
-    if (tuneBars > 0) {
+    p.looping = d.looping;
+    const passLayout& l = d.layout;
+    if (const int64_t tuneBars = d.tuneBars(); tuneBars > 0) {
         const int64_t inTune = p.bar - 1 - l.leadInBars;
-        p.countIn = inTune < 0;
+        p.countIn = inTune < 0 && wraps == 0;
         p.passes = l.passes;
-        p.pass = p.countIn ? 1 : std::min(inTune / tuneBars + 1, p.passes);
-        p.bar = p.countIn ? 0 : inTune - (p.pass - 1) * tuneBars + 1;
+        const int64_t pass = inTune < 0 ? 1 : std::min(inTune / tuneBars + 1, p.passes);
+        p.bar = p.countIn ? 0 : std::max<int64_t>(inTune - (pass - 1) * tuneBars + 1, 1);
+        p.pass = pass + wraps * p.passes;
         p.bars = tuneBars;
+        p.firstBar = l.firstBar;
+        // A loop goes on: its time is counted from the start, every round.
+        if (wraps > 0) p.seconds += double(wraps) * (secondsAt(r, d.loopTo) - secondsAt(r, d.loopFrom));
     }
-    uint32_t us = 500000;
-    for (const tempoChange& t : r.tempos)
-        if (t.tick <= tick) us = t.usPerQuarter;
-    p.bpm = static_cast<int>(60e6 / std::max<uint32_t>(us, 1) + 0.5);
+    p.bpm = static_cast<int>(60e3 / msPerTickAt(r, tick) / r.division + 0.5);
     return p;
 }
 
 std::string positionText(const playSession::position& p) {
     std::string where = p.countIn ? "count-in" : "bar " + std::to_string(p.bar) + " of " + std::to_string(p.bars);
+    if (!p.countIn && p.firstBar > 0)
+        where = "bar " + std::to_string(p.firstBar + p.bar - 1) + " of " + std::to_string(p.firstBar) + "-" +
+                std::to_string(p.firstBar + p.bars - 1);
     if (p.pass > 0 && !p.countIn && (p.looping || p.passes > 1)) where += ", pass " + std::to_string(p.pass);
     if (p.pass > 0 && !p.countIn) where += ", " + std::to_string(p.bpm) + " bpm";
     // A loop has no end to count down to.

@@ -18,7 +18,8 @@ namespace sound {
 // ending the file.
 struct passLayout {
     int64_t leadInBars = 0;
-    int64_t passes = 0; // 0: not known; bars are told as the file counts them
+    int64_t passes = 0;   // 0: not known; bars are told as the file counts them
+    int64_t firstBar = 0; // the chart's number of the tune's first bar when it is part of the chart; 0: the whole
 };
 
 // Where FluidSynth's file driver puts what it plays (it stands in for a
@@ -31,8 +32,9 @@ struct playFile {
 
 // One synthesizer with the SoundFont loaded, and the file it plays. Loading
 // is the slow part, so a window does it once, when it starts; playing then
-// opens the audio driver and starts the player on the file. Not for use
-// from more than one thread at a time.
+// opens the audio driver and feeds the synthesizer the file's events as the
+// sound goes, reading the file as it plays: memory does not grow with its
+// length. Not for use from more than one thread at a time.
 class playSession {
 public:
     playSession();
@@ -47,7 +49,9 @@ public:
     bool loaded() const;
 
     // Plays midi through driver (empty: FluidSynth's default for the
-    // machine), from the start; again and again if loop. Stops what played.
+    // machine), from the start; again and again if loop: with the layout
+    // known, the tune's passes round and round after one lead-in, the next
+    // round starting on the beat after the last bar. Stops what played.
     bool play(const std::string& midi, const std::string& driver, bool loop, std::string& why,
               const passLayout& layout = {}, const playFile& file = {});
 
@@ -59,15 +63,16 @@ public:
     bool stop(std::string* why = nullptr);
 
     // Plays on from the start of the tune's bar (from 1) in the pass
-    // playing, or of the file's bar when the layout is not known; the notes
-    // sounding are silenced. Just after play, waits for the player to start
-    // (half a second at most). False when nothing plays or there is no such bar.
+    // playing, or of the file's bar when the layout is not known, within a
+    // block of sound; the notes sounding are released. False when nothing
+    // plays or there is no such bar.
     bool seekBar(int64_t bar);
 
-    // Plays the tune's bars first to last (from 1, of the first pass) again
-    // and again: at the end of last the music goes on at the start of first.
-    // first 0: no section, the file plays as play was asked. False, changing
-    // nothing, when the layout is not known or there are no such bars.
+    // Plays the tune's bars first to last (from 1, of the pass playing)
+    // again and again: on the beat after last the music goes on at the start
+    // of first with no gap, the notes still sounding released. first 0: no
+    // section, the file plays as play was asked. False, changing nothing,
+    // when the layout is not known or there are no such bars.
     bool loopBars(int64_t first, int64_t last);
 
     // Where the music is: the tune's bar and pass once the layout is known,
@@ -80,6 +85,7 @@ public:
         int     bpm = 0;
         bool    looping = false;
         double  seconds = 0, total = 0;
+        int64_t firstBar = 0;    // as passLayout's
     };
     position where() const;
 
@@ -91,7 +97,8 @@ private:
 // The line shown while playing: "bar 12 of 128  0:23 / 4:34" as the file
 // counts bars; with the layout known "count-in  0:01 / 0:18", then
 // "bar 3 of 8  0:07 / 0:18" (", pass 2" when there are several, and the
-// tempo), and looping "bar 3 of 8, pass 2, 120 bpm  0:23".
+// tempo), and looping "bar 3 of 8, pass 2, 120 bpm  0:23". Of a part of
+// the chart, its bars as the chart counts them: "bar 6 of 5-8".
 std::string positionText(const playSession::position& p);
 
 } // namespace sound

@@ -35,9 +35,8 @@
 #include <vector>
 
 #include "sound/fluid_api.h"
-#include "sound/smf_notes.h"
+#include "sound/smf_facts.h"
 #include "sound/smf_stream.h"
-#include "smf/note_pairs.h"
 #include "sound/soundfont_view.h"
 #include "conversion/text_snapshot.h"
 
@@ -53,68 +52,6 @@ constexpr int kBarWidth = 30;
 // Address space a synthesizer's SoundFont load takes at most, with room to
 // spare (about 40 MB for Debian's General MIDI SoundFont through a view).
 constexpr size_t kLoadRoom = size_t(128) << 20;
-
-// What a rendering must know of the file before it starts, read once
-// through the stream: the timing, the programs to load presets for, and
-// where the music ends. Its memory does not grow with the file's length.
-struct fileFacts {
-    roll     timing;             // division, tempos and metres; no notes
-    uint16_t channelsWithNotes = 0; // bit c: channel c (0 to 15) plays notes
-    int64_t  lastNoteEnd = 0;
-};
-
-bool readFacts(const std::string& path, fileFacts& facts, std::string& why) {
-    smfStream in;
-    if (!in.open(path, why)) return false;
-    facts = fileFacts{};
-    roll& r = facts.timing;
-    r.division = in.division();
-    std::vector<notePairs> notes; // each track's
-    auto ended = [&facts](const pairedNote& n) { facts.lastNoteEnd = std::max(facts.lastNoteEnd, n.end); };
-    std::set<std::pair<int, int>> programs;
-    for (smfEvent e; in.next(e);) {
-        if (size_t(e.track) >= notes.size()) notes.resize(size_t(e.track) + 1);
-        notePairs& track = notes[size_t(e.track)];
-        if (e.status == 0xFF && e.first == 0x51 && e.data.size() == 3)
-            r.tempos.push_back({e.tick, uint32_t(e.data[0]) << 16 | uint32_t(e.data[1]) << 8 | e.data[2]});
-        if (e.status == 0xFF && e.first == 0x58 && e.data.size() >= 2) {
-            const int measure = measureTicks(e.data[0], e.data[1], r.division);
-            if (measure > 0) r.metres.push_back({e.tick, measure});
-        }
-        if (e.status >= 0xF0) {
-            if (e.status == 0xFF && e.first == 0x2F) track.endTrack(e.tick, ended);
-            continue;
-        }
-        if (e.kind() == 0xC0) programs.emplace(e.channel() + 1, e.first);
-        if (e.noteOn()) facts.channelsWithNotes |= uint16_t(1u << e.channel());
-        track.event(e.tick, e.status, e.first, e.second, ended);
-    }
-    for (notePairs& track : notes) track.endTrack(in.endTick(), ended); // tracks cut short
-    if (in.damaged()) {
-        why = path + " has a damaged track";
-        return false;
-    }
-    r.endTick = in.endTick();
-    r.programs.assign(programs.begin(), programs.end());
-    if (r.metres.empty() || r.metres.front().tick > 0) r.metres.insert(r.metres.begin(), {0, 4 * r.division});
-    if (r.tempos.empty() || r.tempos.front().tick > 0) r.tempos.insert(r.tempos.begin(), {0, 500000});
-    return true;
-}
-
-// The programs a synthesizer may choose presets of for the channels that
-// play notes: those given them, and program 0 where none is (and for the
-// drum kit it falls back to).
-std::set<int> programsOf(const fileFacts& facts) {
-    std::set<int> programs;
-    for (int c = 1; c <= 16; ++c) {
-        if (!(facts.channelsWithNotes & (1u << (c - 1)))) continue;
-        bool given = false;
-        for (const auto& [channel, program] : facts.timing.programs)
-            if (channel == c) programs.insert(program), given = true;
-        if (!given || c == 10) programs.insert(0);
-    }
-    return programs;
-}
 
 // An event of the file at the frame it sounds from (the start of a block).
 struct timedEvent {
@@ -325,26 +262,7 @@ bool startWorker(voiceWorker& w, const renderJob& job, const fileFacts& facts, c
     return true;
 }
 
-void apply(fluid_synth_t* synth, const timedEvent& e) {
-    const int channel = e.status & 0x0F;
-    switch (e.status & 0xF0) {
-    case 0x80: fl->fluid_synth_noteoff(synth, channel, e.first); break;
-    case 0x90:
-        if (e.second) fl->fluid_synth_noteon(synth, channel, e.first, e.second);
-        else fl->fluid_synth_noteoff(synth, channel, e.first);
-        break;
-    case 0xA0: fl->fluid_synth_key_pressure(synth, channel, e.first, e.second); break;
-    case 0xB0: fl->fluid_synth_cc(synth, channel, e.first, e.second); break;
-    case 0xC0: fl->fluid_synth_program_change(synth, channel, e.first); break;
-    case 0xD0: fl->fluid_synth_channel_pressure(synth, channel, e.first); break;
-    case 0xE0: fl->fluid_synth_pitch_bend(synth, channel, e.first | e.second << 7); break;
-    case 0xF0:
-        if (e.status == 0xF0 && !e.data.empty())
-            fl->fluid_synth_sysex(synth, reinterpret_cast<const char*>(e.data.data()), int(e.data.size()), nullptr,
-                                  nullptr, nullptr, 0);
-        break;
-    }
-}
+void apply(fluid_synth_t* synth, const timedEvent& e) { sendToSynth(synth, e.status, e.first, e.second, e.data); }
 
 // Renders the chunk that starts at frame `from`, each event taking effect at
 // the block it falls on, as the player's do: one call for each stretch

@@ -23,6 +23,16 @@ struct smfEvent {
 };
 
 class smfStream {
+    struct cursor {
+        uint64_t             at = 0, end = 0; // the file's bytes still to read
+        std::vector<uint8_t> buffer;
+        size_t               from = 0;        // the next byte in buffer
+        uint8_t              status = 0;      // for running status
+        int64_t              tick = 0;
+        bool                 done = false;
+        smfEvent             pending;         // read, not yet handed out
+    };
+
 public:
     smfStream() = default;
     ~smfStream();
@@ -40,16 +50,18 @@ public:
     // The latest end of any track read so far.
     int64_t endTick() const { return endTick_; }
 
-private:
-    struct cursor {
-        uint64_t             at = 0, end = 0; // the file's bytes still to read
-        std::vector<uint8_t> buffer;
-        size_t               from = 0;        // the next byte in buffer
-        uint8_t              status = 0;      // for running status
-        int64_t              tick = 0;
-        bool                 done = false;
-        smfEvent             pending;         // read, not yet handed out
+    // Where the reading is, to come back to (a few kilobytes a track): next
+    // then goes on from there, as it went on when here was called.
+    class place {
+        friend class smfStream;
+        std::vector<cursor> tracks;
+        int64_t             endTick = 0;
+        bool                damaged = false;
     };
+    place here() const;
+    void  goBack(const place& p);
+
+private:
     bool byte(cursor& c, uint8_t& v);
     bool number(cursor& c, uint32_t& v);
     bool bytes(cursor& c, uint32_t n, std::vector<uint8_t>& out);

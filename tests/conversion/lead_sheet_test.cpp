@@ -68,6 +68,12 @@ TEST(LeadSheet, EachMarkPlaysAsItsEquivalent) {
         {"|: G |C |\n|1. D :|\n|2. A |E ||\n",
          "$*TRV:Repeat\n|G |C |\n$*TRV:Ending=1\n|D |\n$*TRV:Ending=2\n|A |E |\n$*TRV:RepeatEnd\n"},
         {"|: G |1. C |2. D ||\n", "$*TRV:Repeat\n|G |\n$*TRV:Ending=1\n|C |\n$*TRV:Ending=2\n|D |\n$*TRV:RepeatEnd\n"},
+        // A count after the closing repeat, or just before it, is how often the part plays.
+        {"|: G | C :| x3\n|D |\n", "$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=3\n|D |\n"},
+        {"|: G | C :|3x |D |\n", "$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=3\n|D |\n"},
+        {"|: G | C :|| (4x)\n", "$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=4\n"},
+        {"|G | C (x3) :| D |\n", "$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=3\n|D |\n"},
+        {"|: G | C :| \xC3\x97" "3\n", "$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=3\n"},
         {"|G / D |% |C |%|\n", "|G / D |G / D |C |C |\n"},
         {"|G |N.C. |NC |n.c. |C |\n", "|G |R |R |R |C |\n"},
         {"|Cmi7 |F#\xC3\xB8" "7 |C\xCE\x94" "7 |C\xCE\x94 |Bb\xC3\xB8 |F\xC2\xB0 |F\xC2\xB0" "7 |\n",
@@ -97,6 +103,11 @@ TEST(LeadSheet, NamesPlayedAsAnotherAreWarnedOnceAtTheirPlace) {
                               "1:20: the lower-case root in 'am' is read as 'Am'",
                               "2:7: 'A7alt' is played as A7, the nearest chord the band voices",
                           }));
+    // After an ending the endings say how often: a count there is told of, not read.
+    const converted counted = convertSheet("|: G |1. C :| x3 |2. D ||\n");
+    EXPECT_EQ(counted.warnings, (std::vector<std::string>{"1:12: a repeat count after an ending is not read; the "
+                                                          "endings say how often the part is played"}));
+    EXPECT_TRUE(counted.file == convertSheet("|: G |1. C :| |2. D ||\n").file);
     // The chart's own warnings tell the chart's places too.
     const converted late = convertSheet("|: G | C :|   |Cxq |\n");
     ASSERT_EQ(late.warnings.size(), 1u);

@@ -90,7 +90,10 @@ std::vector<fs::path> corpusTexts() {
 std::string frets(const chordPlayed& c) {
     if (!c.sounds) return "rest";
     std::string out;
-    for (int s = 0; s < c.strings; ++s) out += (s ? "-" : "") + std::to_string(c.fret[s]);
+    for (int s = 0; s < c.strings; ++s) {
+        if (s) out += '-';
+        out += std::to_string(c.fret[s]);
+    }
     return out;
 }
 

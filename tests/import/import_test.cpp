@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -22,6 +23,7 @@
 #include "import/importer.h"
 #include "import/ireal.h"
 #include "import/musicxml.h"
+#include "support/convert.h"
 
 using namespace trvimport;
 
@@ -365,7 +367,8 @@ int rootPitch(const std::string& name) {
 // at each tick of tune number n of file, or nothing when it cannot be run.
 std::map<long, std::set<int>> accompaniment(const std::string& file, int n) {
     std::map<long, std::set<int>> at;
-    const std::string mid = ::testing::TempDir() + "abc_peer.mid";
+    // A name of this process's own: other runs of the test may share the folder.
+    const std::string mid = ::testing::TempDir() + "abc_peer_" + std::to_string(getpid()) + ".mid";
     const std::string command = "abc2midi '" + file + "' " + std::to_string(n) + " -o '" + mid +
                                 "' >/dev/null 2>&1 && midicsv '" + mid + "' 2>/dev/null";
     FILE* p = popen(command.c_str(), "r");
@@ -380,6 +383,7 @@ std::map<long, std::set<int>> accompaniment(const std::string& file, int n) {
             at[tick].insert(note % 12);
     }
     pclose(p);
+    std::remove(mid.c_str());
     return at;
 }
 
@@ -542,4 +546,77 @@ TEST(MusicXml, HarmoniesAtTheirOffsets) {
     for (const std::string& bad : {std::string("<score-partwise><part>"), head + "<measure>" + whole + "</measure></part></score-partwise>",
                                   std::string("<score-timewise/>")})
         EXPECT_NE(readMusicXml(bad).error, "") << bad;
+}
+
+namespace {
+
+// A MusicXML measure of one chord, a rehearsal mark before it when named.
+std::string xmlMeasure(const char* root, const char* mark = nullptr) {
+    std::string m = "<measure><attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                    "</time></attributes>";
+    if (mark) m += std::string("<direction><direction-type><rehearsal>") + mark + "</rehearsal></direction-type></direction>";
+    return m + "<harmony><root><root-step>" + root + "</root-step></root><kind>major</kind></harmony>"
+               "<note><rest/><duration>4</duration></note></measure>";
+}
+
+// An irealbook link of music, its blanks percent-encoded as a link's are.
+std::string irealLink(const std::string& music) {
+    std::string link = "irealbook://T=C=Swing=C=n=";
+    for (char c : music) link += c == ' ' ? std::string("%20") : std::string(1, c);
+    return link;
+}
+
+std::vector<uint8_t> convertPart(const std::string& chart, const std::string& section, int64_t from, int64_t to) {
+    conversionExtras extras;
+    extras.practice.section = section;
+    extras.practice.bars = {from, to};
+    int result = -1;
+    std::vector<uint8_t> bytes = convtest::convert(chart, initialScript(), extras, &result);
+    EXPECT_EQ(result, convOk);
+    return bytes;
+}
+
+} // namespace
+
+// The sections a format names are the chart's: asked for by the name a
+// player gives them, each plays the bars it holds, its repeats played out.
+TEST(ChartWriter, EachFormatsSectionsCanBeAskedFor) {
+    const struct {
+        const char* file;
+        std::string text;
+        const char* section;
+        int64_t     from, to; // the section's bars as the chart plays them
+    } cases[] = {
+        {"t.txt", irealLink("{*AT44G   |C   }[*BD   |A   Z"), "B", 5, 6},
+        {"t.txt", irealLink("[*iE   ][*AG   |C   ][*BD   ][*AF   |Bb   Z"), "Intro", 1, 1},
+        {"t.txt", irealLink("[*iE   ][*AG   |C   ][*BD   ][*AF   |Bb   Z"), "A 2", 5, 6},
+        {"t.cho", "{start_of_verse}\n[G]Swing low, sweet [C]chariot\n{end_of_verse}\n{soc}\n[D]Comin' for to [A]carry "
+                  "me home\n{eoc}\n",
+         "chorus", 3, 4},
+        {"t.cho", "{start_of_grid label=\"A\"}\n|: G . . . | C . . . :|\n{end_of_grid}\n{sog: B}\n| D . . . | A . . . |\n"
+                  "{eog}\n",
+         "B", 5, 6},
+        {"t.cho", "{sov: First}\n[G]one [C]two\n{start_of_bridge}\n[D]three [A]four\n{sov}\n[E]five\n", "Bridge", 3, 4},
+        {"t.abc", "X:1\nM:4/4\nL:1/4\nP:AB\nK:G\nP:A\n\"G\"GABc|\"C\"cBAG:|\nP:B\n\"D\"DEFG|\"A\"ABcd|]\n", "B", 5, 6},
+        {"t.abc", "X:1\nM:4/4\nL:1/4\nK:G\nP:A\n\"G\"GABc|\"C\"cB AG|\nP:B\n\"D\"DEFG|\"A\"ABcd|]\n", "B", 3, 4},
+        {"t.musicxml",
+         "<score-partwise><part id=\"P1\">" + xmlMeasure("G", "A") + xmlMeasure("C") + xmlMeasure("D", "B") +
+             xmlMeasure("A") + xmlMeasure("E", "Coda") + "</part></score-partwise>",
+         "B", 3, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        importResult r = importText(c.file, c.text);
+        ASSERT_EQ(r.error, "");
+        const std::string chart = writeChart(r.tunes[0]).text;
+        SCOPED_TRACE(chart);
+        EXPECT_EQ(convertPart(chart, c.section, 0, 0), convertPart(chart, "", c.from, c.to));
+        // The section lines play nothing: the chart without them is the same file.
+        std::string plain;
+        std::istringstream lines(chart);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("$*TRV:Section=", 0) != 0) plain += line + "\n";
+        EXPECT_NE(plain, chart);
+        EXPECT_EQ(convtest::convert(plain), convtest::convert(chart));
+    }
 }

@@ -80,7 +80,8 @@ TEST(MusicXml, EveryScoreValidatesAgainstTheSchema) {
             std::string score;
             EXPECT_EQ(fuzzcheck::convertAndCheck(input.data(), input.size(), convtest::tempDir(), nullptr, &score), "")
                 << e.path();
-            keep(score);
+            // A chart longer than the fuzz check plays is passed over unscored.
+            if (!score.empty()) keep(score);
         }
     for (const chartCase& c : chartCases()) keep(scoreOf(c.text, c.practice));
     ASSERT_GT(files.size(), 60u);

@@ -6,8 +6,13 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <memory>
+#include <regex>
 #include <sstream>
 
+#include "conversion/trv_conv.h"
+#include "notation/lilypond.h"
+#include "notation/spill.h"
 #include "support/convert.h"
 
 namespace {
@@ -50,6 +55,62 @@ TEST(Pdf, ThePagesShowTheStaffAndTheTabStaff) {
         if (e.path().extension() == ".pgm") page = convtest::readText(e.path().string());
     // Three systems of ten lines at this size, each line a row or two.
     EXPECT_GE(staffLineRows(page), 30);
+}
+
+// The LilyPond input of one part of a chart, and with engrave LilyPond's
+// messages when it does not engrave it (empty without LilyPond).
+struct lilypondInput {
+    std::string text, fault;
+};
+
+lilypondInput lilypondOf(const std::string& chart, int part, bool unroll, bool engrave = false) {
+    trvScript scr = convtest::scriptFor(chart, initialScript());
+    const std::unique_ptr<FILE, int (*)(FILE*)> ly(notation::scratchFile(), fclose);
+    notation::lilypondListener input(ly.get(), part, "tune", unroll);
+    conversionExtras extras;
+    extras.listener = &input;
+    EXPECT_EQ(walkByScript(&scr, extras), convOk);
+    EXPECT_TRUE(input.finishInput()) << input.why();
+    lilypondInput out;
+    out.text.resize(static_cast<size_t>(ftello(ly.get())));
+    rewind(ly.get());
+    out.text.resize(fread(out.text.data(), 1, out.text.size(), ly.get()));
+    if (!engrave || !have("lilypond")) return out;
+    const std::unique_ptr<FILE, int (*)(FILE*)> pdf(notation::scratchFile(), fclose);
+    if (notation::engravePdf(ly.get(), pdf.get(), out.fault)) out.fault.clear();
+    else if (out.fault.empty()) out.fault = "LilyPond failed";
+    return out;
+}
+
+// The music's repeats, alternatives and endings with their numbers, braces
+// and bars (| a bar, |. the last), voices left out.
+std::string skeleton(const std::string& ly) {
+    const size_t from = ly.find("music = {\n"), to = ly.find("\n}\n\\score");
+    std::string music = std::regex_replace(ly.substr(from + 10, to - from - 10), std::regex("<<.*?>>"), "");
+    static const std::regex token(R"(\\repeat volta \d+|\\alternative|\\volta \d+|[{}]|\\bar "\|\."|\|)");
+    std::string out;
+    for (std::sregex_iterator i(music.begin(), music.end(), token), end; i != end; ++i)
+        out += (out.empty() ? "" : " ") + (i->str() == "\\bar \"|.\"" ? std::string("|.") : i->str());
+    return out;
+}
+
+// A repeated section is written once, as a repeat its times round, its
+// endings as alternatives numbered with the time through each plays on;
+// unrolled, every bar as the file plays it. LilyPond engraves them.
+TEST(Pdf, RepeatsAreVoltasWithAlternativesOrWrittenOut) {
+    const std::string chart = "$*TRV:Repeat\n|G   |C   |\n$*TRV:Ending=1\n|D7  |\n$*TRV:Ending=2\n|G   |\n"
+                              "$*TRV:RepeatEnd\n$*TRV:Repeat\n|Em  |Am  |\n$*TRV:RepeatEnd=3\n|G   !\n";
+    for (const int part : {0, 1}) {
+        SCOPED_TRACE(part);
+        // One part engraved is enough: LilyPond takes seconds.
+        const lilypondInput repeated = lilypondOf(chart, part, false, part == 1);
+        const lilypondInput unrolled = lilypondOf(chart, part, true);
+        // The lead-in bar, then G C, D7 or G, Em Am three times, G.
+        EXPECT_EQ(skeleton(repeated.text), "| \\repeat volta 2 { | | } \\alternative { \\volta 1 { | } \\volta 2 { | } } "
+                                           "\\repeat volta 3 { | | } |.");
+        EXPECT_EQ(skeleton(unrolled.text), "| | | | | | | | | | | | | |.");
+        EXPECT_EQ(repeated.fault, "");
+    }
 }
 
 // Without LilyPond the message names it, the exit status is 1, and no file

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 #include "cli/fingerings.h"
@@ -86,9 +87,10 @@ TEST(PartWalk, EveryNoteOfTheFileIsOnAStringAndFretThatSoundIt) {
     }
 }
 
-std::string tabOf(const std::string& text, std::vector<int> parts, int width, const practiceSettings& practice = {}) {
+std::string tabOf(const std::string& text, std::vector<int> parts, int width, const practiceSettings& practice = {},
+                  bool unroll = false) {
     trvScript scr = convtest::scriptFor(text, initialScript());
-    notation::tabListener tab(std::move(parts), width);
+    notation::tabListener tab(std::move(parts), width, unroll);
     conversionExtras extras;
     extras.listener = &tab;
     extras.practice = practice;
@@ -192,6 +194,39 @@ TEST(Tab, SystemsFitTheWidthAndTheTextIsTheSameEveryRun) {
         }
         EXPECT_GT(bars, 8u);
     }
+}
+
+// A repeated section is written once: |: opens it, :| closes each time
+// through played again, the times over it where no ending tells them and
+// they are more than two, an ending's number over its first bar; unrolled,
+// every bar as the file plays it, with no repeat signs.
+TEST(Tab, RepeatsAreSignsWithTheirEndingsOrWrittenOut) {
+    const std::string chart = "$*TRV:Repeat\n|G   |C   |\n$*TRV:Ending=1\n|D7  |\n$*TRV:Ending=2\n|G   |\n"
+                              "$*TRV:RepeatEnd\n$*TRV:Repeat\n|Em  |Am  |\n$*TRV:RepeatEnd=3\n|G   !\n";
+    // The first string's line with each bar's frets as a dot, and each mark
+    // above the chord names with the bar it stands over, from 0.
+    auto signs = [](const std::string& tab) {
+        std::vector<std::string> lines;
+        std::istringstream in(tab);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        size_t string = 0;
+        while (string < lines.size() && lines[string].rfind("e|", 0) != 0) ++string;
+        if (string == lines.size()) return std::string("no first string");
+        const std::string& frets = lines[string];
+        std::string out = std::regex_replace(frets, std::regex("[-0-9]+"), ".");
+        if (string < 2) return out;
+        static const std::regex mark("\\S+");
+        const std::string& above = lines[string - 2];
+        for (std::sregex_iterator m(above.begin(), above.end(), mark), end; m != end; ++m) {
+            const auto at = std::min(static_cast<size_t>(m->position()), frets.size());
+            out += " " + m->str() + "@" + std::to_string(std::count(frets.begin(), frets.begin() + at, '|') - 1);
+        }
+        return out;
+    };
+    // The bars G C, D7 or G, Em Am three times, G; unrolled G C D7 G C G
+    // Em Am Em Am Em Am G.
+    EXPECT_EQ(signs(tabOf(chart, {1}, 1000)), "e|:.|.|.:|.|:.|.:|.| [1.@2 [2.@3 x3@5");
+    EXPECT_EQ(signs(tabOf(chart, {1}, 1000, {}, true)), "e|.|.|.|.|.|.|.|.|.|.|.|.|.|");
 }
 
 // A part that plays no note is left out unless asked for by name.

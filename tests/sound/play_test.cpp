@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "sound/play.h"
+#include "sound/render.h"
 #include "support/convert.h"
 #include "support/wave.h"
 #include "program.h"
@@ -41,6 +42,24 @@ void alarmAfter(pid_t pid, int seconds) {
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         kill(pid, SIGKILL);
     }).detach();
+}
+
+// The seconds of every onset: the first frame above a tenth of the loudest
+// after a second of quiet.
+std::vector<double> onsetsOf(const wavetest::wave& w) {
+    const size_t frames = w.samples.size() / 2;
+    int loudest = 0;
+    for (int16_t v : w.samples) loudest = std::max(loudest, std::abs(int(v)));
+    std::vector<double> onsets;
+    if (loudest < 1000) return onsets;
+    size_t quietSince = 0;
+    for (size_t f = 0; f < frames; ++f) {
+        const int level = std::max(std::abs(int(w.samples[2 * f])), std::abs(int(w.samples[2 * f + 1])));
+        if (level * 10 <= loudest) continue;
+        if (f - quietSince >= 44100) onsets.push_back(double(f) / 44100);
+        quietSince = f;
+    }
+    return onsets;
 }
 
 class Play : public testing::Test {
@@ -166,11 +185,11 @@ TEST_F(Play, ALoopPlaysTheLeadInOnceThenThePassesBackToBack) {
     convtest::writeText(dir + "/onset.rag", "$4/4\n|G |R |R |R |\n");
     const running r = start(dir, {"onset.rag", "--play", "--loop", "--audio-driver", "file"});
     // The lead-in and two passes and a half second of the third: 18.5 s of
-    // 32-bit stereo frames.
+    // 32-bit stereo frames, in the driver's temporary file until it stops.
     const auto needed = static_cast<uintmax_t>(18.5 * 44100 * 8);
     const auto deadline = clockType::now() + std::chrono::seconds(60);
     const std::string sound = dir + "/fluidsynth.wav";
-    while (clockType::now() < deadline && (!fs::exists(sound) || fs::file_size(sound) < needed))
+    while (clockType::now() < deadline && wavetest::unnamedFileBytes(r.pid, dir) < needed)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(r.pid, SIGINT);
     EXPECT_EQ(finish(r), 130) << convtest::readText(dir + "/err");
@@ -178,25 +197,41 @@ TEST_F(Play, ALoopPlaysTheLeadInOnceThenThePassesBackToBack) {
     ASSERT_EQ(w.error, "");
     ASSERT_EQ(w.channels, 2);
 
-    // An onset: the first frame above a tenth of the loudest after a second
-    // of quiet.
-    const size_t frames = w.samples.size() / 2;
-    int loudest = 0;
-    for (int16_t v : w.samples) loudest = std::max(loudest, std::abs(int(v)));
-    ASSERT_GT(loudest, 1000);
-    std::vector<double> onsets;
-    size_t quietSince = 0;
-    for (size_t f = 0; f < frames; ++f) {
-        const int level = std::max(std::abs(int(w.samples[2 * f])), std::abs(int(w.samples[2 * f + 1])));
-        if (level * 10 <= loudest) continue;
-        if (f - quietSince >= 44100) onsets.push_back(double(f) / 44100);
-        quietSince = f;
-    }
+    const std::vector<double> onsets = onsetsOf(w);
     ASSERT_GE(onsets.size(), 3u);
     // The first onset is a note's attack after the beat: one bar of lead-in
     // before the first pass, and only one.
     EXPECT_NEAR(onsets[0], 2.0, 0.05);
     for (size_t i = 1; i < 3; ++i) EXPECT_NEAR(onsets[i] - onsets[i - 1], 8.0, 0.010) << "pass " << i + 1;
+}
+
+// A section looped goes on at its first bar on the beat after its last, with
+// no gap, round after round: bars 1 and 2 of the same chart, looped from the
+// start, sound every 4 s after the lead-in. The session is timed by the
+// sound it makes, so a busy machine changes nothing heard.
+TEST_F(Play, ASectionLoopsOnTheBeatAfterItsLastBar) {
+    convtest::writeText(dir + "/onset.rag", "$4/4\n|G |R |R |R |\n");
+    ASSERT_EQ(finish(start(dir, {"onset.rag", "-o", "onset.mid", "--times", "2"})), 0) << convtest::readText(dir + "/err");
+    std::string why;
+    const std::string font = sound::findSoundFont("", getenv("TRV_SOUNDFONT") ? getenv("TRV_SOUNDFONT") : "", why);
+    sound::playSession session;
+    ASSERT_TRUE(session.load(font, why)) << why;
+    ASSERT_TRUE(session.play(dir + "/onset.mid", "file", true, why, {1, 2}, {dir + "/heard.wav"})) << why;
+    ASSERT_TRUE(session.loopBars(1, 2));
+    EXPECT_FALSE(session.loopBars(2, 5)) << "the tune has 4 bars";
+    // The lead-in and three rounds and a half second: 14.5 s.
+    const auto needed = static_cast<uintmax_t>(14.5 * 44100 * 8);
+    const auto deadline = clockType::now() + std::chrono::seconds(60);
+    while (clockType::now() < deadline && session.playing() && wavetest::unnamedFileBytes(getpid(), dir) < needed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const sound::playSession::position p = session.where();
+    EXPECT_EQ(p.pass, 1) << "a section goes round within its pass";
+    EXPECT_TRUE(p.bar == 1 || p.bar == 2) << p.bar;
+    ASSERT_TRUE(session.stop(&why)) << why;
+    const std::vector<double> onsets = onsetsOf(wavetest::readWave(dir + "/heard.wav"));
+    ASSERT_GE(onsets.size(), 4u);
+    EXPECT_NEAR(onsets[0], 2.0, 0.05);
+    for (size_t i = 1; i < 4; ++i) EXPECT_NEAR(onsets[i] - onsets[i - 1], 4.0, 0.010) << "round " << i + 1;
 }
 
 TEST(PositionText, TellsTheTunesBarThePassAndTheTempo) {
