@@ -25,7 +25,9 @@
 #include <sstream>
 
 #include "cli/fingerings.h"
+#include "conversion/chord_text.h"
 #include "conversion/listener_set.h"
+#include "conversion/practice.h"
 #include "sound/play.h"
 #include "sound/smf_facts.h"
 #include "cli/names.h"
@@ -207,8 +209,8 @@ void noteInterrupt(int signal) { interrupted = signal; }
 // that stopped it (SIGINT, SIGTERM, SIGHUP, SIGPIPE), once the sound is off,
 // the driver closed and its file, if it writes one, in place. passes is how
 // often midi plays the tune after its lead-in.
-int playForUser(const request& req, const std::string& input, const std::string& midi, int passes, std::ostream& err,
-                bool onTerminal) {
+int playForUser(const request& req, const std::string& input, const std::string& midi, int passes, int64_t firstBar,
+                std::ostream& err, bool onTerminal) {
     constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
     struct sigaction catcher = {}, old[std::size(kStops)] = {};
     catcher.sa_handler = noteInterrupt;
@@ -220,7 +222,7 @@ int playForUser(const request& req, const std::string& input, const std::string&
         sound::playSession session;
         std::string why;
         sound::fileFacts facts;
-        const sound::passLayout layout{req.practice.leadInBars(), passes};
+        const sound::passLayout layout{req.practice.leadInBars(), passes, firstBar};
         if (!sound::readFacts(midi, facts, why) || !session.load(req.soundfont, why, sound::programsOf(facts)) ||
             !session.play(midi, req.audioDriver, req.loop, why, layout, {req.audioFile, req.force})) {
             err << "trv_conv: " << shownText(input) << ": " << why << "\n";
@@ -247,6 +249,22 @@ int playForUser(const request& req, const std::string& input, const std::string&
     const int signal = interrupted;
     for (size_t i = 0; i < std::size(kStops); ++i) sigaction(kStops[i], &old[i], nullptr);
     return status == 0 && signal ? 128 + signal : status;
+}
+
+// The chart's own number of the first bar played when only some bars are,
+// so that the line shown while playing counts bars as the chart does; 0 for
+// the whole tune, and when a section's chart cannot be read again (standard
+// input from a pipe). An imported tune's chart is read from chartFd.
+int64_t firstBarPlayed(const request& req, const std::string& input, int chartFd) {
+    const practiceSettings& p = req.practice;
+    if (p.section.empty()) return p.bars.any() ? std::max<int64_t>(p.bars.from, 1) : 0;
+    textSnapshot text;
+    const int fd = chartFd >= 0 ? chartFd : input == "-" ? STDIN_FILENO : -1;
+    if (fd >= 0 ? lseek(fd, 0, SEEK_SET) != 0 || !text.takeAll(fd) : !text.take(input.c_str())) return 0;
+    chordLines lines(text.stream());
+    int64_t bars = 0;
+    const barWindow window = sectionBars(lines, p.section, bars);
+    return window.any() ? std::max<int64_t>(window.from, 1) : 0;
 }
 
 // A tune of another format, as the chart it was turned into.
@@ -488,9 +506,10 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     }
     if (req.play) {
         fileReplace looped;
+        const int64_t firstBar = firstBarPlayed(req, input, chartFd.fd);
         if (req.loop && loopedFile(req, scr, fromStdin, looped, chartFd.fd))
-            return playForUser(req, inputName, looped.path(), kLoopPasses, err, progressBar);
-        return playForUser(req, inputName, midi, req.practice.times, err, progressBar);
+            return playForUser(req, inputName, looped.path(), kLoopPasses, firstBar, err, progressBar);
+        return playForUser(req, inputName, midi, req.practice.times, firstBar, err, progressBar);
     }
     return 0;
 }

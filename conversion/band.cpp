@@ -39,7 +39,7 @@ constexpr styleEntry kGuitar[] = {
     {"SoftArpeggio", &R::easySoftArpeggio,
      "a gentle arpeggio climbing from the bass; slow ballads, hymns and waltzes"},
     {"Tripple", &R::easyTriplet,
-     "bass and two treble strings in triplets; slow blues, 12/8 feels and gospel ballads"},
+     "bass and two treble strings in triplets; slow blues, 12/8 feels and gospel ballads", true},
     {"Ballade", &R::easyBallade,
      "bass and high strings on each beat, the third string between; slow songs and ballads"},
     {"Carter", &R::easyCarter,

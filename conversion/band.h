@@ -21,6 +21,7 @@ struct styleEntry {
     const char* label;     // as the window lists it and style lines name it
     pattern     play;      // nullptr: the style plays nothing yet
     const char* sound = ""; // one line: what it sounds like and where it fits
+    bool        triplets = false; // its figures are in triplets already: swing leaves them in place
 };
 
 // What a part plays for a chord before a '!' bar line.

@@ -67,6 +67,7 @@ void feelFilter::moveUnderneath(int64_t ticks) {
 }
 
 uint64_t feelFilter::placed() const {
+    if (straight_) return std::min(now_, end);
     return std::min(spans ? spans->swung(now_, swing) : swungTick(now_, swing), end);
 }
 

@@ -166,6 +166,9 @@ public:
     void tickUp(int16_t step) override;
     // The track's time as the patterns count it.
     uint64_t now() const { return now_; }
+    // From now on the track plays figures already in triplets (or no longer):
+    // swing leaves them in place, as it leaves compound time.
+    void straight(bool inTriplets) { straight_ = inTriplets; }
 
 private:
     // Where an event waits: its tick, then the order it came in.
@@ -201,6 +204,7 @@ private:
     // to come of notes ended when the next of their key was struck first.
     std::array<int, 128> open{}, ended{};
     const swingSpans* spans = nullptr;
+    bool straight_ = false;
 };
 
 class chartChecks;

@@ -89,6 +89,13 @@ void chordsOfLine(ChordReader& cRead, char* cStr, Play play) {
     }
 }
 
+// Whether the member's style now plays figures in triplets.
+bool playsTriplets(TrevantConvApp& conv, const bandMember& member) {
+    const int number = (conv.*member.getStyle)();
+    return number >= 0 && number < static_cast<int>(member.styles.size()) &&
+           member.styles[static_cast<size_t>(number)].triplets;
+}
+
 // Hands a chord of the kind the scanner found to the dispatch; a chord, the
 // usual kind, straight to the member's pattern.
 void playKind(TrevantConvApp& conv, const bandMember& member, int kind, char* name, int ticks) {
@@ -171,6 +178,7 @@ const char* convResultText(int result) {
     case convWithheld: return "the chart has warnings, so no file was written";
     case convTooLong: return "the chart plays too long for a MIDI file";
     case convNoBars: return "the chart has no such bars";
+    case convCancelled: return "cancelled";
     default: return "unknown failure";
     }
 }
@@ -274,7 +282,7 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
             text.rewind();
             passLines lines(text, practice.wins, time == 0 ? warn : nullptr, practice.bars);
             // A file that cannot be kept is played no further.
-            while (!w.failed() && lines.next(cStr)) line(lines, time == 0);
+            while (!w.failed() && lines.next(cStr) && goOn(cStr)) line(lines, time == 0);
         }
     };
 
@@ -394,8 +402,9 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
         // A part plays the chart's names moved by the transposition less its
         // capo; a muted part rests.
         char moved[16];
-        auto play = [this, &member, inst, plays, shift, &heard, &moved](int kind, char* name, int ticks) {
+        auto play = [this, &member, inst, plays, shift, &heard, &moved, &felt](int kind, char* name, int ticks) {
             if (shift != 0) name = transposedName(name, shift, moved, sizeof moved);
+            if (felt) felt->straight(playsTriplets(*this, member));
             if (plays) playKind(*this, member, kind, name, ticks);
             else memoUnderstandMuted(inst, kind, ticks);
             if (heard.listener) tellChord(heard, kind, ticks);
@@ -479,6 +488,18 @@ int TrevantConvApp::chordSmfSaver(FILE* songFPtr) {
     return ferror(songFPtr) != 0 ? walkNoText : walkDone;
 }
 
+bool TrevantConvApp::watchLine(const char* line) {
+    if (stopped || stop.stop_requested()) {
+        stopped = true;
+        return false;
+    }
+    // A line's bars, as playedBars counts them: its bar lines less one.
+    const auto bars = std::count(line, line + std::strlen(line), '|');
+    if (bars > 1) barsWalked += static_cast<uint64_t>(bars - 1);
+    if (progress) progress(std::min(barsWalked, barsToWalk), barsToWalk);
+    return true;
+}
+
 void TrevantConvApp::SoftWareInitializer() {
     Dummy.tuning(SINGER);
     for (const bandMember& m : band()) roleOf(m).tuning(m.inst);
@@ -556,6 +577,10 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
     app.smf1FileName = scr.smfName;
     app.practice = extras.practice;
     app.listener = extras.listener;
+    app.stop = extras.stop;
+    app.progress = extras.progress;
+    app.watched = extras.stop.stop_possible() || extras.progress;
+    if (extras.stop.stop_requested()) return convCancelled;
     app.SoftWareInitializer();
     if (!(extras.textFd >= 0 ? text.takeAll(extras.textFd, extras.textLimit) : text.take(app.chordFileName.c_str())))
         return failWith(app, convNoText, text.why());
@@ -568,6 +593,8 @@ int applyRecord(TrevantConvApp& app, const trvScript& scr, const conversionExtra
         if (bars > kMostPlayedBars)
             return failWith(app, convTooLong, std::to_string(bars) + " bars with its repeats and times through, more than " +
                                                   std::to_string(kMostPlayedBars) + " (2^32 ticks of 4/4)");
+        // The conductor's pass, the band's and the bass's each walk them.
+        app.barsToWalk = bars * (1 + band().size() + (extras.practice.bass >= 0 ? 1 : 0));
     }
     if (const int r = resolveBars(app, text); r != convOk) return r;
     app.setModule(scr.module);
@@ -622,6 +649,7 @@ int walk(TrevantConvApp& app, const textSnapshot& text) {
     }
     const std::string writeError = !written && error ? strerror(error) : "";
     app.smfFilePtr = nullptr;
+    if (app.stopped) return convCancelled;
     if (walked == walkNoText) return convNoText;
     if (const int track = app.writer->trackPastLimit(); track >= 0)
         return failWith(app, convTooLong, "its track " + std::to_string(track + 1) +

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ enum convResult : int {
     convWithheld = 7,      // the listener declined the file (keepOutput); nothing was put in place
     convTooLong = 8,       // the chart plays more bars than a file's clock counts (kMostPlayedBars)
     convNoBars = 9,        // the bars or the section asked for are not in the chart
+    convCancelled = 10,    // the caller stopped it (conversionExtras::stop); the output is untouched
 };
 
 // What the walk ends with.
@@ -99,6 +102,12 @@ struct conversionExtras {
     // regular file", "No space left on device"); left empty when the result
     // says all that is known.
     std::string* detail = nullptr;
+    // A long conversion the caller may stop and watch: once stop is
+    // requested the walk ends at its next line with convCancelled, leaving
+    // the output as it was; progress, if set, is told from the conversion's
+    // thread, line by line, the bars walked of those all the tracks walk.
+    std::stop_token stop;
+    std::function<void(uint64_t done, uint64_t total)> progress;
 };
 
 // A bar of the tune as played: where it ends, from the file's start, and its metre.
@@ -136,6 +145,16 @@ public:
     NormalSetUpData SMsetUp;               // the set-up track 1 carries
     int8_t keySig0 = 0, keySig1 = 0;       // key signature: sharps (flats < 0), minor
     std::string detail;                    // why the conversion failed, in words, if known
+    // The caller's stop and progress (conversionExtras), watched when either
+    // is given; the bars walked and to walk, over all the tracks.
+    std::stop_token stop;
+    std::function<void(uint64_t, uint64_t)> progress;
+    bool watched = false, stopped = false;
+    uint64_t barsWalked = 0, barsToWalk = 0;
+    // Before every line a track plays: false, for this line and every one
+    // after, once the caller asked to stop.
+    bool goOn(const char* line) { return !watched || watchLine(line); }
+    bool watchLine(const char* line);
     // A chart read as a lead sheet: the rewritten text's places in the
     // chart, and what the rewriting has to tell; or, for a chart read in its
     // own notation, the warning of its lead-sheet marks.

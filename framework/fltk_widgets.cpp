@@ -20,6 +20,7 @@
 #include <FL/fl_draw.H>
 
 #include "framework/controls.h"
+#include "framework/window.h"
 
 namespace {
 
@@ -29,6 +30,22 @@ class LabelWidget : public Fl_Widget {
 public:
     LabelWidget(TStatic& label, int x, int y) : Fl_Widget(x, y, label.w(), label.h()), label_(label) {
         clear_visible_focus();
+    }
+    // Alt and the letter the label underlines take the focus to the next
+    // control that takes it, as a dialog's labels do.
+    int handle(int event) override {
+        if (event != FL_SHORTCUT || (label_.style() & SS_NOPREFIX) || !test_shortcut(label_.GetText().c_str(), true))
+            return Fl_Widget::handle(event);
+        bool after = false;
+        for (const auto& control : label_.parent()->controls()) {
+            Fl_Widget* w = control->widget();
+            if (control.get() == &label_) after = true;
+            else if (after && control->takesFocus() && w && w->visible_r() && w->active_r() && w->take_focus()) {
+                if (auto* input = dynamic_cast<Fl_Input*>(w)) input->position(0, input->size());
+                return 1;
+            }
+        }
+        return 0;
     }
     void draw() override {
         fl_draw_box(FL_FLAT_BOX, x(), y(), w(), h(), parent() ? parent()->color() : FL_BACKGROUND_COLOR);

@@ -151,18 +151,52 @@ constexpr GuitarShape kShapeA{kGuitarA, kGuitarABass, kGuitarABass};
 constexpr GuitarShape kShapeD{kGuitarD, kGuitarDBass, kGuitarDBass};
 constexpr GuitarShape kShapeE{kGuitarE, kGuitarEBass, kGuitarEAddedBass};
 
-// The open chords the guitar plays from fixed frets before any shape.
-struct GuitarOpenChord {
+// Chords the guitar plays from fixed frets before any shape: four open
+// chords, and the later types' chords whose shape would need a fifth finger
+// on the top five strings. Those are shapes of their own, every string a
+// chord tone, the root on the lowest bass string that has it and only the
+// fifth below it (the augmented fifth for aug).
+struct GuitarFixedChord {
     int root;
     int type;
     std::array<uint8_t, kGuitarStrings> frets;
     Bass bass;
 };
-constexpr GuitarOpenChord kGuitarOpen[] = {
-    { 0, 0, {0, 1, 0, 2, 3, 3}, {4, 5, 3}}, // C
-    { 0, 2, {0, 1, 3, 2, 3, 3}, {4, 5, 3}}, // C7
-    { 7, 0, {3, 0, 0, 0, 2, 3}, {5, 4, 3}}, // G
-    {11, 2, {2, 0, 2, 1, 2, 2}, {4, 5, 3}}, // B7
+constexpr GuitarFixedChord kGuitarFixed[] = {
+    { 0,  0, {0, 1, 0, 2, 3, 3}, {4, 5, 3}}, // C
+    { 0,  2, {0, 1, 3, 2, 3, 3}, {4, 5, 3}}, // C7
+    { 7,  0, {3, 0, 0, 0, 2, 3}, {5, 4, 3}}, // G
+    {11,  2, {2, 0, 2, 1, 2, 2}, {4, 5, 3}}, // B7
+    { 0, 15, {4, 1, 1, 2, 3, 4}, {4, 5, 3}}, // Caug
+    { 1, 15, {5, 2, 2, 3, 4, 5}, {4, 5, 3}}, // C#aug
+    { 3, 15, {7, 4, 4, 5, 6, 7}, {4, 5, 3}}, // Ebaug
+    { 5, 15, {9, 6, 6, 7, 8, 9}, {4, 5, 3}}, // Faug
+    { 6, 15, {2, 3, 3, 0, 1, 2}, {5, 3, 4}}, // F#aug
+    { 7, 15, {3, 0, 0, 1, 2, 3}, {5, 3, 4}}, // Gaug
+    { 8, 15, {4, 1, 1, 2, 3, 4}, {5, 3, 4}}, // Abaug
+    {10, 15, {2, 3, 3, 0, 1, 2}, {4, 5, 3}}, // Bbaug
+    {11, 15, {3, 0, 0, 1, 2, 3}, {4, 5, 3}}, // Baug
+    { 0, 17, {3, 3, 0, 2, 3, 3}, {4, 5, 3}}, // Cadd9
+    { 1, 17, {1, 4, 1, 3, 4, 4}, {4, 5, 3}}, // C#add9
+    { 5, 17, {5, 6, 0, 5, 8, 8}, {4, 5, 3}}, // Fadd9
+    { 6, 17, {6, 7, 6, 6, 9, 9}, {4, 5, 3}}, // F#add9
+    { 7, 17, {3, 3, 2, 0, 2, 3}, {5, 3, 4}}, // Gadd9
+    { 8, 17, {4, 1, 3, 1, 3, 4}, {5, 3, 4}}, // Abadd9
+    {10, 17, {1, 1, 3, 0, 1, 1}, {4, 5, 3}}, // Bbadd9
+    {11, 17, {7, 4, 6, 4, 6, 7}, {5, 3, 4}}, // Badd9
+    { 0, 20, {0, 0, 0, 0, 3, 3}, {4, 5, 3}}, // Cmaj9
+    { 1, 20, {1, 1, 1, 1, 4, 4}, {4, 5, 3}}, // C#maj9
+    { 5, 20, {5, 5, 0, 5, 8, 8}, {4, 5, 3}}, // Fmaj9
+    { 6, 20, {6, 6, 6, 6, 9, 9}, {4, 5, 3}}, // F#maj9
+    { 7, 20, {2, 3, 2, 0, 2, 3}, {5, 3, 4}}, // Gmaj9
+    { 8, 20, {3, 1, 3, 1, 3, 4}, {5, 3, 4}}, // Abmaj9
+    {10, 20, {1, 1, 2, 0, 1, 1}, {4, 5, 3}}, // Bbmaj9
+    {11, 20, {6, 4, 6, 4, 6, 7}, {5, 3, 4}}, // Bmaj9
+    { 0, 23, {3, 2, 3, 2, 3, 3}, {4, 5, 3}}, // C7b9
+    { 1, 23, {4, 3, 4, 3, 4, 4}, {4, 5, 3}}, // C#7b9
+    { 3, 23, {6, 5, 6, 5, 6, 6}, {4, 5, 3}}, // Eb7b9
+    {10, 23, {1, 0, 1, 0, 1, 1}, {4, 5, 3}}, // Bb7b9
+    {11, 23, {2, 1, 2, 1, 2, 2}, {4, 5, 3}}, // B7b9
 };
 
 // ----------------------------------------------------------------- banjo --
@@ -346,10 +380,8 @@ struct AddedPlacement {
 };
 constexpr AddedPlacement kGuitarAddedByRoot[] = {
     {16,  5, Shape::D, 3}, {16,  6, Shape::D, 4}, {16,  7, Shape::D, 5}, {16,  8, Shape::D, 6}, // sus2
-    {17,  0, Shape::E, 8}, {17,  1, Shape::E, 9}, {17, 10, Shape::E, 6}, {17, 11, Shape::E, 7}, // add9
     {19,  0, Shape::E, 8}, {19,  1, Shape::E, 9}, {19, 10, Shape::E, 6}, {19, 11, Shape::E, 7}, // m9
-    {20,  0, Shape::E, 8}, {20,  1, Shape::E, 9}, {20, 10, Shape::E, 6}, {20, 11, Shape::E, 7}, // maj9
-    {22,  3, Shape::A, 6}, {23,  3, Shape::A, 6},                                                // 13, 7b9
+    {22,  3, Shape::A, 6},                                                                       // 13
     {24,  0, Shape::E, 8}, {24,  1, Shape::E, 9}, {24, 10, Shape::E, 6}, {24, 11, Shape::E, 7}, // 7#9
 };
 
@@ -437,8 +469,8 @@ constexpr GuitarFingering guitarPlace(const GuitarShape& shape, int rootFret, in
 constexpr GuitarFingering guitarDrawn(int root, int type)
 {
     root = rootIndex(root);
-    for (const GuitarOpenChord& open : kGuitarOpen)
-        if (open.root == root && open.type == type) return {open.frets, open.bass};
+    for (const GuitarFixedChord& fixed : kGuitarFixed)
+        if (fixed.root == root && fixed.type == type) return {fixed.frets, fixed.bass};
     Placement p = kGuitarByRoot[root];
     for (const AddedPlacement& a : kGuitarAddedByRoot)
         if (a.type == type && a.root == root) p = {root, a.shape, a.rootFret};
@@ -564,6 +596,26 @@ constexpr bool everyFingeringSoundsOnlyChordTones()
     return true;
 }
 static_assert(everyFingeringSoundsOnlyChordTones());
+
+// A later type's guitar chord is in a hand's reach: at most four fingers
+// on the top five strings, the fretted strings within four frets (six for
+// the power chord, whose six strings hold only roots and fifths).
+constexpr bool laterGuitarChordsInReach()
+{
+    for (int root = 0; root < kRoots; ++root)
+        for (int type = kFirstAddedType; type < kAllChordTypes; ++type) {
+            const std::array<uint8_t, kGuitarStrings>& frets = guitarFingering(root, type).frets;
+            int low = 99, high = 0;
+            for (uint8_t f : frets)
+                if (f > 0) {
+                    low = f < low ? f : low;
+                    high = f > high ? f : high;
+                }
+            if (guitarFingers(frets) > 4 || (high > 0 && high - low > (type == 18 ? 5 : 3))) return false;
+        }
+    return true;
+}
+static_assert(laterGuitarChordsInReach());
 
 // Every fixed fingering whose shape as drawn sounds a foreign note, as the
 // rule above mends it (the mandolin's are the fiddle's too): the suspended

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 
+#include "fretboard/chord_forms.h"
+
 namespace {
 
 constexpr uint8_t X = 0xFF;        // a string left silent
@@ -516,34 +518,6 @@ constexpr bool thirdOf(int type, int i)
 
 constexpr bool hasThird(int type) { return isChordTone(0, type, 4) || isChordTone(0, type, 3); }
 
-// Fingers on the guitar's top five strings: one for every string above the
-// lowest fret, and one barre across a run of strings at it (the low E's bass
-// is fretted by a moving finger or the thumb).
-constexpr int guitarFingers(const playerFingering& f)
-{
-    int low = 99;
-    for (int s = 0; s < 5; ++s)
-        if (sounds(f, s) && f.frets[s] > 0 && f.frets[s] < low) low = f.frets[s];
-    if (low == 99) return 0;
-    int first = -1, last = -1, above = 0;
-    for (int s = 0; s < 5; ++s) {
-        const int fret = sounds(f, s) ? f.frets[s] : 0;
-        if (fret == low) {
-            if (first < 0) first = s;
-            last = s;
-        } else if (fret > low) {
-            ++above;
-        }
-    }
-    bool barre = first != last;
-    for (int s = first; s <= last; ++s)
-        if ((sounds(f, s) ? f.frets[s] : 0) < low) barre = false;
-    int onLow = 0;
-    for (int s = 0; s < 5; ++s)
-        if ((sounds(f, s) ? f.frets[s] : 0) == low) ++onLow;
-    return above + (barre ? 1 : onLow);
-}
-
 constexpr bool playable(instrument kind, int root, int type, const Found& found)
 {
     if (!found.any) return false;
@@ -577,7 +551,7 @@ constexpr bool playable(instrument kind, int root, int type, const Found& found)
     if (high > 0 && high - low > (kind == MANDLIN ? 5 : 3)) return false;
     if (kind == MANDLIN && low == 99) return false; // a chop is closed: no open string
     if (kind == GUITAR6) {
-        if (guitarFingers(f) > 4) return false;
+        if (guitarFingers(f.frets, f.muted) > 4) return false;
         if (interval(kind, f.bass[0], f.frets[f.bass[0]], root) != 0) return false;
         if (interval(kind, f.bass[1], f.frets[f.bass[1]], root) != fifthOf(root, type)) return false;
     }

@@ -162,7 +162,8 @@ std::vector<size_t> chartOrder(const std::vector<item>& items) {
 }
 
 // The chart's line naming the section a bar starts: the name on one line,
-// its control characters blanks, at most 40 characters.
+// its control characters blanks, at most 40 characters; empty when no name
+// is left.
 std::string sectionLineOf(const writtenBar& b) {
     std::string name;
     for (unsigned char c : b.section) name += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
@@ -172,7 +173,7 @@ std::string sectionLineOf(const writtenBar& b) {
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut; // not inside a character
         name = trimmed(name.substr(0, cut));
     }
-    return "$*TRV:Section=" + name;
+    return name.empty() ? "" : "$*TRV:Section=" + name;
 }
 
 // The written bars with the chart's repeat lines, when those play exactly
@@ -213,7 +214,7 @@ std::vector<item> withRepeatLines(const tune& t, const std::vector<size_t>& play
                 start = nl + 1;
             }
         };
-        if (!t.bars[i].section.empty()) items.push_back({sectionLineOf(t.bars[i]), i});
+        if (const std::string named = sectionLineOf(t.bars[i]); !named.empty()) items.push_back({named, i});
         lines(before[i]);
         if (t.bars[i].endings) {
             int n = 0;
@@ -341,7 +342,7 @@ chartText writeChart(tune& t) {
     if (items.empty())
         for (size_t i : played) {
             // A section is named each time its first bar is played.
-            if (!t.bars[i].section.empty()) items.push_back({sectionLineOf(t.bars[i]), i});
+            if (const std::string named = sectionLineOf(t.bars[i]); !named.empty()) items.push_back({named, i});
             items.push_back({"", i});
         }
     // A first bar shorter than the metre with no chord is a lead-in the band sits out.

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -308,8 +310,6 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     StaticRev = add<TStatic>(ID_Rev, "Reverb", 20, kRowY[5], 90, 20);
     StaticChr = add<TStatic>(ID_Chr, "Chorus", 20, kRowY[6], 90, 20);
     StaticPlaying = add<TStatic>(ID_PLAYING, "", 20, kRowY[6] + 30, 320, 20, SS_NOPREFIX);
-    StaticPercentL = add<TStatic>(ID_PERCENT_L, "Tempo %", 20, kTransportY + 2, 60, 20);
-    StaticCountInL = add<TStatic>(ID_COUNTIN_L, "Count-in", 140, kTransportY + 2, 60, 20);
 
     for (size_t k = 0; k < Columns.size(); ++k) {
         TColumn&  c = Columns[k];
@@ -326,8 +326,11 @@ TMyWindow::TMyWindow(TWindow* parent, const char* title, const char* chordText)
     ButtonPlay = add<TButton>(ID_PLAY_BUTTON, "Play", 345, kRowY[6] + 28, 50, 22);
     ButtonStop = add<TButton>(ID_STOP_BUTTON, "Stop", 400, kRowY[6] + 28, 50, 22);
     CheckLoop = add<TCheckBox>(ID_LOOP, "Loop(&L)", 470, kRowY[6] + 30, 90, 20);
-    EditPercent = add<TEdit>(ID_PERCENT, "100", 85, kTransportY, 40, 20, WS_BORDER | WS_TABSTOP, 3);
-    EditCountIn = add<TEdit>(ID_COUNTIN, "0", 205, kTransportY, 24, 20, WS_BORDER | WS_TABSTOP, 1);
+    // Each label just before its field, whose focus its letter gives.
+    StaticPercentL = add<TStatic>(ID_PERCENT_L, "Tempo %(&T)", 20, kTransportY + 2, 74, 20);
+    EditPercent = add<TEdit>(ID_PERCENT, "100", 96, kTransportY, 40, 20, WS_BORDER | WS_TABSTOP, 3);
+    StaticCountInL = add<TStatic>(ID_COUNTIN_L, "Count-in(&I)", 143, kTransportY + 2, 68, 20);
+    EditCountIn = add<TEdit>(ID_COUNTIN, "0", 213, kTransportY, 24, 20, WS_BORDER | WS_TABSTOP, 1);
     CheckClick = add<TCheckBox>(ID_CLICK, "Click(&K)", 250, kTransportY, 90, 20);
     CheckLeadSheet = add<TCheckBox>(ID_LEADSHEET, "Lead sheet(&E)", 345, kTransportY, 120, 20);
     ChartView = add<TChartView>(ID_CHART, 20, kChartY, Attr.W - 40, kChartH);
@@ -743,8 +746,14 @@ void TMyWindow::SaveFile() {
         copyName(SMFName, saved);
         return;
     }
-    int result = convertByScript(&testScr, extras);
+    int result = convertWatched(extras);
     std::fclose(text);
+    if (result == convCancelled) {
+        testScr.smfName = saved;
+        copyName(SMFName, saved);
+        StaticPlaying->SetText("SMF Save cancelled: nothing was written");
+        return;
+    }
     // The conversion leaves no file behind when it fails; say why rather
     // than let the user believe it was written.
     if (result != convOk) {
@@ -754,6 +763,57 @@ void TMyWindow::SaveFile() {
     }
     StaticSmf->SetText(SMFName);
     if (warnings.count > 0 || (imported_ && !imported_->warnings().empty())) showWarnings(warnings);
+}
+
+namespace {
+
+// How far a long save is, until it ends or the user cancels it (Cancel,
+// Enter, Escape or the frame's close): "Writing tune.mid: 42%".
+class TSavingDialog : public TDialog {
+public:
+    TSavingDialog(TWindow* parent, const std::future<int>& running, const std::atomic<uint64_t>& done,
+                  const std::atomic<uint64_t>& total, std::string file)
+        : TDialog(parent, SD_SAVING), running_(running), done_(done), total_(total), file_(std::move(file)) {}
+
+    void SetupWindow() override {
+        TDialog::SetupWindow();
+        Timer();
+    }
+    void Timer() override {
+        if (running_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return EndDialog(IDOK);
+        const uint64_t total = total_.load(std::memory_order_relaxed);
+        const uint64_t done = std::min(done_.load(std::memory_order_relaxed), total);
+        item<TStatic>(ID_S_TEXT)->SetText("Writing " + fileName(file_) + ": " +
+                                          std::to_string(total ? done * 100 / total : 0) + "%");
+        StartTimer(kPlayingTick);
+    }
+
+private:
+    const std::future<int>&      running_;
+    const std::atomic<uint64_t>& done_;
+    const std::atomic<uint64_t>& total_;
+    std::string                  file_;
+};
+
+} // namespace
+
+int TMyWindow::convertWatched(conversionExtras& extras) {
+    std::stop_source      stop;
+    std::atomic<uint64_t> done{0}, total{0};
+    extras.stop = stop.get_token();
+    extras.progress = [&done, &total](uint64_t d, uint64_t t) {
+        done.store(d, std::memory_order_relaxed);
+        total.store(t, std::memory_order_relaxed);
+    };
+    // The conversion reads its own copy: nothing the window does meanwhile reaches it.
+    trvScript        scr = testScr;
+    std::future<int> running = std::async(std::launch::async, [scr, &extras]() mutable { return convertByScript(&scr, extras); });
+    if (running.wait_for(progressAfter) != std::future_status::ready) {
+        TSavingDialog dialog(this, running, done, total, SMFName);
+        // A save that ended as Cancel was pressed is kept.
+        if (GetApplication()->ExecDialog(dialog) != IDOK) stop.request_stop();
+    }
+    return running.get();
 }
 
 void TMyWindow::showWarnings(const warningList& warnings, const std::string& saved) {

@@ -107,6 +107,9 @@ public:
     virtual void SaveFile();
     // The SMF Save dialog, then SaveFile.
     virtual void SaveFileAs();
+    // A save still running after this long shows how far it is, with a
+    // Cancel that stops it and leaves the file as it was.
+    std::chrono::milliseconds progressAfter{300};
 
     void CMFileOpen(TMessage& msg);
     void CMFileSave(TMessage& msg);
@@ -214,6 +217,9 @@ private:
     // imported tune, imported again now. False, with the box shown, when it
     // cannot be (heading: what could not be done).
     bool chartInto(conversionExtras& extras, const char* heading);
+    // The conversion of testScr with extras, beside the window; convCancelled
+    // when the user stopped it.
+    int convertWatched(conversionExtras& extras);
     // The synthesizer, its SoundFont loaded in the background when the
     // window is set up, and the file playing.
     struct soundState;

@@ -141,6 +141,12 @@ ResourceTable makeResources() {
                                  {ID_W_LIST, K::Edit, "", 6, 28, 288, 100,
                                   WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL},
                              }});
+    // Cancel alone takes the focus: Enter, Space and Escape all stop the save.
+    table.dialogs.push_back({SD_SAVING, "SMF Save", 20, 24, 220, 56, kDialogFrame,
+                             {
+                                 {ID_S_TEXT, K::Static, "", 6, 8, 208, 20, SS_NOPREFIX},
+                                 {IDCANCEL, K::Button, "Cancel(&C)", 85, 36, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                             }});
     table.icons = {{"IDI_TRVCONV", trv_icon_xpm}};
     return table;
 }

@@ -34,6 +34,7 @@ enum : int {
     SD_XMLSAVE    = 32519, // file dialog "Save MusicXML"
     SD_TABSAVE    = 32520, // file dialog "Save Tab"
     SD_PDFSAVE    = 32521, // file dialog "Save PDF"
+    SD_SAVING     = 32522, // how far a long SMF Save is, and its Cancel
 };
 
 // The warnings dialog's heading and its list, one warning a line.
@@ -42,5 +43,7 @@ enum : int { ID_W_HEAD = 4081, ID_W_LIST = 4080 };
 enum : int { ID_R_LIST = 4082 };
 // The tunes of a file to import, in the file's order.
 enum : int { ID_T_LIST = 4083 };
+// How far a long save is, in words.
+enum : int { ID_S_TEXT = 4084 };
 
 const ResourceTable& trvResources();

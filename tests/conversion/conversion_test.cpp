@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stop_token>
 
 #include "conversion/trv_conv.h"
 #include "support/convert.h"
@@ -321,6 +323,61 @@ TEST(ConversionFailure, ReplacedFileKeepsItsPermissions) {
     stat(f.out.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(f.names(), (std::vector<std::string>{"tune.mid", "tune.rag"}));
+}
+
+// A conversion told to stop ends partway, says so, and leaves the file it
+// would replace as it was, with no temporary beside it; unstopped, it tells
+// its progress rising to the bars every track walks.
+TEST(ConversionFailure, AStoppedConversionWritesNothingAndSaysSo) {
+    Files f;
+    std::string chart;
+    for (int i = 0; i < 500; ++i) chart += "|G   |C   |D7  |G   |\n";
+    convtest::writeText(f.text, chart);
+    convtest::writeText(f.out, "old");
+    trvScript scr = initialScript();
+    scr.textName = f.text;
+    scr.smfName = f.out;
+
+    conversionExtras whole;
+    whole.practice.bass = 0;
+    std::vector<uint64_t> told;
+    uint64_t total = 0;
+    whole.progress = [&](uint64_t done, uint64_t of) {
+        told.push_back(done);
+        total = of;
+    };
+    ASSERT_EQ(convertByScript(&scr, whole), convOk);
+    EXPECT_EQ(total, 2000u * 6) << "the conductor's, the band's and the bass's tracks";
+    ASSERT_FALSE(told.empty());
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), total);
+    const Bytes written = smftest::readFile(f.out);
+    EXPECT_NE(written, (Bytes{'o', 'l', 'd'}));
+
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "stopped before it starts" : "stopped halfway");
+        convtest::writeText(f.out, "old");
+        std::stop_source stop;
+        conversionExtras stopped = whole;
+        stopped.stop = stop.get_token();
+        uint64_t last = 0;
+        stopped.progress = [&](uint64_t done, uint64_t of) {
+            last = done;
+            if (done >= of / 2) stop.request_stop();
+        };
+        if (atOnce) stop.request_stop();
+        std::string detail = "unchanged";
+        stopped.detail = &detail;
+        EXPECT_EQ(convertByScript(&scr, stopped), convCancelled);
+        EXPECT_STREQ(convResultText(convCancelled), "cancelled");
+        EXPECT_EQ(last, atOnce ? 0u : total / 2) << "it stops at the next line";
+        EXPECT_EQ(smftest::readFile(f.out), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(f.names(), (std::vector<std::string>{"tune.mid", "tune.rag"}));
+    }
+    // Watched and not stopped, the file is the one written unwatched.
+    whole.progress = nullptr;
+    ASSERT_EQ(convertByScript(&scr, whole), convOk);
+    EXPECT_EQ(smftest::readFile(f.out), written);
 }
 
 } // namespace

@@ -476,6 +476,29 @@ TEST(Practice, SwingLeavesCompoundTimeAloneAndCountsQuartersFromTheBar) {
     }
 }
 
+// A figure in triplets (the guitar's Tripple) is in threes already: swing
+// leaves its notes in their places while the guitar plays it, and swings the
+// guitar again once a style line changes the style; the other parts swing
+// throughout.
+TEST(Practice, SwingLeavesTripletFiguresInPlace) {
+    practiceSettings p;
+    p.swing = 66;
+    const std::string tune = "$*GUITAR:Tripple\n|G |C |\n$*GUITAR:Carter\n|D |G |\n";
+    const smftest::File plain = parsed(convert(tune));
+    const smftest::File swung = parsed(convertWith(tune, p));
+    constexpr int kGuitarTrack = 2;
+    constexpr uint32_t kCarter = 1440; // after the lead-in and two bars of Tripple
+    for (int t = 0; t < 5; ++t) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(swung.tracks[t].events.size(), plain.tracks[t].events.size());
+        for (size_t i = 0; i < plain.tracks[t].events.size(); ++i) {
+            const uint32_t at = plain.tracks[t].events[i].tick;
+            const uint32_t want = t == kGuitarTrack && at < kCarter ? at : swungTick(at, 66);
+            EXPECT_EQ(swung.tracks[t].events[i].tick, want) << "at " << at;
+        }
+    }
+}
+
 // Each key's notes (channel and key) in a track as (note-on, note-off)
 // ticks, in the order they start; a note-off ends the key's earliest open
 // note. A note left open ends at the track's end.

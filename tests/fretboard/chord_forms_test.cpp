@@ -492,7 +492,9 @@ TEST(ChordForms, LaterTypesAndSuspendedChords)
 {
     const GuitarCase guitarCases[] = {
         {"Dsus4: the third on the low string a fret up to the fourth", 2, 12, {3, 3, 2, 0, 0, 3}, {3, 4, 5}},
-        {"Cmaj9: the E shape at 8, no E minor seventh", 0, 20, {10, 8, 9, 9, 10, 8}, {5, 4, 3}},
+        {"Cmaj9: open, the fifth under the root on the low string", 0, 20, {0, 0, 0, 0, 3, 3}, {4, 5, 3}},
+        {"Cadd9: four fingers, the ninth on the B string", 0, 17, {3, 3, 0, 2, 3, 3}, {4, 5, 3}},
+        {"Gaug: no barre needing a fifth finger", 7, 15, {3, 0, 0, 1, 2, 3}, {5, 3, 4}},
         {"E5: open E shape, roots and fifths", 4, 18, {0, 0, 4, 2, 2, 0}, {5, 4, 3}},
         {"Aaug: the A shape, the augmented fifth on the low string", 9, 15, {1, 2, 2, 3, 0, 1}, {4, 5, 3}},
     };

@@ -31,6 +31,11 @@ check "the alternative chord is warned where it stands" grep -q '^tunes.html:1:[
 check "--strict refuses a warned import" test $? -eq 1 -a ! -e strict.mid
 check "every tune to its own file" "$conv" -q --all-tunes tunes.html
 check "named from the titles" test -s First.mid -a -s Second.mid
+# A section the import names is asked for by its name.
+printf '%s\n' 'irealbook://Parts=A%20B=Country=G=n={*AT44G%20%20%20|C%20%20%20}[*BD%20%20%20|A7%20%20%20Z' > parts.txt
+check "an imported section converts" "$conv" -q --section b parts.txt -o section.mid
+check "the bars from and to" "$conv" -q --from 5 --to 6 parts.txt -o bars.mid
+check "the section is those bars" cmp -s section.mid bars.mid
 "$conv" --tune 3 tunes.html 2> /dev/null
 check "a tune that is not there" test $? -eq 1
 for bad in 'irealb://Title=Composer' 'irealbook://A=B=C=D=n='; do

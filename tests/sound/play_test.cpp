@@ -3,6 +3,7 @@
 // fluidsynth.wav in the current folder.
 
 #include <fcntl.h>
+#include <pty.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -234,6 +235,32 @@ TEST_F(Play, ASectionLoopsOnTheBeatAfterItsLastBar) {
     for (size_t i = 1; i < 4; ++i) EXPECT_NEAR(onsets[i] - onsets[i - 1], 4.0, 0.010) << "round " << i + 1;
 }
 
+// On a terminal the line shown counts the bars of a part of the chart as the
+// chart does: the section of bars 5 to 8 plays bars 5 to 8, not 1 to 4.
+TEST_F(Play, OnATerminalAPartsBarsAreCountedAsTheChartCountsThem) {
+    convtest::writeText(dir + "/tune.rag", "$4/4\n$*TRV:Tempo=240\n|G |C |D7 |G |\n$*TRV:Section=B\n|G |C |D7 |G |\n");
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const char* argv[] = {TRV_CONV_BIN, "tune.rag", "--play", "--audio-driver", "file", "--section", "B", nullptr};
+        execv(TRV_CONV_BIN, const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    alarmAfter(pid, 30);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(n));
+    close(terminal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    for (const char* line : {"playing count-in", "playing bar 5 of 5-8, 240 bpm", "playing bar 8 of 5-8, 240 bpm"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << " in " << shown;
+    EXPECT_EQ(shown.find("bar 1 "), std::string::npos) << shown;
+}
+
 TEST(PositionText, TellsTheTunesBarThePassAndTheTempo) {
     using pos = sound::playSession::position;
     const struct {
@@ -247,6 +274,10 @@ TEST(PositionText, TellsTheTunesBarThePassAndTheTempo) {
         {{3, 8, false, 2, 3, 130, false, 23, 50}, "bar 3 of 8, pass 2, 130 bpm  0:23 / 0:50"},
         {{8, 8, false, 5, 99, 120, true, 81, 1584}, "bar 8 of 8, pass 5, 120 bpm  1:21"},
         {{0, 8, true, 1, 99, 120, true, 0, 1584}, "count-in  0:00"},
+        // A part of the chart: its bars as the chart counts them.
+        {{2, 4, false, 1, 1, 120, false, 4, 10, 5}, "bar 6 of 5-8, 120 bpm  0:04 / 0:10"},
+        {{4, 4, false, 3, 99, 120, true, 20, 800, 5}, "bar 8 of 5-8, pass 3, 120 bpm  0:20"},
+        {{0, 4, true, 1, 99, 120, true, 1, 800, 5}, "count-in  0:01"},
     };
     for (const auto& c : cases) EXPECT_EQ(sound::positionText(c.p), c.text);
 }

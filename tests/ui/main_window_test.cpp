@@ -74,7 +74,6 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
         {182, Static, "Volume", 20, 144, 90, 20},     {183, Static, "Panpot", 20, 166, 90, 20},
         {184, Static, "Express", 20, 188, 90, 20},    {185, Static, "Reverb", 20, 210, 90, 20},
         {186, Static, "Chorus", 20, 232, 90, 20},     {190, Static, "", 20, 262, 320, 20},
-        {195, Static, "Tempo %", 20, 288, 60, 20},   {197, Static, "Count-in", 140, 288, 60, 20},
     };
     // The instrument columns, each whole before the next: style, tone,
     // volume, pan, expression, reverb, chorus.
@@ -89,8 +88,11 @@ TEST_F(MainWindowTest, EveryControlHasItsIdKindTextAndPlaceInCreationOrder) {
     want.push_back({193, Button, "Play", 345, 260, 50, 22});
     want.push_back({194, Button, "Stop", 400, 260, 50, 22});
     want.push_back({191, Check, "Loop(&L)", 470, 262, 90, 20});
-    want.push_back({196, Edit, "100", 85, 286, 40, 20});
-    want.push_back({198, Edit, "0", 205, 286, 24, 20});
+    // Each field's label just before it: its letter gives the field the focus.
+    want.push_back({195, Static, "Tempo %(&T)", 20, 288, 74, 20});
+    want.push_back({196, Edit, "100", 96, 286, 40, 20});
+    want.push_back({197, Static, "Count-in(&I)", 143, 288, 68, 20});
+    want.push_back({198, Edit, "0", 213, 286, 24, 20});
     want.push_back({199, Check, "Click(&K)", 250, 286, 90, 20});
     want.push_back({200, Check, "Lead sheet(&E)", 345, 286, 120, 20});
     want.push_back({192, Chart, "", 20, 312, 560, 120});
@@ -1114,6 +1116,63 @@ TEST_F(MainWindowTest, CancelledSaveChangesNothing) {
     EXPECT_EQ(window->StaticSmf->GetText(), "*.MID");
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
         EXPECT_EQ(entry.path().filename(), "tune.rag");
+}
+
+// A save still running after a moment shows how far it is: left alone the
+// box goes once the file is written; its Cancel stops the save, and the
+// file it would have replaced stays as it was, with nothing beside it.
+TEST_F(MainWindowTest, ALongSaveShowsHowFarItIsAndItsCancelKeepsTheOldFile) {
+    std::string chart;
+    for (int i = 0; i < 2000; ++i) chart += "|G   |C   |D7  |G   |\n";
+    const std::string text = scratch.write("long.rag", chart);
+    chooseText(text);
+    window->progressAfter = std::chrono::milliseconds(0);
+    const auto textShown = [](TDialog& d) { return d.item<TStatic>(ID_S_TEXT)->GetText(); };
+
+    const std::string out = scratch / "long.mid";
+    desk.answerFileDialog(out);
+    desk.dialogAnswers.push_back([&](TDialog& d) {
+        EXPECT_EQ(d.resourceId(), SD_SAVING);
+        while (!d.ended()) {
+            EXPECT_THAT(textShown(d), ::testing::MatchesRegex("Writing long\\.mid: [0-9]+%"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            d.Timer();
+        }
+        EXPECT_EQ(d.result(), IDOK);
+    });
+    window->SendCommand(CM_FILESAVE);
+    EXPECT_TRUE(fileErrors().empty());
+    EXPECT_EQ(window->StaticSmf->GetText(), out);
+    trvScript scr = window->testScr;
+    scr.smfName = scratch / "reference.mid";
+    ASSERT_EQ(convertByScript(&scr), convOk);
+    EXPECT_TRUE(convtest::readText(out) == convtest::readText(scr.smfName));
+
+    // Played 99 times, the save takes long enough to be stopped partway.
+    window->Practice.times = 99;
+    const std::string kept = scratch.write("kept.mid", "old");
+    desk.answerFileDialog(kept);
+    int percent = -1;
+    desk.dialogAnswers.push_back([&](TDialog& d) {
+        while (!d.ended() && percent < 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            d.Timer();
+            if (!d.ended()) percent = std::stoi(textShown(d).substr(std::strlen("Writing kept.mid: ")));
+        }
+        ASSERT_FALSE(d.ended()) << "the save ended before it could be cancelled";
+        d.item<TButton>(IDCANCEL)->userClick();
+    });
+    window->SendCommand(CM_FILESAVE);
+    EXPECT_LT(percent, 100);
+    EXPECT_TRUE(fileErrors().empty()) << "a cancel is no failure";
+    EXPECT_EQ(window->StaticPlaying->GetText(), "SMF Save cancelled: nothing was written");
+    EXPECT_EQ(convtest::readText(kept), "old");
+    EXPECT_EQ(window->StaticSmf->GetText(), out);
+    EXPECT_EQ(window->testScr.smfName, out);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"long.rag", "long.mid", "reference.mid", "kept.mid"}));
 }
 
 TEST_F(MainWindowTest, ExitAsksAndOnlyYesCloses) {

@@ -286,7 +286,7 @@ grep -q "$(printf 'messagebox\t')" <(tail -n 2 "$trace") && fail "a message box 
 # ---------------------------------------------------------------- practice
 
 # Options > Practice... from the keyboard: Transpose has the focus, Tab goes
-# on to Count-in and Times, Enter is OK. SMF Save then writes what the conversion writes with the same
+# on to Count-in and Times, Alt+W to Swing, Enter is OK. SMF Save then writes what the conversion writes with the same
 # practice settings; they stay for the rest of the run.
 menu o p
 focus '^Practice$'
@@ -297,9 +297,12 @@ keys Tab ctrl+a
 typed 2
 keys Tab ctrl+a
 typed 3
+# A label's letter gives its field the focus.
+keys alt+w
+typed 60
 keys Return
 within 5 gone '^Practice$' || fail "the Practice dialog did not close on Enter"
-settings+=(transpose=2 countin=2 times=3)
+settings+=(transpose=2 countin=2 times=3 swing=60)
 save_matches_record "$work/tune.rag" "$work/practice.mid"
 # Escape cancels the dialog and keeps what OK kept.
 menu o p
@@ -309,6 +312,37 @@ typed 5
 keys Escape
 within 5 gone '^Practice$' || fail "Escape did not cancel the Practice dialog"
 save_matches_record "$work/tune.rag" "$work/practice-again.mid"
+
+# ---------------------------------------------------------------- a long save
+
+# A save that takes more than a moment shows how far it is; Escape cancels
+# it, with no box, and the file it would have replaced is kept.
+awk 'BEGIN { for (i = 0; i < 15000; i++) print "|G   |C   |D7  |G   |" }' > "$work/long.rag"
+choose "$work/long.rag"
+menu o p
+focus '^Practice$'
+keys alt+m
+typed 99
+keys Return
+within 5 gone '^Practice$' || fail "the Practice dialog did not close on Enter"
+printf 'old' > "$work/kept.mid"
+listed=$(ls -A "$work")
+before=$(wc -l < "$trace")
+menu f s
+focus '^SMF Save format1$'
+keys ctrl+a
+typed "$work/kept.mid"
+keys Return
+focus '^SMF Save$'
+import -window root "$screens/saving.png"
+keys Escape
+within 10 gone '^SMF Save$' || fail "Escape did not cancel the long save"
+[ "$(cat "$work/kept.mid")" = old ] || fail "a cancelled save changed the file"
+[ "$(ls -A "$work")" = "$listed" ] || fail "a cancelled save left a file behind"
+tail -n +$((before + 1)) "$trace" | grep -q "^messagebox" && fail "a box came up for a cancelled save"
+grep -qF "$(printf 'dialog-end\tSMF Save\t2')" "$trace" || fail "the progress box did not end cancelled"
+# The chart chosen last again: the one the restart below finds.
+choose "$work/tune.rag"
 
 # ---------------------------------------------------------------- help
 
