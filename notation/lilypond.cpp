@@ -182,10 +182,9 @@ void lilypondListener::bar(const partInfo&, const partBar& played) {
             }
         };
         int at = 0;
-        for (size_t i = 0; i < mine.size();) {
-            size_t j = i;
-            while (j < mine.size() && mine[j]->from == mine[i]->from && mine[j]->to == mine[i]->to) ++j;
-            const int from = static_cast<int>(mine[i]->from), to = static_cast<int>(mine[i]->to);
+        for (const voiceChord& c : chordsOf(mine)) {
+            const size_t i = c.first, j = c.last;
+            const int from = c.from, to = c.to;
             if (from > at) rest(at, from - at);
             const std::vector<piece> pieces = piecesOf(from, to - from, triplets);
             for (size_t k = 0; k < pieces.size(); ++k) {
@@ -201,7 +200,6 @@ void lilypondListener::bar(const partInfo&, const partBar& played) {
                 o += tie ? "~ " : " ";
             }
             at = to;
-            i = j;
         }
         if (at < b.ticks) rest(at, b.ticks - at);
         if (voices > 1) o += "}";

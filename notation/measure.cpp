@@ -82,6 +82,17 @@ std::vector<bool> tripletBeats(const std::vector<const heldNote*>& voice, int ba
     return out;
 }
 
+std::vector<voiceChord> chordsOf(const std::vector<const heldNote*>& voice) {
+    std::vector<voiceChord> out;
+    for (size_t i = 0; i < voice.size();) {
+        size_t j = i;
+        while (j < voice.size() && voice[j]->from == voice[i]->from && voice[j]->to == voice[i]->to) ++j;
+        out.push_back({i, j, static_cast<int>(voice[i]->from), static_cast<int>(voice[i]->to)});
+        i = j;
+    }
+    return out;
+}
+
 std::vector<piece> piecesOf(int at, int ticks, const std::vector<bool>& tripletBeat) {
     std::vector<piece> out;
     auto triplets = [&](int beat) {

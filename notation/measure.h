@@ -36,6 +36,16 @@ struct piece {
     bool        triplet = false, tupletStart = false, tupletStop = false;
 };
 
+// The notes of a voice that start and end together, [first, last) of it,
+// from and to in the bar.
+struct voiceChord {
+    size_t first = 0, last = 0;
+    int    from = 0, to = 0;
+};
+
+// A voice's notes, by start, a chord at a time.
+std::vector<voiceChord> chordsOf(const std::vector<const heldNote*>& voice);
+
 // Which beats of a voice's notes put on the triplet grid.
 std::vector<bool> tripletBeats(const std::vector<const heldNote*>& voice, int barTicks);
 

@@ -192,11 +192,9 @@ void musicXmlListener::writeStaff(const partBar& b, const std::vector<heldNote>&
             }
         };
         int at = 0;
-        for (size_t i = 0; i < mine.size();) {
-            // A chord: the notes of the voice that start and end together.
-            size_t j = i;
-            while (j < mine.size() && mine[j]->from == mine[i]->from && mine[j]->to == mine[i]->to) ++j;
-            const int from = static_cast<int>(mine[i]->from), to = static_cast<int>(mine[i]->to);
+        for (const voiceChord& c : chordsOf(mine)) {
+            const size_t i = c.first, j = c.last;
+            const int from = c.from, to = c.to;
             if (from > at) rest(at, from - at);
             const std::vector<piece> pieces = piecesOf(from, to - from, tripletBeat);
             for (size_t k = 0; k < pieces.size(); ++k) {
@@ -244,7 +242,6 @@ void musicXmlListener::writeStaff(const partBar& b, const std::vector<heldNote>&
                 }
             }
             at = to;
-            i = j;
         }
         if (at < ticks) rest(at, ticks - at);
     }
