@@ -142,10 +142,27 @@ void feelFilter::held(eventRecord& e) {
         at = std::max<uint64_t>(std::min<uint64_t>(std::max<int64_t>(moved, 0), end > 0 ? end - 1 : 0), lastWritten);
         if (string != 0) at = endSooner(strings[string], at);
         at = endSooner(keys[key], at);
+        // A key struck again before its note-off came (a voicing that puts
+        // two strings on one key): the note sounding ends here, and its
+        // note-off, when it comes, is left out.
+        if (open[key] > 0) {
+            at = std::max(at, keys[key].on + 1);
+            std::array<uint8_t, sizeof(eventRecord)> off;
+            std::copy(e, e + sizeof(eventRecord), off.begin());
+            off[5] = 0;
+            waiting.emplace(slot{at, order++}, off);
+            --open[key];
+            ++ended[key];
+        }
+        ++open[key];
         shift[key] = static_cast<int>(int64_t(at) - int64_t(base));
         keys[key] = {at, {}, false};
         if (string != 0) strings[string] = {at, {}, false};
+    } else if (ended[key] > 0) {
+        --ended[key];
+        return;
     } else {
+        if (open[key] > 0) --open[key];
         // The note-off moves with its note-on, and the note lasts a tick at least.
         const int64_t moved = int64_t(base) + shift[key];
         at = std::min(std::max({moved, int64_t(keys[key].on + 1), int64_t(lastWritten)}), int64_t(end));

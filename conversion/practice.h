@@ -200,6 +200,9 @@ private:
     std::array<int, 128> shift{}; // each sounding key's note moved by
     std::array<note, 128> keys{};
     std::array<note, kTagString + 1> strings{};
+    // Notes of each key whose note-off has not come yet, and note-offs still
+    // to come of notes ended when the next of their key was struck first.
+    std::array<int, 128> open{}, ended{};
     const swingSpans* spans = nullptr;
     bool straight_ = false;
 };

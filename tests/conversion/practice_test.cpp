@@ -571,6 +571,26 @@ TEST(Practice, HumanisingMovesEveryPartsNotesBothWaysAndKeepsTheirLengths) {
     }
 }
 
+// A chord of a type the table lacks is fret-searched, and the guitar's
+// arpeggio then strikes the first string's key as a bass note while it
+// still sounds: kept as it is plain, but humanised the note sounding ends
+// where the key is struck again, and nothing is left sounding or ended twice.
+TEST(Practice, HumanisingEndsANoteBeforeItsKeyIsStruckAgain) {
+    const std::string tune = "$*GUITAR:Arpeggio\n|CG |Gq |\n|CG D |G |\n";
+    ASSERT_NE(smftest::noteFaults(parsed(convert(tune)).tracks[2]), "") << "the plain file strikes no key twice";
+    for (const int seed : {1, 7, 126}) {
+        SCOPED_TRACE(seed);
+        practiceSettings p;
+        p.humanize = true;
+        p.seed = seed;
+        const smftest::File human = parsed(convertWith(tune, p));
+        for (size_t t = 1; t < human.tracks.size(); ++t) {
+            EXPECT_EQ(smftest::noteFaults(human.tracks[t]), "") << "track " << t + 1;
+            EXPECT_EQ(smftest::unreleasedNotes(human.tracks[t]), "") << "track " << t + 1;
+        }
+    }
+}
+
 // The pitch classes of the chords the band plays, one a bar.
 const std::vector<std::vector<int>> kBarChords = {{7, 11, 2}, {0, 4, 7}, {2, 6, 9, 0}, {4, 7, 11}, {7, 11, 2}};
 

@@ -252,8 +252,9 @@ std::string checkFile(const trvScript& scr, const practiceSettings& p, const std
         if (std::string e = smftest::unreleasedNotes(f.tracks[t]); !e.empty()) return track + "left sounding " + e;
         // A fret-searched voicing may still put the guitar's or the banjo's
         // bass string on a key that sounds: a limit of the default reading
-        // kept for its bytes, so only orphan note-offs are faults here.
-        if (std::string e = smftest::noteFaults(f.tracks[t], false); !e.empty()) return track + e;
+        // kept for its bytes, so only orphan note-offs are faults there.
+        // Humanised, a note of a key ends before the next of that key starts.
+        if (std::string e = smftest::noteFaults(f.tracks[t], p.humanize); !e.empty()) return track + e;
         const int channel = t < 5 ? static_cast<int>(t) + 1
                             : t == 5 && p.bass >= 0 ? uprightBass().channel
                                                     : kCountInChannel;
