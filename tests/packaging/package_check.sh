@@ -28,6 +28,7 @@ version=$(sed -n 's/^project(trv_conv VERSION \([0-9.]*\).*/\1/p' "$source/CMake
 [[ $(field Depends) == *libc6* ]] || fail "Depends lacks libc6: $(field Depends)"
 [[ $ui == OFF || $(field Depends) == *libfltk1.3* ]] || fail "Depends lacks FLTK: $(field Depends)"
 [[ $(field Recommends) == *fluid-soundfont-gm* ]] || fail "Recommends lacks the SoundFont: $(field Recommends)"
+[[ $(field Recommends) == *libzip4* ]] || fail "Recommends lacks libzip, which reads .mxl files: $(field Recommends)"
 [[ -n $(field Description | sed -n 2p) ]] || fail "no long description"
 
 # The files: everything under /usr, manual pages compressed, and each thing a
