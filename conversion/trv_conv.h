@@ -106,8 +106,8 @@ struct conversionExtras {
     // requested the walk ends at its next line with convCancelled, leaving
     // the output as it was; progress, if set, is told from the conversion's
     // thread, line by line, the bars walked of those all the tracks walk.
-    std::stop_token stop;
-    std::function<void(uint64_t done, uint64_t total)> progress;
+    std::stop_token stop{};
+    std::function<void(uint64_t done, uint64_t total)> progress{};
 };
 
 // A bar of the tune as played: where it ends, from the file's start, and its metre.
