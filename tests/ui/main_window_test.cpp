@@ -49,6 +49,14 @@ void expectSameSettings(const trvScript& got, const trvScript& want) {
 
 const char kTune[] = "$4/4\n|C |G |D7 |G !\n";
 
+// The application's main window, made and shown as the program starts it.
+TMyWindow* startedWindow(TTestApp& app) {
+    app.InitMainWindow();
+    auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
+    window->Create();
+    return window;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- layout
@@ -756,9 +764,7 @@ TEST(StartText, TheWindowStartsWithTheChordTextNamed) {
         ScriptedDesktop desk;
         forgetWindows();
         TTestApp        app(kAppName, 1, c.path.c_str());
-        app.InitMainWindow();
-        auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
-        window->Create();
+        auto* window = startedWindow(app);
         EXPECT_EQ(window->StaticText->GetText(), c.shown);
         EXPECT_STREQ(window->TextName, c.shown) << "what is shown is what SMF Save converts";
         ASSERT_EQ(desk.boxes.size(), c.refused.empty() ? 0u : 1u);
@@ -782,9 +788,7 @@ TEST(SettingsFileInTheWindow, GivesTheFirstSettingsUnderTheChartsLines) {
     {
         ScriptedDesktop desk;
         TTestApp        app(kAppName, 1);
-        app.InitMainWindow();
-        auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
-        window->Create();
+        auto* window = startedWindow(app);
         EXPECT_EQ(window->CtrlTempo->GetPosition(), 100);
         EXPECT_EQ(window->EditTempo->GetText(), "100");
         EXPECT_EQ(window->ListStyle3->GetString(window->ListStyle3->GetSelIndex()), "Carter");
@@ -817,9 +821,7 @@ TEST(Remembering, TheLastChartAndTheSettingsComeBackAfterARestart) {
     {
         ScriptedDesktop desk;
         TTestApp        app(kAppName, 1);
-        app.InitMainWindow();
-        auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
-        window->Create();
+        auto* window = startedWindow(app);
         desk.answerFileDialog(first);
         window->SendCommand(CM_FILEOPEN);
         desk.answerFileDialog(second);
@@ -833,9 +835,7 @@ TEST(Remembering, TheLastChartAndTheSettingsComeBackAfterARestart) {
     }
     ScriptedDesktop desk;
     TTestApp        app(kAppName, 1);
-    app.InitMainWindow();
-    auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
-    window->Create();
+    auto* window = startedWindow(app);
     EXPECT_TRUE(desk.boxes.empty());
     EXPECT_STREQ(window->TextName, second.c_str());
     EXPECT_EQ(window->GetCaption(), "second.rag \u2014 TRV_CONV");
@@ -876,9 +876,7 @@ TEST(Remembering, EveryPracticeControlComesBackAfterARestart) {
         {
             ScriptedDesktop desk;
             TTestApp        app(kAppName, 1);
-            app.InitMainWindow();
-            auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
-            window->Create();
+            auto* window = startedWindow(app);
             desk.answerFileDialog(chart);
             window->SendCommand(CM_FILEOPEN);
             desk.dialogAnswers.push_back([allWin](TDialog& d) {
@@ -911,9 +909,7 @@ TEST(Remembering, EveryPracticeControlComesBackAfterARestart) {
         }
         ScriptedDesktop desk;
         TTestApp        app(kAppName, 1);
-        app.InitMainWindow();
-        auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
-        window->Create();
+        auto* window = startedWindow(app);
         ASSERT_STREQ(window->TextName, chart.c_str());
         const practiceSettings& p = window->Practice;
         EXPECT_EQ(p.transpose, -3);
@@ -959,9 +955,7 @@ TEST(Remembering, ALastChartThatIsGoneIsPassedOver) {
     ASSERT_TRUE(writeWindowState(windowStatePath(), state));
     ScriptedDesktop desk;
     TTestApp        app(kAppName, 1);
-    app.InitMainWindow();
-    auto* window = static_cast<TMyWindow*>(app.GetMainWindow());
-    window->Create();
+    auto* window = startedWindow(app);
     EXPECT_TRUE(desk.boxes.empty());
     EXPECT_STREQ(window->TextName, "*.*");
     EXPECT_EQ(window->CtrlTempo->GetPosition(), 120) << "a file of charts alone keeps the settings built in";
