@@ -123,12 +123,18 @@ void playKept(trevantRole& role, const Row* begin, const Row* end);
 // chord's notes put in, or its rows played where that cannot be.
 static_assert(noteRun::kStepBytes + LaidOut::kMaxBytes <= trackWriter::kBlockBytes, "a laid-out figure fits a block");
 
-void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
+void playLaidOut(trevantRole& role, StyleInUse style, int c) {
+    // A copy, held in registers across the writes into the block.
+    const detail::packedCase l = style.at(c);
+    const auto playAsRows = [&] {
+        const Row* begin = style.in<Row>(l.rowsAt);
+        playRows(role, begin, begin + l.rows);
+    };
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
     // The laid-out bytes strike every string: a shape's muted strings or a
     // unison are played row by row.
     if (role.muted != 0 || holdsUnison(role, notes)) {
-        playRows(role, f.begin(), f.end());
+        playAsRows();
         return;
     }
     trackWriter* w = l.usable ? role.out->runTarget() : nullptr;
@@ -137,7 +143,7 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
     // where it would be.
     if (!run.p || run.sigma > noteRun::kMaxDelta - l.span) {
         if (run.p) w->commitRun(run);
-        playRows(role, f.begin(), f.end());
+        playAsRows();
         return;
     }
     run.sigma += l.lead;
@@ -153,8 +159,9 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
         heads[v][1] = notes[v];
     }
     run.delta();
-    std::memcpy(run.p, l.bytes.data(), l.size);
-    for (std::size_t i = 0; i < l.noteCount; ++i) std::memcpy(run.p + l.notes[i].at, heads[l.notes[i].voice], 2);
+    std::memcpy(run.p, style.in<uint8_t>(l.bytesAt), l.size);
+    const LaidOut::noteSlot* slots = style.in<LaidOut::noteSlot>(l.notesAt);
+    for (std::size_t i = 0; i < l.noteCount; ++i) std::memcpy(run.p + slots[i].at, heads[slots[i].voice], 2);
     run.p += l.size;
     run.sigma = l.tail;
     w->commitRun(run);
@@ -197,21 +204,24 @@ void playKept(trevantRole& role, const Row* begin, const Row* end) {
 } // namespace
 
 void playFigure(trevantRole& role, const Figure& f) {
-    playLaidOut(role, f, layOut(f));
+    const auto packed = detail::pack<kMaxRows, LaidOut::kMaxBytes, LaidOut::kMaxEvents>(
+        role.instrumentName, {&f, nullptr, nullptr, nullptr, nullptr}, kCases);
+    playLaidOut(role, packed, 0);
 }
 
-int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& style) {
+void playCase(trevantRole& role, StyleInUse style, int c) { playLaidOut(role, style, c); }
+
+int16_t playStyle(trevantRole& role, char* chrdName, int steps, StyleInUse style) {
     role.voiceChord(chrdName);
     const int c = style.caseOf(steps);
-    if (role.instrumentName == style.kind && c >= 0 && style.cases[c])
-        playLaidOut(role, *style.cases[c], style.laidOut[c]);
+    if (role.instrumentName == style.kind() && c >= 0 && !style.silent(c)) playCase(role, style, c);
     else role.out->tickUp(static_cast<int16_t>(steps));
     return 0;
 }
 
 bool inCompoundTime(const trevantRole& role) { return role.barMetre && role.barMetre->compound(); }
 
-int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& simple, const Style& compound) {
+int16_t playStyle(trevantRole& role, char* chrdName, int steps, StyleInUse simple, StyleInUse compound) {
     return playStyle(role, chrdName, steps, inCompoundTime(role) ? compound : simple);
 }
 
