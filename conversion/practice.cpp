@@ -303,6 +303,31 @@ barWindow sectionBars(chordLines& text, const std::string& name, int64_t& bars) 
     return found;
 }
 
+std::vector<std::string> sectionNames(chordLines& text) {
+    const recordWins none;
+    char cStr[kLineChars + 1];
+    std::vector<std::string> names;
+    std::string pending;
+    bool open = false; // a section line whose first bar is still to come
+    text.rewind();
+    passLines lines(text, none, nullptr);
+    while (lines.next(cStr)) {
+        if (std::string named; sectionLine(cStr, named)) {
+            pending = std::move(named);
+            open = true;
+            continue;
+        }
+        if (!open || cStr[0] == '$' || barEnds(cStr).ends.empty()) continue;
+        open = false;
+        const bool known = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return strcasecmp(n.c_str(), pending.c_str()) == 0;
+        });
+        if (!known) names.push_back(pending);
+    }
+    text.rewind();
+    return names;
+}
+
 // Marks are read from the text alone, so the text's place is the mark's.
 void passLines::warning(const char* what) {
     if (warn) warn->warnAt({text.lineNumber(), text.pieceColumn() + 1}, what);

@@ -21,6 +21,7 @@
 #include "conversion/chart_checks.h"
 #include "conversion/chord_text.h"
 #include "conversion/file_replace.h"
+#include "conversion/shown_text.h"
 #include "conversion/text_snapshot.h"
 #include "smf/module_setup.h"
 #include "smf/track_writer.h"
@@ -587,8 +588,12 @@ int resolveBars(TrevantConvApp& app, textSnapshot& text) {
     int64_t bars = 0;
     if (!p.section.empty()) {
         p.bars = sectionBars(lines, p.section, bars);
-        if (!p.bars.any())
-            return failWith(app, convNoBars, "no line \"$*TRV:Section=" + p.section + "\" names bars of the tune");
+        if (!p.bars.any()) {
+            const std::vector<std::string> names = sectionNames(lines);
+            return failWith(app, convNoBars,
+                            "no line \"$*TRV:Section=" + p.section + "\" names bars of the tune; " +
+                                (names.empty() ? std::string("it has no sections") : "its sections are " + quotedList(names)));
+        }
         return convOk;
     }
     bars = passBars(lines);
