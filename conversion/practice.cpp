@@ -163,8 +163,11 @@ struct repeatMark {
 };
 
 repeatMark markOf(const char* line) {
-    // Repeat marks start "$*T", as no chord or style line does.
-    if (familyOf(line) != lineFamily::trv) return {};
+    // Repeat marks start "$*TRV:R" or "$*TRV:E", as no chord or style line
+    // does; a tempo or beat line of every pass is not read for them.
+    if (familyOf(line) != lineFamily::trv || line[3] != 'R' || line[4] != 'V' || line[5] != ':' ||
+        (line[6] != 'R' && line[6] != 'E'))
+        return {};
     const settingsLine s = readSettingsLine(line);
     if (!s.ok()) return {};
     switch (s.kind) {
