@@ -38,11 +38,17 @@ std::array<uint8_t, kVoices> voicedNotes(trevantRole& role) {
 
 // Whether two strings in use sound one key: a unison voicing, as the banjo's
 // D5 holds D4 on its first and second strings.
+// Every figure of every chord asks: one pass over the strings, the keys seen
+// as bits.
 bool holdsUnison(const trevantRole& role, const std::array<uint8_t, kVoices>& notes) {
     const int strings = std::min<int>(role.stringNumber, S5 + 1);
-    for (int a = 0; a < strings; ++a)
-        for (int b = a + 1; b < strings; ++b)
-            if (notes[a] == notes[b]) return true;
+    std::array<uint64_t, 4> seen{};
+    for (int a = 0; a < strings; ++a) {
+        uint64_t& word = seen[notes[a] >> 6];
+        const uint64_t bit = uint64_t(1) << (notes[a] & 63);
+        if (word & bit) return true;
+        word |= bit;
+    }
     return false;
 }
 
@@ -180,14 +186,20 @@ void playRows(trevantRole& role, const Row* begin, const Row* end) {
 
 namespace {
 
+void playNotes(trevantRole& role, const Row* begin, const Row* end, const std::array<uint8_t, kVoices>& notes);
+
 void playKept(trevantRole& role, const Row* begin, const Row* end) {
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
-    Figure once;
+    // The figure of a unison is made only for one: it is kMaxRows long.
     if (holdsUnison(role, notes) && static_cast<size_t>(end - begin) <= kMaxRows) {
-        once = struckOnce(begin, end, notes);
-        begin = once.begin();
-        end = once.end();
+        const Figure once = struckOnce(begin, end, notes);
+        playNotes(role, once.begin(), once.end(), notes);
+        return;
     }
+    playNotes(role, begin, end, notes);
+}
+
+void playNotes(trevantRole& role, const Row* begin, const Row* end, const std::array<uint8_t, kVoices>& notes) {
     const uint8_t status = noteStatus(role.instrumentName);
     const size_t most = static_cast<size_t>(end - begin) * (kVoices * noteRun::kEventBytes + noteRun::kStepBytes);
     trackWriter* w = role.out->runTarget();
