@@ -319,6 +319,7 @@ std::vector<std::string> sectionNames(chordLines& text) {
         }
         if (!open || cStr[0] == '$' || barEnds(cStr).ends.empty()) continue;
         open = false;
+        if (pending.empty()) continue; // the bars after a section's end
         const bool known = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
             return strcasecmp(n.c_str(), pending.c_str()) == 0;
         });
