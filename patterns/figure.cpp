@@ -147,11 +147,9 @@ void playKept(trevantRole& role, const Row* begin, const Row* end);
 // chord's notes put in, or its rows played where that cannot be.
 static_assert(noteRun::kStepBytes + LaidOut::kMaxBytes <= trackWriter::kBlockBytes, "a laid-out figure fits a block");
 
-void playLaidOut(trevantRole& role, StyleInUse style, int c) {
-    // A copy, held in registers across the writes into the block.
-    const detail::packedCase l = style.at(c);
+void playLaidOut(trevantRole& role, const detail::packedCase& l) {
     const auto playAsRows = [&] {
-        const Row* begin = style.in<Row>(l.rowsAt);
+        const Row* begin = l.in<Row>(l.rowsAt);
         playRows(role, begin, begin + l.rows);
     };
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
@@ -183,9 +181,9 @@ void playLaidOut(trevantRole& role, StyleInUse style, int c) {
         heads[v][1] = notes[v];
     }
     run.delta();
-    std::memcpy(run.p, style.in<uint8_t>(l.bytesAt), l.size);
+    std::memcpy(run.p, l.in<uint8_t>(l.bytesAt), l.size);
     // Four notes a turn: the loop's own steps cost as much as a note.
-    const LaidOut::noteSlot* slot = style.in<LaidOut::noteSlot>(l.notesAt);
+    const LaidOut::noteSlot* slot = l.in<LaidOut::noteSlot>(l.notesAt);
     const LaidOut::noteSlot* const last = slot + l.noteCount;
     const auto put = [&run, &heads](const LaidOut::noteSlot& n) { std::memcpy(run.p + n.at, heads[n.voice], 2); };
     for (; last - slot >= 4; slot += 4) {
@@ -245,10 +243,10 @@ void playNotes(trevantRole& role, const Row* begin, const Row* end, const std::a
 void playFigure(trevantRole& role, const Figure& f) {
     const auto packed = detail::pack<kMaxRows, LaidOut::kMaxBytes, LaidOut::kMaxEvents>(
         role.instrumentName, {&f, nullptr, nullptr, nullptr, nullptr}, kCases);
-    playLaidOut(role, packed, 0);
+    playLaidOut(role, packed.head.cases[0]);
 }
 
-void playCase(trevantRole& role, StyleInUse style, int c) { playLaidOut(role, style, c); }
+void playCase(trevantRole& role, StyleInUse style, int c) { playLaidOut(role, style.at(c)); }
 
 int16_t playStyle(trevantRole& role, char* chrdName, int steps, StyleInUse style) {
     role.voiceChord(chrdName);

@@ -384,14 +384,20 @@ struct Style {
 namespace detail {
 
 // Case of a packed style: its laid-out figure's measures, and where its
-// rows, bytes and note slots are, in bytes from the style's start (no rows:
-// silent).
+// rows, bytes and note slots are, in bytes from the case itself (no rows:
+// silent), so that the case alone is all the player needs.
 struct packedCase {
     uint16_t rows = 0;
     uint16_t rowsAt = 0, bytesAt = 0, notesAt = 0;
     bool usable = false;
     uint32_t span = 0, lead = 0, tail = 0;
     uint16_t size = 0, noteCount = 0;
+
+    // What an offset (rowsAt, bytesAt, notesAt) points to.
+    template <typename T>
+    const T* in(uint16_t offset) const {
+        return reinterpret_cast<const T*>(reinterpret_cast<const char*>(this) + offset);
+    }
 };
 
 struct packedHead {
@@ -403,8 +409,7 @@ struct packedHead {
 // A style's figures and their bytes, each array as long as what it holds:
 // no pointer, so it stays in the file's read-only pages, untouched by the
 // loader's relocations, and no padding, so a conversion brings in little
-// more than the bytes it plays. The head comes first: its address is the
-// style's.
+// more than the bytes it plays.
 template <std::size_t Rows, std::size_t Bytes, std::size_t Notes>
 struct packedStyle {
     packedHead head;
@@ -440,10 +445,11 @@ constexpr packedStyle<Rows, Bytes, Notes> pack(instrument kind, const std::array
         const Figure* f = cases[i];
         if (!f) continue;
         const LaidOut l = layOut(*f);
+        const std::size_t here = offsetof(packed, head) + offsetof(packedHead, cases) + i * sizeof(packedCase);
         out.head.cases[i] = {static_cast<uint16_t>(f->size()),
-                             static_cast<uint16_t>(offsetof(packed, rows) + at.rows * sizeof(Row)),
-                             static_cast<uint16_t>(offsetof(packed, bytes) + at.bytes),
-                             static_cast<uint16_t>(offsetof(packed, notes) + at.notes * sizeof(LaidOut::noteSlot)),
+                             static_cast<uint16_t>(offsetof(packed, rows) + at.rows * sizeof(Row) - here),
+                             static_cast<uint16_t>(offsetof(packed, bytes) + at.bytes - here),
+                             static_cast<uint16_t>(offsetof(packed, notes) + at.notes * sizeof(LaidOut::noteSlot) - here),
                              l.usable,
                              l.span,
                              l.lead,
@@ -479,11 +485,6 @@ public:
     }
     bool silent(int c) const { return head_->cases[c].rows == 0; }
     const detail::packedCase& at(int c) const { return head_->cases[c]; }
-    // What a case's offset (rowsAt, bytesAt, notesAt) points to.
-    template <typename T>
-    const T* in(uint16_t offset) const {
-        return reinterpret_cast<const T*>(reinterpret_cast<const char*>(head_) + offset);
-    }
 
 private:
     const detail::packedHead* head_;
