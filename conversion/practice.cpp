@@ -163,8 +163,11 @@ struct repeatMark {
 };
 
 repeatMark markOf(const char* line) {
-    // Repeat marks start "$*T", as no chord or style line does.
-    if (familyOf(line) != lineFamily::trv) return {};
+    // Repeat marks start "$*TRV:R" or "$*TRV:E", as no chord or style line
+    // does; a tempo or beat line of every pass is not read for them.
+    if (familyOf(line) != lineFamily::trv || line[3] != 'R' || line[4] != 'V' || line[5] != ':' ||
+        (line[6] != 'R' && line[6] != 'E'))
+        return {};
     const settingsLine s = readSettingsLine(line);
     if (!s.ok()) return {};
     switch (s.kind) {
@@ -298,6 +301,32 @@ barWindow sectionBars(chordLines& text, const std::string& name, int64_t& bars) 
     if (found.from > found.to) found = {};
     text.rewind();
     return found;
+}
+
+std::vector<std::string> sectionNames(chordLines& text) {
+    const recordWins none;
+    char cStr[kLineChars + 1];
+    std::vector<std::string> names;
+    std::string pending;
+    bool open = false; // a section line whose first bar is still to come
+    text.rewind();
+    passLines lines(text, none, nullptr);
+    while (lines.next(cStr)) {
+        if (std::string named; sectionLine(cStr, named)) {
+            pending = std::move(named);
+            open = true;
+            continue;
+        }
+        if (!open || cStr[0] == '$' || barEnds(cStr).ends.empty()) continue;
+        open = false;
+        if (pending.empty()) continue; // the bars after a section's end
+        const bool known = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return strcasecmp(n.c_str(), pending.c_str()) == 0;
+        });
+        if (!known) names.push_back(pending);
+    }
+    text.rewind();
+    return names;
 }
 
 // Marks are read from the text alone, so the text's place is the mark's.

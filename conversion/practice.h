@@ -241,6 +241,11 @@ struct barEnds {
 // Leaves text at its start.
 barWindow sectionBars(chordLines& text, const std::string& name, int64_t& bars);
 
+// The names of the sections whose lines name bars of text, as first written,
+// in the order they are first played, each once (names differing in case
+// alone are one section). Leaves text at its start.
+std::vector<std::string> sectionNames(chordLines& text);
+
 // The bars one pass of text plays, its repeats played out, as the scanner
 // plays them. Leaves text at its start.
 int64_t passBars(chordLines& text);

@@ -21,6 +21,7 @@
 #include "conversion/chart_checks.h"
 #include "conversion/chord_text.h"
 #include "conversion/file_replace.h"
+#include "conversion/shown_text.h"
 #include "conversion/text_snapshot.h"
 #include "smf/module_setup.h"
 #include "smf/track_writer.h"
@@ -359,6 +360,22 @@ private:
     std::vector<playedBar> tuneBars; // where each bar of the tune ends, for the click to follow
 };
 
+// The "$*" lines a part's pass may pass over: those of another part
+// ("$*<key>:"), a channel line or one of no key. None of them sets anything
+// a part plays; each pass starts from the styles the pre-scan reached.
+class partLines {
+public:
+    explicit partLines(const bandMember& m) : key(m.key), keyLength(strlen(m.key)) {}
+    bool othersLine(const char* str) const {
+        if (familyOf(str) != lineFamily::other) return false;
+        return str[2] != key[0] || strncmp(str + 2, key, keyLength) != 0 || str[2 + keyLength] != ':';
+    }
+
+private:
+    const char* key;
+    size_t keyLength;
+};
+
 // Track 1: metre, tempo, key and set-up; tempo and metre changes. This pass
 // alone checks the chart, when anyone listens, the first time through, and
 // tells the warnings of each line only the first time it plays it, so every
@@ -453,15 +470,20 @@ void walkPasses::bandPart(size_t part) {
     // Only a settings line sets anything; the first part's pass checks
     // them when the chart is checked.
     const bool checking = checks && part == 0;
+    const partLines own(member);
     playPart([&, checking](const passLines& lines, bool firstTime) {
         heard.lines = &lines;
-        if (cStr[0] == '$') {
+        if (cStr[0] != '$') {
+            chordsOfLine(cRead, cStr, play);
+            return;
+        }
+        const bool check = checking && firstTime && lines.firstReading();
+        if (check || !own.othersLine(cStr)) {
             const settingsLine s = readSettingsLine(cStr);
             conv.passSetting(s);
             // The conductor checked the metre and "$*TRV:" lines; the
             // others but a style line rightly written are checked here.
-            if (checking && firstTime && lines.firstReading() && familyOf(cStr) == lineFamily::other &&
-                !(s.kind == settingKind::style && s.ok()))
+            if (check && familyOf(cStr) == lineFamily::other && !(s.kind == settingKind::style && s.ok()))
                 checks->partSettingsLine(lines.lineNumber(), cStr);
         }
         chordsOfLine(cRead, cStr, play);
@@ -504,9 +526,10 @@ void walkPasses::bass() {
     };
     // A settings line sets the metre for the bass as for the band, so its
     // bars are as long as theirs.
+    const partLines own(bass);
     playPart([&](const passLines& lines, bool) {
         heard.lines = &lines;
-        if (cStr[0] == '$') conv.passSetting(readSettingsLine(cStr));
+        if (cStr[0] == '$' && !own.othersLine(cStr)) conv.passSetting(readSettingsLine(cStr));
         chordsOfLine(cRead, cStr, chord);
     }, [&] { playHeld(-1); });
 }
@@ -565,8 +588,12 @@ int resolveBars(TrevantConvApp& app, textSnapshot& text) {
     int64_t bars = 0;
     if (!p.section.empty()) {
         p.bars = sectionBars(lines, p.section, bars);
-        if (!p.bars.any())
-            return failWith(app, convNoBars, "no line \"$*TRV:Section=" + p.section + "\" names bars of the tune");
+        if (!p.bars.any()) {
+            const std::vector<std::string> names = sectionNames(lines);
+            return failWith(app, convNoBars,
+                            "no line \"$*TRV:Section=" + p.section + "\" names bars of the tune; " +
+                                (names.empty() ? std::string("it has no sections") : "its sections are " + quotedList(names)));
+        }
         return convOk;
     }
     bars = passBars(lines);

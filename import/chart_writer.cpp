@@ -164,7 +164,8 @@ std::vector<size_t> chartOrder(const std::vector<item>& items) {
 
 // The chart's line naming the section a bar starts: the name on one line,
 // its control characters blanks, at most 40 characters; empty when no name
-// is left.
+// is left. A bar after a section's end starts one with no name, which ends
+// the section before and which no one can ask for.
 std::string sectionLineOf(const writtenBar& b) {
     std::string name;
     for (unsigned char c : b.section) name += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
@@ -174,7 +175,7 @@ std::string sectionLineOf(const writtenBar& b) {
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut; // not inside a character
         name = trimmed(name.substr(0, cut));
     }
-    return name.empty() ? "" : "$*TRV:Section=" + name;
+    return name.empty() && !b.sectionEnds ? "" : "$*TRV:Section=" + name;
 }
 
 // The written bars with the chart's repeat lines, when those play exactly

@@ -178,6 +178,7 @@ private:
             sectionName_ = labelOf(value, shape ? "" : value);
         } else if (name == "end_of_grid" || name == "eog") {
             inGrid_ = false;
+            sectionEnd_ = true;
         } else if (name == "start_of_chorus" || name == "soc") {
             inChorus_ = true;
             chorus_.clear();
@@ -185,6 +186,9 @@ private:
             sectionName_ = labelOf(value, value.empty() ? "Chorus" : value);
         } else if (name == "end_of_chorus" || name == "eoc") {
             inChorus_ = false;
+            sectionEnd_ = true;
+        } else if (name == "end_of_verse" || name == "eov" || name == "end_of_bridge" || name == "eob") {
+            sectionEnd_ = true;
         } else if (name == "chorus") {
             // The last chorus again.
             for (size_t k = 0; k < chorus_.size(); ++k) {
@@ -193,6 +197,7 @@ private:
                 b.at = at;
                 t.bars.push_back(std::move(b));
             }
+            sectionEnd_ = !chorus_.empty();
         } else if (name == "start_of_verse" || name == "sov" || name == "start_of_bridge" || name == "sob") {
             sectionStart_ = true;
             const std::string kind = name == "start_of_verse" || name == "sov" ? "Verse" : "Bridge";
@@ -222,7 +227,9 @@ private:
             if (!sectionName_.empty()) b.section = current().sectionNamed(sectionName_);
             sectionName_.clear();
         }
-        sectionStart_ = false;
+        // The bars after a section's end, up to the next section, are in none.
+        b.sectionEnds = sectionEnd_ && b.section.empty();
+        sectionStart_ = sectionEnd_ = false;
         if (inChorus_) chorus_.push_back(b);
         current().bars.push_back(std::move(b));
     }
@@ -388,6 +395,7 @@ private:
     tune               tune_;
     bool               started_ = false;
     bool               skipping_ = false, inGrid_ = false, inChorus_ = false, sectionStart_ = false;
+    bool               sectionEnd_ = false; // a section ended with no bar since
     std::string        sectionName_;   // the name of the section sectionStart_ starts; empty: none
     int                num_ = 4, den_ = 4;
     bool               timed_ = false; // a {time} gave the metre

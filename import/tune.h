@@ -53,6 +53,7 @@ struct writtenBar {
     bool     fine = false;         // after a jump, the tune ends with this bar
     jumpKind jump = jumpKind::none;
     std::string section;           // the name of the section starting here; empty: none
+    bool     sectionEnds = false;  // with no section starting here: the one before ended, this bar is in none
 };
 
 struct tune {

@@ -782,14 +782,22 @@ TEST(Practice, ASectionLinePlaysNothing) {
 }
 
 // Bars the chart does not have, or a section no line names, are refused
-// with no file.
+// with no file; the refusal lists the sections the chart has, each once as
+// first written, leaving out a section line with no bar after it.
 TEST(Practice, BarsTheChartDoesNotHaveAreRefused) {
-    const std::string chart = "|G   |C   |\n$*TRV:Section=A\n|D   |\n";
+    const std::string chart = "|G   |C   |\n$*TRV:Section=A\n|D   |\n$*TRV:Section=Coda\n$*TRV:Section=b\n|G   |\n"
+                              "$*TRV:Section=a\n|C   |\n";
     const struct {
+        std::string chart;
         int64_t from;
-        std::string section;
-    } cases[] = {{4, ""}, {0, "B"}};
+        std::string section, detail;
+    } cases[] = {
+        {chart, 6, "", "bar 6 is past the tune's 5 bars"},
+        {chart, 0, "Bridge", "no line \"$*TRV:Section=Bridge\" names bars of the tune; its sections are 'A', 'b'"},
+        {"|G   |C   |\n", 0, "Bridge", "no line \"$*TRV:Section=Bridge\" names bars of the tune; it has no sections"},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
         practiceSettings p;
         p.bars.from = c.from;
         p.section = c.section;
@@ -797,10 +805,9 @@ TEST(Practice, BarsTheChartDoesNotHaveAreRefused) {
         std::string detail;
         conversionExtras e = with(p);
         e.detail = &detail;
-        EXPECT_TRUE(convert(chart, initialScript(), e, &result).empty());
+        EXPECT_TRUE(convert(c.chart, initialScript(), e, &result).empty());
         EXPECT_EQ(result, convNoBars);
-        EXPECT_NE(detail.find(c.from > 0 ? "bar 4 is past the tune's 3 bars" : "$*TRV:Section=B"), std::string::npos)
-            << detail;
+        EXPECT_EQ(detail, c.detail);
     }
 }
 

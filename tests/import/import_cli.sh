@@ -36,6 +36,9 @@ printf '%s\n' 'irealbook://Parts=A%20B=Country=G=n={*AT44G%20%20%20|C%20%20%20}[
 check "an imported section converts" "$conv" -q --section b parts.txt -o section.mid
 check "the bars from and to" "$conv" -q --from 5 --to 6 parts.txt -o bars.mid
 check "the section is those bars" cmp -s section.mid bars.mid
+"$conv" --section Coda parts.txt -o coda.mid 2> coda.err
+check "a section the import does not name: exit 1, no file" test $? -eq 1 -a ! -e coda.mid
+check "a section the import does not name: its sections listed" grep -q "its sections are 'A', 'B'\$" coda.err
 "$conv" --tune 3 tunes.html 2> /dev/null
 check "a tune that is not there" test $? -eq 1
 for bad in 'irealb://Title=Composer' 'irealbook://A=B=C=D=n='; do

@@ -597,6 +597,9 @@ TEST(ChartWriter, EachFormatsSectionsCanBeAskedFor) {
                   "{eog}\n",
          "B", 5, 6},
         {"t.cho", "{sov: First}\n[G]one [C]two\n{start_of_bridge}\n[D]three [A]four\n{sov}\n[E]five\n", "Bridge", 3, 4},
+        {"t.cho", "{sov}\n[G]one [C]two\n{eov}\n[D]three [A]four\n{soc}\n[E]five\n{end_of_chorus}\n[G]six\n", "Verse", 1, 2},
+        {"t.cho", "{sov}\n[G]one [C]two\n{eov}\n[D]three [A]four\n{soc}\n[E]five\n{end_of_chorus}\n[G]six\n", "Chorus", 5, 5},
+        {"t.cho", "{start_of_bridge}\n[G]one\n{eob}\n[D]three\n", "Bridge", 1, 1},
         {"t.abc", "X:1\nM:4/4\nL:1/4\nP:AB\nK:G\nP:A\n\"G\"GABc|\"C\"cBAG:|\nP:B\n\"D\"DEFG|\"A\"ABcd|]\n", "B", 5, 6},
         {"t.abc", "X:1\nM:4/4\nL:1/4\nK:G\nP:A\n\"G\"GABc|\"C\"cB AG|\nP:B\n\"D\"DEFG|\"A\"ABcd|]\n", "B", 3, 4},
         {"t.musicxml",
@@ -619,4 +622,18 @@ TEST(ChartWriter, EachFormatsSectionsCanBeAskedFor) {
         EXPECT_NE(plain, chart);
         EXPECT_EQ(convtest::convert(plain), convtest::convert(chart));
     }
+}
+
+// After a ChordPro section's end, and after a chorus recalled whole, the
+// bars are in no section until the next starts: the chart says so with a
+// section line of no name.
+TEST(ChordPro, BarsAfterASectionsEndAreInNone) {
+    importResult r = importText("t.cho", "{sov}\n[G]one\n{eov}\n[D]two\n{soc}\n[E]three\n{eoc}\n{chorus}\n"
+                                                "[G]four\n{sov}\n[C]five\n[A]six\n");
+    ASSERT_EQ(r.error, "");
+    std::vector<std::string> sections;
+    std::istringstream lines(writeChart(r.tunes[0]).text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("$*TRV:Section=", 0) == 0) sections.push_back(line.substr(sizeof "$*TRV:Section=" - 1));
+    EXPECT_EQ(sections, (std::vector<std::string>{"Verse", "", "Chorus", "Chorus", "", "Verse 2"}));
 }
