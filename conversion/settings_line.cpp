@@ -33,8 +33,10 @@ std::optional<metre> metreOfBeat(const settingsLine& beat) {
 
 namespace {
 
-bool blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
-bool digit(char c) { return isdigit(static_cast<unsigned char>(c)) != 0; }
+// As isspace and isdigit read them in the C locale, the program's, without
+// a call for every character.
+bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // Optional blanks, an optional sign and digits at p: the number, taken as
 // the nearest end of the 16-bit range when beyond it. Returns the position
@@ -104,9 +106,12 @@ void choiceAfter(settingsLine& l, settingKind kind, const char* str, size_t keyL
     l.fault = settingFault::notAChoice;
 }
 
+// Inline: the key is a few bytes, and a line stops differing at its end.
 template <size_t N>
 bool startsWith(const char* str, const char (&key)[N]) {
-    return strncmp(str, key, N - 1) == 0;
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (str[i] != key[i]) return false;
+    return true;
 }
 
 std::string withoutLineEnd(const char* str) {

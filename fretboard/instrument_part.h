@@ -228,6 +228,10 @@ public:
     // Its metre, also the conversion's: in compound time the styles play
     // their figures of dotted-quarter beats.
     const metre* barMetre = nullptr;
+    // The figure player's memo of its unison test, by the strings' notes
+    // (every figure of every chord asks it): each slot the notes' bytes in
+    // use, bit 63 set when filled, bit 62 the answer.
+    std::array<uint64_t, 32> unisons{};
 
 private:
     int16_t makeUpShape();

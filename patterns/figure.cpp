@@ -3,6 +3,7 @@
 #include "patterns/figure.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -36,20 +37,37 @@ std::array<uint8_t, kVoices> voicedNotes(trevantRole& role) {
     return notes;
 }
 
-// Whether two strings in use sound one key: a unison voicing, as the banjo's
-// D5 holds D4 on its first and second strings.
-// Every figure of every chord asks: one pass over the strings, the keys seen
-// as bits.
-bool holdsUnison(const trevantRole& role, const std::array<uint8_t, kVoices>& notes) {
-    const int strings = std::min<int>(role.stringNumber, S5 + 1);
-    std::array<uint64_t, 4> seen{};
-    for (int a = 0; a < strings; ++a) {
-        uint64_t& word = seen[notes[a] >> 6];
-        const uint64_t bit = uint64_t(1) << (notes[a] & 63);
-        if (word & bit) return true;
-        word |= bit;
+// The strings' notes as the bytes of one word: notes a and a + k are one
+// key where the word XOR the word k bytes further down has a zero byte at a.
+// A zero byte found by the borrow trick may stand above the first true one
+// only, so the test of the bytes in range is exact.
+bool unisonIn(uint64_t word, int strings) {
+    for (int k = 1; k < strings; ++k) {
+        const uint64_t x = word ^ (word >> (8 * k));
+        const uint64_t zero = (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+        if (zero & ((uint64_t(1) << (8 * (strings - k))) - 1)) return true;
     }
     return false;
+}
+
+// Whether two strings in use sound one key: a unison voicing, as the banjo's
+// D5 holds D4 on its first and second strings. Every figure of every chord
+// asks; a tune's chords are few, so the role remembers the answers by the
+// notes.
+bool holdsUnison(trevantRole& role, const std::array<uint8_t, kVoices>& notes) {
+    static_assert(kVoices == 8 && S0 == 0 && S5 == 5);
+    const int strings = std::clamp<int>(role.stringNumber, 0, S5 + 1);
+    uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) std::memcpy(&word, notes.data(), sizeof word);
+    else
+        for (int v = 0; v < kVoices; ++v) word |= uint64_t(notes[v]) << (8 * v);
+    word &= (uint64_t(1) << (8 * strings)) - 1;
+    constexpr uint64_t kFilled = uint64_t(1) << 63, kHolds = uint64_t(1) << 62;
+    uint64_t& slot = role.unisons[(word * 0x9E3779B97F4A7C15ULL) >> 59];
+    if ((slot & ~kHolds) == (word | kFilled)) return (slot & kHolds) != 0;
+    const bool holds = unisonIn(word, strings);
+    slot = word | kFilled | (holds ? kHolds : 0);
+    return holds;
 }
 
 // The rows with a key that several strings sound struck once, when the first
@@ -160,7 +178,17 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
     }
     run.delta();
     std::memcpy(run.p, l.bytes.data(), l.size);
-    for (std::size_t i = 0; i < l.noteCount; ++i) std::memcpy(run.p + l.notes[i].at, heads[l.notes[i].voice], 2);
+    // Four notes a turn: the loop's own steps cost as much as a note.
+    const LaidOut::noteSlot* slot = l.notes.data();
+    const LaidOut::noteSlot* const last = slot + l.noteCount;
+    const auto put = [&run, &heads](const LaidOut::noteSlot& n) { std::memcpy(run.p + n.at, heads[n.voice], 2); };
+    for (; last - slot >= 4; slot += 4) {
+        put(slot[0]);
+        put(slot[1]);
+        put(slot[2]);
+        put(slot[3]);
+    }
+    for (; slot != last; ++slot) put(*slot);
     run.p += l.size;
     run.sigma = l.tail;
     w->commitRun(run);
