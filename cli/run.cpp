@@ -33,6 +33,7 @@
 #include "cli/names.h"
 #include "sound/render.h"
 #include "sound/smf_notes.h"
+#include "sound/walk_events.h"
 #include "cli/svg.h"
 #include "conversion/file_replace.h"
 #include "conversion/shown_text.h"
@@ -205,13 +206,14 @@ volatile sig_atomic_t interrupted = 0;
 
 void noteInterrupt(int signal) { interrupted = signal; }
 
-// Plays midi until it ends or a signal to stop; on a terminal the bar and
-// the time are shown in place. 0, 1 with a message, or 128 + the signal
-// that stopped it (SIGINT, SIGTERM, SIGHUP, SIGPIPE), once the sound is off,
-// the driver closed and its file, if it writes one, in place. passes is how
-// often midi plays the tune after its lead-in.
-int playForUser(const request& req, const std::string& input, const std::string& midi, int passes, int64_t firstBar,
-                std::ostream& err, bool onTerminal) {
+// Plays the chart's walk, whose facts are known, until it ends or a signal
+// to stop; on a terminal the bar and the time are shown in place. 0, 1 with
+// a message, or 128 + the signal that stopped it (SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE), once the sound is off, the driver closed and its file, if it
+// writes one, in place. passes is how often the walk plays the tune after
+// its lead-in.
+int playForUser(const request& req, const std::string& input, const sound::chartWalk& chart,
+                const sound::fileFacts& facts, int passes, int64_t firstBar, std::ostream& err, bool onTerminal) {
     constexpr int kStops[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
     struct sigaction catcher = {}, old[std::size(kStops)] = {};
     catcher.sa_handler = noteInterrupt;
@@ -222,10 +224,10 @@ int playForUser(const request& req, const std::string& input, const std::string&
     {
         sound::playSession session;
         std::string why;
-        sound::fileFacts facts;
         const sound::passLayout layout{req.practice.leadInBars(), passes, firstBar};
-        if (!sound::readFacts(midi, facts, why) || !session.load(req.soundfont, why, sound::programsOf(facts)) ||
-            !session.play(midi, req.audioDriver, req.loop, why, layout, {req.audioFile, req.force})) {
+        if (!session.load(req.soundfont, why, sound::programsOf(facts)) ||
+            !session.play(std::make_unique<sound::walkedEvents>(chart, facts.tracks), facts, req.audioDriver, req.loop,
+                          why, layout, {req.audioFile, req.force})) {
             err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
         }
@@ -292,29 +294,31 @@ int chartDescriptor(const std::string& text) {
     return fd;
 }
 
-// The passes of the tune in the file --loop plays; once they are over it
-// starts again from the top.
+// The passes of the tune --loop plays; once they are over it starts again
+// from the top.
 constexpr int kLoopPasses = kMaxTimes;
 
-// The file --loop plays, into into: the chord text converted again with the
-// tune played kLoopPasses times after one lead-in, so that each pass starts
-// on the beat after the last bar of the one before, with the notes still
-// ringing. False when the text cannot be read again (standard input from a
-// pipe); the file converted is then looped whole.
-// An imported tune's chart is read again from chartFd.
-bool loopedFile(const request& req, trvScript scr, bool fromStdin, fileReplace& into, int chartFd = -1) {
-    conversionExtras extras;
-    extras.practice = req.practice;
-    extras.practice.times = kLoopPasses;
-    if (fromStdin || chartFd >= 0) {
-        const int fd = chartFd >= 0 ? chartFd : STDIN_FILENO;
-        if (lseek(fd, 0, SEEK_SET) != 0) return false;
-        extras.textFd = fd;
+// Standard input copied into an unnamed file in memory, at its start, for
+// every walk of a chart played to read from its start; at most limit bytes
+// and one more, for the conversion to refuse. -1 when it cannot be made.
+int stdinCopy(uint64_t limit) {
+    const int fd = memfd_create("trv-played-chart", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    char block[1 << 16];
+    for (uint64_t done = 0; done <= limit;) {
+        const ssize_t n = read(STDIN_FILENO, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return close(fd), -1;
+        if (n == 0) break;
+        for (ssize_t put = 0; put < n;) {
+            const ssize_t w = write(fd, block + put, size_t(n - put));
+            if (w <= 0) return close(fd), -1;
+            put += w;
+        }
+        done += uint64_t(n);
     }
-    if (!into.openStream([](const char*, size_t) { return true; }, "the looped file")) return false;
-    extras.output = &into;
-    scr.smfName = "-";
-    return convertByScript(&scr, extras) == convOk;
+    lseek(fd, 0, SEEK_SET);
+    return fd;
 }
 
 // One chord text: converted, then printed, drawn and rendered as asked.
@@ -421,7 +425,6 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
     conversionExtras files;
     files.force = req.force;
     files.practice = req.practice;
-    files.listener = heard.any();
     if (fromStdin) files.textFd = STDIN_FILENO;
     files.textLimit = uint64_t(req.inputLimit) << 20;
     files.detail = &detail;
@@ -435,7 +438,16 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         chartFd.fd = chartDescriptor(imported->chart.text);
         if (chartFd.fd < 0) return fail(inputName, std::string("cannot keep the imported chart: ") + strerror(errno));
         files.textFd = chartFd.fd;
+    } else if (fromStdin && req.play) {
+        // Playing walks the chart again, from its start, as often as it plays.
+        chartFd.fd = stdinCopy(files.textLimit);
+        if (chartFd.fd < 0) return fail(inputName, std::string("cannot keep the chord text: ") + strerror(errno));
+        files.textFd = chartFd.fd;
     }
+    // What playing must know before the sound starts, heard from the walk.
+    sound::factsHeard playedFacts;
+    if (req.play) heard.add(&playedFacts);
+    files.listener = heard.any();
     scr.textName = fromStdin ? "-" : input;
     if (midi.empty()) {
         const int result = walkByScript(&scr, files);
@@ -446,14 +458,18 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
             return fail(inputName, what);
         }
     } else {
-        if (midi == "-") {
+        // A tune only played is played from its walk; it is written only
+        // when it is rendered too.
+        const bool walkedOnly = playedOnly && req.wav.empty() && req.audio.empty();
+        if (midi == "-" && !walkedOnly) {
             const streamSink nowhere = [](const char*, size_t) { return true; };
             if (!toStream.openStream(playedOnly ? nowhere : sinkOf(out), playedOnly ? "the played file" : "standard output"))
                 return fail(playedOnly ? inputName : "standard output", toStream.why());
             files.output = &toStream;
         }
         scr.smfName = midi;
-        const int result = convertByScript(&scr, files);
+        int result = walkedOnly ? walkByScript(&scr, files) : convertByScript(&scr, files);
+        if (walkedOnly && result == convOk && !heard.keepOutput()) result = convWithheld;
         tellWarnings();
         if (result == convWithheld)
             return fail(inputName, std::to_string(warnings.count) + (warnings.count == 1 ? " warning" : " warnings") +
@@ -506,11 +522,24 @@ int runOne(const request& req, const std::string& input, std::ostream& out, std:
         if (!sound::renderSound(job, why)) return fail(to == "-" ? "standard output" : to, why);
     }
     if (req.play) {
-        fileReplace looped;
         const int64_t firstBar = firstBarPlayed(req, input, chartFd.fd);
-        if (req.loop && loopedFile(req, scr, fromStdin, looped, chartFd.fd))
-            return playForUser(req, inputName, looped.path(), kLoopPasses, firstBar, err, progressBar);
-        return playForUser(req, inputName, midi, req.practice.times, firstBar, err, progressBar);
+        sound::chartWalk chart{scr, req.practice, files.textFd, files.textLimit};
+        sound::fileFacts facts = playedFacts.facts();
+        int passes = req.practice.times;
+        // A loop plays the tune kLoopPasses times after one lead-in, so that
+        // each pass starts on the beat after the last bar of the one before,
+        // with the notes still ringing; a tune too long for that many is
+        // looped whole.
+        if (req.loop) {
+            sound::chartWalk looped = chart;
+            looped.practice.times = kLoopPasses;
+            if (sound::fileFacts loopedFacts; sound::walkFacts(looped, loopedFacts) == convOk) {
+                chart = std::move(looped);
+                facts = std::move(loopedFacts);
+                passes = kLoopPasses;
+            }
+        }
+        return playForUser(req, inputName, chart, facts, passes, firstBar, err, progressBar);
     }
     return 0;
 }

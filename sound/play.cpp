@@ -125,20 +125,15 @@ private:
 // milliseconds rendered since the last tempo change, rounded to the
 // nearest tick; every event up to it is played. A jump goes on from another
 // tick with time running on: the notes sounding are released, and the
-// stream goes back to the place kept for the loop's start, or to its own
-// start, passing over the events before the tick but for the settings
-// they make. Only the stream's buffers and two places of it are held.
+// events start again, passed over up to the tick but for the settings they
+// make (at the loop's start, the settings kept there the first time). Only
+// the source's buffers and those settings are held.
 class feeder {
 public:
-    feeder(fluid_synth_t* synth, const roll& timing) : synth_(synth), timing_(timing) {
+    feeder(fluid_synth_t* synth, const roll& timing, std::unique_ptr<eventSource> in)
+        : synth_(synth), timing_(timing), in_(std::move(in)) {
         msPerTick_ = msPerTickAt(timing, 0);
-    }
-
-    bool open(const std::string& path, std::string& why) {
-        if (!in_.open(path, why)) return false;
-        start_ = in_.here();
-        more_ = in_.next(pending_);
-        return true;
+        more_ = in_->next(pending_);
     }
 
     // Plays what is due by msec. With to beyond from, the ticks from `from`
@@ -171,16 +166,16 @@ public:
             for (int k = 0; k < 128; ++k)
                 if (sounding_[size_t(c)][size_t(k)]) fl->fluid_synth_noteoff(synth_, c, k), sounding_[size_t(c)][size_t(k)] = 0;
         if (kept_.tick == tick) {
-            in_.goBack(kept_.place);
-            pending_ = kept_.pending;
-            more_ = kept_.more;
+            // The events before the loop's start made the settings kept.
+            in_->restart();
+            for (more_ = in_->next(pending_); more_ && pending_.tick < tick;) more_ = in_->next(pending_);
             settings_ = kept_.settings;
             settings_.playTo(synth_);
             at_ = tick;
         } else {
             if (tick < at_) {
-                in_.goBack(start_);
-                more_ = in_.next(pending_);
+                in_->restart();
+                more_ = in_->next(pending_);
                 settings_ = channelSettings();
                 at_ = 0;
             }
@@ -204,7 +199,7 @@ private:
         while (more_ && pending_.tick <= through) {
             keepLoopStart();
             send(pending_, msec, reached);
-            more_ = in_.next(pending_);
+            more_ = in_->next(pending_);
         }
         at_ = std::max(at_, through + 1);
     }
@@ -218,19 +213,16 @@ private:
                 settings_.note(e);
                 sendToSynth(synth_, e.status, e.first, e.second, {});
             }
-            more_ = in_.next(pending_);
+            more_ = in_->next(pending_);
         }
         at_ = tick;
         keepLoopStart();
     }
 
-    // The place of the loop's start is kept once the stream is there.
+    // The settings at the loop's start are kept once the events are there.
     void keepLoopStart() {
         if (loopFrom_ < 0 || kept_.tick == loopFrom_ || at_ > loopFrom_ || (more_ && pending_.tick < loopFrom_)) return;
         kept_.tick = loopFrom_;
-        kept_.place = in_.here();
-        kept_.pending = pending_;
-        kept_.more = more_;
         kept_.settings = settings_;
     }
 
@@ -263,8 +255,7 @@ private:
 
     fluid_synth_t*    synth_;
     const roll&       timing_;
-    smfStream         in_;
-    smfStream::place  start_;
+    std::unique_ptr<eventSource> in_;
     smfEvent          pending_;
     bool              more_ = false;
     int64_t           at_ = 0; // every event before this tick is played or passed over, none after
@@ -275,9 +266,6 @@ private:
     channelSettings   settings_;
     struct {
         int64_t          tick = -1;
-        smfStream::place place;
-        smfEvent         pending;
-        bool             more = false;
         channelSettings  settings;
     } kept_;
 };
@@ -362,8 +350,8 @@ bool playSession::load(const std::string& soundfont, std::string& why, const std
 
 bool playSession::loaded() const { return d_->synth != nullptr; }
 
-bool playSession::play(const std::string& midi, const std::string& driver, bool loop, std::string& why,
-                       const passLayout& layout, const playFile& file) {
+bool playSession::play(std::unique_ptr<eventSource> events, const fileFacts& facts, const std::string& driver, bool loop,
+                       std::string& why, const passLayout& layout, const playFile& file) {
     stop();
     if (!loaded()) {
         why = "the SoundFont is not loaded";
@@ -375,10 +363,8 @@ bool playSession::play(const std::string& midi, const std::string& driver, bool 
         for (size_t i = 0; i < offered.size(); ++i) why += (i ? ", " : " ") + offered[i];
         return false;
     }
-    fileFacts facts;
-    if (!readFacts(midi, facts, why)) return false;
     impl& d = *d_;
-    d.music = std::move(facts.timing);
+    d.music = facts.timing;
     d.lastEnd = facts.lastNoteEnd;
     d.layout = layout;
     d.looping = loop;
@@ -398,11 +384,9 @@ bool playSession::play(const std::string& midi, const std::string& driver, bool 
         }
         if (d.loopTo <= d.loopFrom) d.loopFrom = 0, d.loopTo = std::max<int64_t>(d.music.endTick, 1);
     }
-    d.feed = std::make_unique<feeder>(d.synth.get(), d.music);
-    if (!d.feed->open(midi, why)) {
-        d.feed.reset();
-        return false;
-    }
+    // The first events are taken before the driver opens, so the sound
+    // does not wait for them.
+    d.feed = std::make_unique<feeder>(d.synth.get(), d.music, std::move(events));
     // The sequencer runs on the synthesizer's samples, so the music is timed
     // by the sound and starts with the driver's first block.
     d.sequencer.reset(fl->new_fluid_sequencer2(0));

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "conversion/file_replace.h"
+#include "sound/smf_facts.h"
 #include "sound/smf_notes.h"
+#include "sound/smf_stream.h"
 
 namespace sound {
 
@@ -30,11 +32,22 @@ struct playFile {
     bool        force = false; // replace a write-protected file
 };
 
-// One synthesizer with the SoundFont loaded, and the file it plays. Loading
+// The events a session plays: every track's in time order, the first
+// track's first at a tie, each track's in its order, as smfStream reads a
+// file; from the first again after restart. next is false at the end.
+class eventSource {
+public:
+    virtual ~eventSource() = default;
+    virtual bool next(smfEvent& e) = 0;
+    virtual void restart() = 0;
+};
+
+// One synthesizer with the SoundFont loaded, and the music it plays. Loading
 // is the slow part, so a window does it once, when it starts; playing then
-// opens the audio driver and feeds the synthesizer the file's events as the
-// sound goes, reading the file as it plays: memory does not grow with its
-// length. Not for use from more than one thread at a time.
+// opens the audio driver and feeds the synthesizer the events as the sound
+// goes, taken from their source as it plays (a file read, or the walk that
+// makes them): memory does not grow with the music's length. Not for use
+// from more than one thread at a time.
 class playSession {
 public:
     playSession();
@@ -48,12 +61,13 @@ public:
               const std::string& library = "libfluidsynth.so.3");
     bool loaded() const;
 
-    // Plays midi through driver (empty: FluidSynth's default for the
-    // machine), from the start; again and again if loop: with the layout
+    // Plays the events, whose facts are known (a walk's, as it makes them),
+    // through driver (empty: FluidSynth's default for the machine), from
+    // the start; again and again if loop: with the layout
     // known, the tune's passes round and round after one lead-in, the next
     // round starting on the beat after the last bar. Stops what played.
-    bool play(const std::string& midi, const std::string& driver, bool loop, std::string& why,
-              const passLayout& layout = {}, const playFile& file = {});
+    bool play(std::unique_ptr<eventSource> events, const fileFacts& facts, const std::string& driver, bool loop,
+              std::string& why, const passLayout& layout = {}, const playFile& file = {});
 
     // Still sounding: the music, or its last notes ringing (two seconds at most).
     bool playing();

@@ -146,20 +146,6 @@ bool smfStream::advance(cursor& c, int track) {
     return true;
 }
 
-smfStream::place smfStream::here() const {
-    place p;
-    p.tracks = tracks_;
-    p.endTick = endTick_;
-    p.damaged = damaged_;
-    return p;
-}
-
-void smfStream::goBack(const place& p) {
-    tracks_ = p.tracks;
-    endTick_ = p.endTick;
-    damaged_ = p.damaged;
-}
-
 bool smfStream::next(smfEvent& e) {
     if (damaged_) return false;
     cursor* first = nullptr;

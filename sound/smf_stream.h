@@ -50,17 +50,6 @@ public:
     // The latest end of any track read so far.
     int64_t endTick() const { return endTick_; }
 
-    // Where the reading is, to come back to (a few kilobytes a track): next
-    // then goes on from there, as it went on when here was called.
-    class place {
-        friend class smfStream;
-        std::vector<cursor> tracks;
-        int64_t             endTick = 0;
-        bool                damaged = false;
-    };
-    place here() const;
-    void  goBack(const place& p);
-
 private:
     bool byte(cursor& c, uint8_t& v);
     bool number(cursor& c, uint32_t& v);

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "sound/play.h"
+#include "sound/walk_events.h"
 #include "sound/render.h"
 #include "cli/options.h"
 #include "cli/run.h"
@@ -262,10 +263,23 @@ const char* envOr(const char* name, const char* otherwise) {
 } // namespace
 
 struct TMyWindow::soundState {
-    sound::playSession             session;
+    // An imported tune's chart, which the walks playing it read again while
+    // it plays: the session's, so it outlives what plays it.
+    struct chartKept {
+        int fd = -1;
+        void keep(int from) {
+            reset();
+            fd = from >= 0 ? dup(from) : -1;
+        }
+        void reset() {
+            if (fd >= 0) close(fd);
+            fd = -1;
+        }
+        ~chartKept() { reset(); }
+    } playedChart;
+    sound::playSession           session;
     std::thread                  loader;
     std::string                  loadError;
-    std::unique_ptr<fileReplace> played; // unnamed; read by the player as it starts
     // The session is in use by the loader until it is joined.
     void ready() {
         if (loader.joinable()) loader.join();
@@ -984,27 +998,28 @@ void TMyWindow::Play() {
     trvScript scr = testScr;
     scr.textName = TextName;
     scr.smfName = "-";
-    sound_->played = std::make_unique<fileReplace>();
     conversionExtras files;
-    files.output = sound_->played.get();
     files.practice = Practice;
-    // A loop is a file of many passes, looped whole only once they are over.
+    // A loop is many passes, looped whole only once they are over.
     const bool loop = CheckLoop->GetCheck();
     if (loop) files.practice.times = kMaxTimes;
     std::string why, detail;
     files.detail = &detail;
     if (!chartInto(files, "CANNOT CONVERT THE TEXT FILE")) return;
-    if (!sound_->played->openStream([](const char*, size_t) { return true; }, "the played file")) {
-        MessageBox(("CANNOT CONVERT THE TEXT FILE\n\nthe played file: " + sound_->played->why()).c_str(), "FILE ERROR",
-                   kFileError);
-        return;
-    }
-    if (const int result = convertByScript(&scr, files); result != convOk) {
+    // The walk tells what playing must know before the sound starts; the
+    // music then comes from walks of the chart as it plays, with no file.
+    sound::factsHeard heard;
+    files.listener = &heard;
+    if (const int result = walkByScript(&scr, files); result != convOk) {
         const char* about = result == convNoText ? TextName : "the played file";
         MessageBox(failureText("CANNOT CONVERT THE TEXT FILE", about, result, detail).c_str(), "FILE ERROR", kFileError);
         return;
     }
-    if (!sound_->session.play(sound_->played->path(), envOr("TRV_AUDIO_DRIVER", audioDriver_.c_str()), loop, why,
+    sound_->playedChart.keep(files.textFd);
+    const sound::fileFacts facts = heard.facts();
+    const sound::chartWalk chart{scr, files.practice, sound_->playedChart.fd};
+    if (!sound_->session.play(std::make_unique<sound::walkedEvents>(chart, facts.tracks), facts,
+                              envOr("TRV_AUDIO_DRIVER", audioDriver_.c_str()), loop, why,
                               {Practice.leadInBars(), files.practice.times})) {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);
         return;
@@ -1025,7 +1040,7 @@ void TMyWindow::Stop() {
     replayPending_ = false;
     sound_->ready();
     sound_->session.stop();
-    sound_->played.reset();
+    sound_->playedChart.reset();
     StaticPlaying->SetText("");
     ChartView->markBar(-1);
 }

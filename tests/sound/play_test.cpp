@@ -24,6 +24,8 @@
 
 #include "sound/play.h"
 #include "sound/render.h"
+#include "sound/walk_events.h"
+#include "conversion/trv_conv.h"
 #include "support/convert.h"
 #include "support/wave.h"
 #include "program.h"
@@ -212,12 +214,18 @@ TEST_F(Play, ALoopPlaysTheLeadInOnceThenThePassesBackToBack) {
 // sound it makes, so a busy machine changes nothing heard.
 TEST_F(Play, ASectionLoopsOnTheBeatAfterItsLastBar) {
     convtest::writeText(dir + "/onset.rag", "$4/4\n|G |R |R |R |\n");
-    ASSERT_EQ(finish(start(dir, {"onset.rag", "-o", "onset.mid", "--times", "2"})), 0) << convtest::readText(dir + "/err");
+    sound::chartWalk chart{initialScript()};
+    chart.scr.textName = dir + "/onset.rag";
+    chart.practice.times = 2;
+    sound::fileFacts facts;
+    ASSERT_EQ(sound::walkFacts(chart, facts), convOk);
     std::string why;
     const std::string font = sound::findSoundFont("", getenv("TRV_SOUNDFONT") ? getenv("TRV_SOUNDFONT") : "", why);
     sound::playSession session;
     ASSERT_TRUE(session.load(font, why)) << why;
-    ASSERT_TRUE(session.play(dir + "/onset.mid", "file", true, why, {1, 2}, {dir + "/heard.wav"})) << why;
+    ASSERT_TRUE(session.play(std::make_unique<sound::walkedEvents>(chart, facts.tracks), facts, "file", true, why, {1, 2},
+                             {dir + "/heard.wav"}))
+        << why;
     ASSERT_TRUE(session.loopBars(1, 2));
     EXPECT_FALSE(session.loopBars(2, 5)) << "the tune has 4 bars";
     // The lead-in and three rounds and a half second: 14.5 s.

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "conversion/trv_conv.h"
+#include "sound/smf_stream.h"
+#include "sound/walk_events.h"
 #include "support/convert.h"
 
 namespace {
@@ -119,3 +121,39 @@ TEST(Threads, ConversionsAtOnceGiveWhatEachGivesAlone) {
 }
 
 } // namespace
+
+// A chart played from its walk: a walk a track, each on its thread, handing
+// its events through a queue while the player takes them, restarted midway
+// and at the end, as a loop and a jump restart it. Every time the events are
+// the file's, in the order a reader of the file takes them.
+TEST(Threads, APlayedWalkHandsOverTheFilesEvents) {
+    practiceSettings practice;
+    practice.times = 2;
+    practice.countIn = 2;
+    practice.bass = 0;
+    practice.swing = 60;
+    const trvScript scr = convtest::scriptFor("$4/4\n|G |D7 |C |G |\n$3/4\n|Am |D7 |G |\n", initialScript());
+    trvScript copy = scr;
+    conversionExtras extras;
+    extras.practice = practice;
+    ASSERT_EQ(convertByScript(&copy, extras), convOk);
+    auto line = [](const sound::smfEvent& e) {
+        std::string s = std::to_string(e.track) + ' ' + std::to_string(e.tick) + ' ' + std::to_string(e.status) + ' ' +
+                        std::to_string(e.first) + ' ' + std::to_string(e.second);
+        for (uint8_t b : e.data) s += ' ' + std::to_string(b);
+        return s;
+    };
+    std::vector<std::string> written;
+    sound::smfStream file;
+    std::string why;
+    ASSERT_TRUE(file.open(scr.smfName, why)) << why;
+    for (sound::smfEvent e; file.next(e);) written.push_back(line(e));
+
+    sound::walkedEvents walked({scr, practice}, 7);
+    for (size_t most : {written.size(), size_t(25), written.size(), size_t(0), written.size()}) {
+        std::vector<std::string> taken;
+        for (sound::smfEvent e; taken.size() < most && walked.next(e);) taken.push_back(line(e));
+        EXPECT_EQ(taken, std::vector<std::string>(written.begin(), written.begin() + long(most)));
+        walked.restart();
+    }
+}
