@@ -1,6 +1,7 @@
 // chord_text.h -- reading the chord text line by line.
 #pragma once
 
+#include <bit>
 #include <cstdio>
 #include <vector>
 
@@ -56,3 +57,24 @@ private:
     }
     char   buf[1 << 16];
 };
+
+// Inline: every pass reads every line through it.
+inline bool chordLines::next(char* cStr) {
+    // The word at a time reads one word past kLineChars and writes up to
+    // cStr[kLineChars], and sees the bytes of a word in memory order.
+    static_assert(kLineChars % 8 == 7);
+    size_t n = 0;
+    constexpr bool wordwise = std::endian::native == std::endian::little;
+    if (wordwise && !anyCR && end - pos > size_t(kLineChars)) nextWhole(cStr, n);
+    else if (!nextPiece(cStr, n)) return false;
+    cut = !lastEnded;
+    if (lastEnded) {
+        ++line;
+        column = 0;
+    } else {
+        column += static_cast<int>(lastLength);
+    }
+    lastLength = n;
+    lastEnded = cStr[n - 1] == '\n';
+    return true;
+}

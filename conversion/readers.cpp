@@ -289,26 +289,6 @@ bool chordLines::nextWhole(char* cStr, size_t& n) {
     return true;
 }
 
-bool chordLines::next(char* cStr) {
-    // The word at a time reads one word past kLineChars and writes up to
-    // cStr[kLineChars], and sees the bytes of a word in memory order.
-    static_assert(kLineChars % 8 == 7);
-    size_t n = 0;
-    constexpr bool wordwise = std::endian::native == std::endian::little;
-    if (wordwise && !anyCR && end - pos > size_t(kLineChars)) nextWhole(cStr, n);
-    else if (!nextPiece(cStr, n)) return false;
-    cut = !lastEnded;
-    if (lastEnded) {
-        ++line;
-        column = 0;
-    } else {
-        column += static_cast<int>(lastLength);
-    }
-    lastLength = n;
-    lastEnded = cStr[n - 1] == '\n';
-    return true;
-}
-
 // Out of line, so that the usual line's way through next saves no more
 // registers than it uses.
 [[gnu::noinline]] bool chordLines::nextPiece(char* cStr, size_t& n) {

@@ -32,7 +32,7 @@ struct chordTable {
 constexpr int kChordTypes = 14;          // rows of chordTBL
 constexpr int kUnknownChordType = 14;    // nType of a type text not in the table
 // Rows after the table, 15 up to kAllChordTypes - 1: the later types, with
-// fingerings of their own (fretboard/chord_forms.cpp) like the table's.
+// fingerings of their own (fretboard/fingering_table.h) like the table's.
 constexpr int kFirstAddedType = 15;
 constexpr int kAllChordTypes = 25;
 
@@ -150,7 +150,8 @@ struct rememberedVoicing {
 };
 
 // Which shapes the band frets: the fixed fingerings of the chord forms, or
-// the shapes players use (fretboard/player_book.h).
+// the shapes players use (both listed in fretboard/fingering_table.h beside
+// the original forms of fretboard/chord_forms.cpp).
 enum class voicingReading : uint8_t { classic, player };
 
 class trevantRole {

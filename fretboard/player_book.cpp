@@ -1,9 +1,10 @@
-// player_book.cpp -- the player's shapes, one table for every instrument.
+// player_book.cpp -- the player's reading: its shapes are the player rows of
+// the table of added fingerings (fretboard/fingering_table.h).
 //
 // A row is a shape for one chord (root and type), frets from the highest
-// string, X for a string left silent; or a movable shape (kMovable) of
-// offsets from the fret it is placed at, which sounds the chord of
-// rootAtNut at the nut. A chord takes its own row where the table has one,
+// string, X for a string left silent; or a movable shape of offsets from
+// the fret it is placed at, which sounds the chord of the row's root at
+// the nut. A chord takes its own row where the table has one,
 // else the movable shape of its type that lies lowest on the neck (the
 // mandolin's never at the nut: its chops are closed). The banjo's fifth
 // string stays open on every chord. The checks at the end judge every
@@ -13,356 +14,19 @@
 #include <cstddef>
 
 #include "fretboard/chord_forms.h"
+#include "fretboard/fingering_table.h"
 
 namespace {
 
-constexpr uint8_t X = 0xFF;        // a string left silent
-constexpr int8_t kMovable = -1;
 constexpr int kRoots = 12;
 
-struct BookRow {
-    instrument kind;
-    int8_t root; // kMovable: a movable shape
-    int8_t type;
-    std::array<uint8_t, 6> frets;
-    int8_t rootAtNut = 0;
-    bool rootInBass = false; // the shape has no string for the root
-};
+using fingeringTable::fingeringRow;
+using fingeringTable::kRows;
+using fingeringTable::rowForm;
+using fingeringTable::stringsOf;
+using fingeringTable::X;
 
-constexpr BookRow kBook[] = {
-    // ---- banjo
-    {BANJO5G, 7, 0, {0, 0, 0, 0, 0}}, // G
-    {BANJO5G, 0, 0, {2, 1, 0, 2, 0}}, // C
-    {BANJO5G, 2, 0, {4, 3, 2, 0, 0}}, // D
-    {BANJO5G, 2, 2, {0, 1, 2, 4, 0}}, // D7
-    {BANJO5G, 4, 1, {2, 0, 0, 2, 0}}, // Em
-    {BANJO5G, 9, 1, {2, 1, 2, 2, 0}}, // Am
-    {BANJO5G, 4, 2, {0, 0, 1, 2, 0}}, // E7
-    // No first-position A7 holds A, C#, E and G on the long strings: the
-    // book's leaves the root to the bass and the guitar.
-    {BANJO5G, 9, 2, {2, 2, 0, 2, 0}, 0, true}, // A7
-    {BANJO5G, 7, 2, {3, 0, 0, 0, 0}}, // G7
-    {BANJO5G, 0, 2, {2, 1, 3, 2, 0}}, // C7
-    {BANJO5G, 4, 0, {2, 0, 1, 2, 0}}, // E
-    {BANJO5G, 9, 0, {2, 2, 2, 2, 0}}, // A
-    {BANJO5G, 2, 1, {3, 3, 2, 0, 0}}, // Dm
-    {BANJO5G, kMovable, 0, {0, 0, 0, 0, 0}, 7}, // G at the nut
-    {BANJO5G, kMovable, 0, {2, 0, 1, 2, 0}, 4}, // E at the nut
-    {BANJO5G, kMovable, 0, {2, 1, 0, 2, 0}, 0}, // C at the nut
-    {BANJO5G, kMovable, 1, {1, 0, 1, 1, 0}, 8}, // Abm at the nut
-    {BANJO5G, kMovable, 1, {1, 1, 0, 1, 0}, 0}, // Cm at the nut
-    {BANJO5G, kMovable, 1, {2, 0, 0, 2, 0}, 4}, // Em at the nut
-    {BANJO5G, kMovable, 2, {1, 0, 2, 1, 0}, 11}, // B7 at the nut
-    {BANJO5G, kMovable, 2, {1, 2, 0, 1, 0}, 3}, // Eb7 at the nut
-    {BANJO5G, kMovable, 2, {0, 0, 0, 3, 0}, 7}, // G7 at the nut
-    {BANJO5G, kMovable, 3, {1, 0, 1, 1, 0}, 11}, // B6 at the nut
-    {BANJO5G, kMovable, 3, {1, 1, 0, 1, 0}, 3}, // Eb6 at the nut
-    {BANJO5G, kMovable, 3, {0, 0, 0, 2, 0}, 7}, // G6 at the nut
-    {BANJO5G, kMovable, 4, {0, 0, 1, 0, 0}, 11}, // Bm6 at the nut
-    {BANJO5G, kMovable, 4, {2, 2, 0, 2, 0}, 4}, // Em6 at the nut
-    {BANJO5G, kMovable, 4, {1, 0, 1, 3, 0}, 8}, // Abm6 at the nut
-    {BANJO5G, kMovable, 5, {1, 0, 1, 2, 0}, 4}, // Emaj7 at the nut
-    {BANJO5G, kMovable, 5, {0, 3, 0, 1, 0}, 3}, // Ebmaj7 at the nut
-    {BANJO5G, kMovable, 5, {1, 0, 3, 1, 0}, 11}, // Bmaj7 at the nut
-    {BANJO5G, kMovable, 6, {0, 0, 0, 2, 0}, 4}, // Em7 at the nut
-    {BANJO5G, kMovable, 6, {0, 0, 2, 0, 0}, 11}, // Bm7 at the nut
-    {BANJO5G, kMovable, 6, {0, 1, 2, 3, 0}, 2}, // Dm7 at the nut
-    {BANJO5G, kMovable, 7, {1, 0, 0, 2, 0}, 4}, // Emmaj7 at the nut
-    {BANJO5G, kMovable, 7, {0, 0, 3, 0, 0}, 11}, // Bmmaj7 at the nut
-    {BANJO5G, kMovable, 7, {0, 2, 2, 3, 0}, 2}, // Dmmaj7 at the nut
-    {BANJO5G, kMovable, 8, {0, 1, 1, 2, 0}, 4}, // Eaug7 at the nut
-    {BANJO5G, kMovable, 8, {1, 0, 0, 3, 0}, 7}, // Gaug7 at the nut
-    {BANJO5G, kMovable, 9, {0, 0, 1, 3, 0}, 2}, // Ddim7 at the nut
-    {BANJO5G, kMovable, 9, {0, 0, 1, 3, 0}, 5}, // Fdim7 at the nut
-    {BANJO5G, kMovable, 9, {0, 0, 1, 3, 0}, 8}, // Abdim7 at the nut
-    {BANJO5G, kMovable, 10, {0, 1, 1, 0, 0}, 10}, // Bb9 at the nut
-    {BANJO5G, kMovable, 10, {0, 0, 2, 3, 0}, 7}, // G9 at the nut
-    {BANJO5G, kMovable, 10, {1, 2, 0, 3, 0}, 3}, // Eb9 at the nut
-    {BANJO5G, kMovable, 11, {0, 0, 2, 3, 0}, 11}, // Bm7-5 at the nut
-    {BANJO5G, kMovable, 11, {0, 1, 1, 3, 0}, 2}, // Dm7-5 at the nut
-    {BANJO5G, kMovable, 11, {1, 0, 1, 3, 0}, 5}, // Fm7-5 at the nut
-    {BANJO5G, kMovable, 12, {0, 1, 0, 0, 0}, 7}, // Gsus4 at the nut
-    {BANJO5G, kMovable, 12, {2, 0, 2, 2, 0}, 4}, // Esus4 at the nut
-    {BANJO5G, kMovable, 12, {3, 1, 0, 3, 0}, 0}, // Csus4 at the nut
-    {BANJO5G, kMovable, 13, {0, 1, 0, 0, 0}, 2}, // D7sus4 at the nut
-    {BANJO5G, kMovable, 13, {2, 0, 2, 2, 0}, 11}, // B7sus4 at the nut
-    {BANJO5G, kMovable, 13, {0, 1, 0, 3, 0}, 7}, // G7sus4 at the nut
-    {BANJO5G, kMovable, 15, {1, 0, 0, 1, 0}, 3}, // Ebaug at the nut
-    {BANJO5G, kMovable, 15, {1, 0, 0, 1, 0}, 7}, // Gaug at the nut
-    {BANJO5G, kMovable, 15, {1, 0, 0, 1, 0}, 11}, // Baug at the nut
-    {BANJO5G, kMovable, 16, {0, 1, 0, 0, 0}, 0}, // Csus2 at the nut
-    {BANJO5G, kMovable, 16, {2, 0, 2, 2, 0}, 9}, // Asus2 at the nut
-    {BANJO5G, kMovable, 16, {3, 1, 0, 3, 0}, 5}, // Fsus2 at the nut
-    {BANJO5G, kMovable, 17, {0, 1, 0, 2, 0}, 0}, // Cadd9 at the nut
-    {BANJO5G, kMovable, 17, {0, 1, 3, 0, 0}, 10}, // Bbadd9 at the nut
-    {BANJO5G, kMovable, 18, {0, 3, 0, 0, 0}, 7}, // G5 at the nut
-    {BANJO5G, kMovable, 18, {0, 3, 2, 0, 0}, 2}, // D5 at the nut
-    {BANJO5G, kMovable, 19, {0, 2, 2, 0, 0}, 11}, // Bm9 at the nut
-    {BANJO5G, kMovable, 19, {1, 0, 1, 2, 0}, 1}, // C#m9 at the nut
-    {BANJO5G, kMovable, 20, {0, 0, 0, 2, 0}, 0}, // Cmaj9 at the nut
-    {BANJO5G, kMovable, 20, {0, 1, 2, 0, 0}, 10}, // Bbmaj9 at the nut
-    {BANJO5G, kMovable, 20, {0, 3, 0, 3, 0}, 3}, // Ebmaj9 at the nut
-    {BANJO5G, kMovable, 21, {0, 1, 0, 0, 0}, 2}, // D11 at the nut
-    {BANJO5G, kMovable, 21, {2, 0, 2, 2, 0}, 11}, // B11 at the nut
-    {BANJO5G, kMovable, 21, {0, 1, 0, 3, 0}, 7}, // G11 at the nut
-    {BANJO5G, kMovable, 22, {0, 2, 1, 0, 0}, 4}, // E13 at the nut
-    {BANJO5G, kMovable, 22, {2, 0, 0, 3, 0}, 7}, // G13 at the nut
-    {BANJO5G, kMovable, 22, {3, 0, 3, 3, 0}, 1}, // C#13 at the nut
-    {BANJO5G, kMovable, 23, {0, 0, 1, 0, 0}, 10}, // Bb7b9 at the nut
-    {BANJO5G, kMovable, 23, {1, 2, 0, 2, 0}, 3}, // Eb7b9 at the nut
-    {BANJO5G, kMovable, 23, {0, 0, 1, 3, 0}, 7}, // G7b9 at the nut
-    {BANJO5G, kMovable, 24, {0, 2, 1, 0, 0}, 10}, // Bb7#9 at the nut
-    {BANJO5G, kMovable, 24, {0, 0, 3, 3, 0}, 7}, // G7#9 at the nut
-    {BANJO5G, kMovable, 24, {2, 0, 1, 3, 0}, 1}, // C#7#9 at the nut
-    // ---- guitar
-    {GUITAR6, 0, 0, {0, 1, 0, 2, 3, X}}, // C
-    {GUITAR6, 7, 0, {3, 0, 0, 0, 2, 3}}, // G
-    {GUITAR6, 2, 0, {2, 3, 2, 0, X, X}}, // D
-    {GUITAR6, 9, 0, {0, 2, 2, 2, 0, X}}, // A
-    {GUITAR6, 4, 0, {0, 0, 1, 2, 2, 0}}, // E
-    {GUITAR6, 9, 1, {0, 1, 2, 2, 0, X}}, // Am
-    {GUITAR6, 2, 1, {1, 3, 2, 0, X, X}}, // Dm
-    {GUITAR6, 4, 1, {0, 0, 0, 2, 2, 0}}, // Em
-    {GUITAR6, 9, 2, {0, 2, 0, 2, 0, X}}, // A7
-    {GUITAR6, 11, 2, {2, 0, 2, 1, 2, X}}, // B7
-    {GUITAR6, 0, 2, {0, 1, 3, 2, 3, X}}, // C7
-    {GUITAR6, 2, 2, {2, 1, 2, 0, X, X}}, // D7
-    {GUITAR6, 4, 2, {0, 0, 1, 0, 2, 0}}, // E7
-    {GUITAR6, 7, 2, {1, 0, 0, 0, 2, 3}}, // G7
-    {GUITAR6, 4, 6, {0, 3, 0, 2, 2, 0}}, // Em7
-    {GUITAR6, 9, 6, {0, 1, 0, 2, 0, X}}, // Am7
-    {GUITAR6, 2, 6, {1, 1, 2, 0, X, X}}, // Dm7
-    {GUITAR6, 0, 5, {0, 0, 0, 2, 3, X}}, // Cmaj7
-    {GUITAR6, 9, 5, {0, 2, 1, 2, 0, X}}, // Amaj7
-    {GUITAR6, 2, 5, {2, 2, 2, 0, X, X}}, // Dmaj7
-    {GUITAR6, 2, 12, {3, 3, 2, 0, X, X}}, // Dsus4
-    {GUITAR6, 9, 12, {0, 3, 2, 2, 0, X}}, // Asus4
-    {GUITAR6, 4, 12, {0, 0, 2, 2, 2, 0}}, // Esus4
-    {GUITAR6, 2, 16, {0, 3, 2, 0, X, X}}, // Dsus2
-    {GUITAR6, 9, 16, {0, 0, 2, 2, 0, X}}, // Asus2
-    {GUITAR6, 7, 3, {0, 0, 0, 0, 2, 3}}, // G6
-    {GUITAR6, kMovable, 0, {0, 0, 1, 2, 2, 0}, 4}, // E at the nut
-    {GUITAR6, kMovable, 0, {3, 0, 0, 0, 2, 3}, 7}, // G at the nut
-    {GUITAR6, kMovable, 0, {0, 1, 0, 2, 3, X}, 0}, // C at the nut
-    {GUITAR6, kMovable, 1, {0, 0, 0, 2, 2, 0}, 4}, // Em at the nut
-    {GUITAR6, kMovable, 1, {3, 3, 0, 0, 1, 3}, 7}, // Gm at the nut
-    {GUITAR6, kMovable, 1, {X, 1, 0, 1, 3, X}, 0}, // Cm at the nut
-    {GUITAR6, kMovable, 2, {0, 0, 1, 0, 2, 0}, 4}, // E7 at the nut
-    {GUITAR6, kMovable, 2, {1, 0, 0, 0, 2, 3}, 7}, // G7 at the nut
-    {GUITAR6, kMovable, 2, {X, 0, 2, 1, 2, X}, 11}, // B7 at the nut
-    {GUITAR6, kMovable, 3, {0, 0, 0, 0, 0, 3}, 7}, // G6 at the nut
-    {GUITAR6, kMovable, 3, {1, 1, 0, 0, 1, X}, 10}, // Bb6 at the nut
-    {GUITAR6, kMovable, 3, {1, 1, 0, 1, X, X}, 3}, // Eb6 at the nut
-    {GUITAR6, kMovable, 4, {0, 2, 0, 2, 2, 0}, 4}, // Em6 at the nut
-    {GUITAR6, kMovable, 4, {0, 3, 0, 0, 1, 3}, 7}, // Gm6 at the nut
-    {GUITAR6, kMovable, 4, {2, 0, 1, 0, 2, X}, 11}, // Bm6 at the nut
-    {GUITAR6, kMovable, 5, {0, 0, 1, 1, 2, 0}, 4}, // Emaj7 at the nut
-    {GUITAR6, kMovable, 5, {2, 0, 0, 0, 0, 3}, 7}, // Gmaj7 at the nut
-    {GUITAR6, kMovable, 5, {0, 0, 0, 0, 3, X}, 0}, // Cmaj7 at the nut
-    {GUITAR6, kMovable, 6, {0, 0, 0, 0, 2, 0}, 4}, // Em7 at the nut
-    {GUITAR6, kMovable, 6, {1, 3, 0, 0, 1, 3}, 7}, // Gm7 at the nut
-    {GUITAR6, kMovable, 6, {2, 0, 2, 0, 2, X}, 11}, // Bm7 at the nut
-    {GUITAR6, kMovable, 7, {0, 0, 0, 1, 2, 0}, 4}, // Emmaj7 at the nut
-    {GUITAR6, kMovable, 7, {2, 3, 0, 0, 1, 3}, 7}, // Gmmaj7 at the nut
-    {GUITAR6, kMovable, 7, {3, 0, 0, 1, 3, X}, 0}, // Cmmaj7 at the nut
-    {GUITAR6, kMovable, 8, {0, 1, 1, 0, 3, 0}, 4}, // Eaug7 at the nut
-    {GUITAR6, kMovable, 8, {1, 2, 0, 3, 0, X}, 9}, // Aaug7 at the nut
-    {GUITAR6, kMovable, 8, {2, 1, 3, 0, X, X}, 2}, // Daug7 at the nut
-    {GUITAR6, kMovable, 9, {0, 2, 0, 2, 1, 0}, 4}, // Edim7 at the nut
-    {GUITAR6, kMovable, 9, {1, 0, 1, 0, 2, 1}, 5}, // Fdim7 at the nut
-    {GUITAR6, kMovable, 9, {1, 0, 1, 0, 2, X}, 11}, // Bdim7 at the nut
-    {GUITAR6, kMovable, 10, {2, 0, 1, 0, 2, 0}, 4}, // E9 at the nut
-    {GUITAR6, kMovable, 10, {1, 0, 0, 0, 0, 3}, 7}, // G9 at the nut
-    {GUITAR6, kMovable, 10, {0, 1, 3, 0, 3, X}, 0}, // C9 at the nut
-    {GUITAR6, kMovable, 11, {0, 3, 0, 0, 1, 0}, 4}, // Em7-5 at the nut
-    {GUITAR6, kMovable, 11, {1, 0, 2, 0, 2, X}, 11}, // Bm7-5 at the nut
-    {GUITAR6, kMovable, 11, {3, 1, 0, 1, 0, X}, 9}, // Am7-5 at the nut
-    {GUITAR6, kMovable, 12, {0, 0, 2, 2, 2, 0}, 4}, // Esus4 at the nut
-    {GUITAR6, kMovable, 12, {3, 1, 0, 0, 3, 3}, 7}, // Gsus4 at the nut
-    {GUITAR6, kMovable, 12, {X, 1, 0, 3, 3, X}, 0}, // Csus4 at the nut
-    {GUITAR6, kMovable, 13, {0, 0, 2, 0, 2, 0}, 4}, // E7sus4 at the nut
-    {GUITAR6, kMovable, 13, {1, 1, 0, 0, 3, 3}, 7}, // G7sus4 at the nut
-    {GUITAR6, kMovable, 13, {0, 0, 2, 2, 2, X}, 11}, // B7sus4 at the nut
-    {GUITAR6, kMovable, 15, {3, 0, 0, 1, 2, 3}, 7}, // Gaug at the nut
-    {GUITAR6, kMovable, 15, {3, 0, 0, 1, 2, X}, 11}, // Baug at the nut
-    {GUITAR6, kMovable, 15, {X, 1, 1, 2, 3, 0}, 4}, // Eaug at the nut
-    {GUITAR6, kMovable, 16, {3, 3, 0, 0, 0, 3}, 7}, // Gsus2 at the nut
-    {GUITAR6, kMovable, 16, {3, 1, 0, 0, 3, X}, 0}, // Csus2 at the nut
-    {GUITAR6, kMovable, 16, {X, 1, 0, 3, 3, 1}, 5}, // Fsus2 at the nut
-    {GUITAR6, kMovable, 17, {3, 0, 0, 0, 0, 3}, 7}, // Gadd9 at the nut
-    {GUITAR6, kMovable, 17, {0, 1, 0, 0, 3, X}, 0}, // Cadd9 at the nut
-    {GUITAR6, kMovable, 17, {2, 0, 1, 2, X, X}, 4}, // Eadd9 at the nut
-    {GUITAR6, kMovable, 18, {0, 0, X, 2, 2, 0}, 4}, // E5 at the nut
-    {GUITAR6, kMovable, 18, {3, 3, 0, 0, X, 3}, 7}, // G5 at the nut
-    {GUITAR6, kMovable, 18, {3, 1, 0, X, 3, X}, 0}, // C5 at the nut
-    {GUITAR6, kMovable, 19, {2, 0, 0, 0, 2, 0}, 4}, // Em9 at the nut
-    {GUITAR6, kMovable, 19, {1, 3, 3, 0, 0, 3}, 7}, // Gm9 at the nut
-    {GUITAR6, kMovable, 19, {X, 2, 2, 0, 2, X}, 11}, // Bm9 at the nut
-    {GUITAR6, kMovable, 20, {2, 0, 0, 0, 0, 3}, 7}, // Gmaj9 at the nut
-    {GUITAR6, kMovable, 20, {0, 0, 0, 0, 3, X}, 0}, // Cmaj9 at the nut
-    {GUITAR6, kMovable, 20, {1, 3, 0, 1, X, X}, 3}, // Ebmaj9 at the nut
-    {GUITAR6, kMovable, 21, {0, 0, 2, 0, 2, 0}, 4}, // E11 at the nut
-    {GUITAR6, kMovable, 21, {0, 0, 0, 0, 0, X}, 9}, // A11 at the nut
-    {GUITAR6, kMovable, 21, {0, 1, 0, 0, X, X}, 2}, // D11 at the nut
-    {GUITAR6, kMovable, 22, {0, 2, 1, 0, 2, 0}, 4}, // E13 at the nut
-    {GUITAR6, kMovable, 22, {2, 2, 0, 2, 0, X}, 9}, // A13 at the nut
-    {GUITAR6, kMovable, 23, {1, 0, 1, 0, 2, 0}, 4}, // E7b9 at the nut
-    {GUITAR6, kMovable, 23, {1, 0, 1, 0, 2, 3}, 7}, // G7b9 at the nut
-    {GUITAR6, kMovable, 23, {1, 0, 1, 0, 1, X}, 10}, // Bb7b9 at the nut
-    {GUITAR6, kMovable, 24, {1, 0, 0, 0, 1, 3}, 7}, // G7#9 at the nut
-    {GUITAR6, kMovable, 24, {3, 0, 1, 0, 2, 0}, 4}, // E7#9 at the nut
-    {GUITAR6, kMovable, 24, {X, 2, 1, 0, 1, X}, 10}, // Bb7#9 at the nut
-    // ---- mandolin
-    {MANDLIN, kMovable, 0, {2, 0, 0, 2}, 2}, // D at the nut
-    {MANDLIN, kMovable, 0, {1, 1, 0, 3}, 10}, // Bb at the nut
-    {MANDLIN, kMovable, 0, {3, 2, 0, 0}, 7}, // G at the nut
-    {MANDLIN, kMovable, 1, {0, 2, 2, 0}, 4}, // Em at the nut
-    {MANDLIN, kMovable, 1, {0, 3, 2, 2}, 9}, // Am at the nut
-    {MANDLIN, kMovable, 1, {3, 3, 1, 0}, 0}, // Cm at the nut
-    {MANDLIN, kMovable, 2, {1, 1, 0, 1}, 10}, // Bb7 at the nut
-    {MANDLIN, kMovable, 2, {1, 0, 1, 2}, 5}, // F7 at the nut
-    {MANDLIN, kMovable, 2, {2, 3, 0, 2}, 2}, // D7 at the nut
-    {MANDLIN, kMovable, 3, {1, 0, 0, 0}, 5}, // F6 at the nut
-    {MANDLIN, kMovable, 3, {1, 1, 0, 0}, 10}, // Bb6 at the nut
-    {MANDLIN, kMovable, 3, {2, 2, 0, 2}, 2}, // D6 at the nut
-    {MANDLIN, kMovable, 4, {0, 1, 0, 0}, 7}, // Gm6 at the nut
-    {MANDLIN, kMovable, 4, {1, 2, 0, 2}, 2}, // Dm6 at the nut
-    {MANDLIN, kMovable, 4, {2, 2, 0, 1}, 11}, // Bm6 at the nut
-    {MANDLIN, kMovable, 5, {1, 0, 2, 0}, 5}, // Fmaj7 at the nut
-    {MANDLIN, kMovable, 5, {1, 1, 0, 2}, 10}, // Bbmaj7 at the nut
-    {MANDLIN, kMovable, 5, {2, 4, 0, 2}, 2}, // Dmaj7 at the nut
-    {MANDLIN, kMovable, 6, {1, 1, 0, 0}, 7}, // Gm7 at the nut
-    {MANDLIN, kMovable, 6, {0, 2, 0, 0}, 4}, // Em7 at the nut
-    {MANDLIN, kMovable, 6, {2, 2, 0, 2}, 11}, // Bm7 at the nut
-    {MANDLIN, kMovable, 7, {0, 2, 1, 0}, 4}, // Emmaj7 at the nut
-    {MANDLIN, kMovable, 7, {2, 1, 0, 0}, 7}, // Gmmaj7 at the nut
-    {MANDLIN, kMovable, 7, {2, 2, 0, 3}, 11}, // Bmmaj7 at the nut
-    {MANDLIN, kMovable, 8, {1, 2, 1, 0}, 7}, // Gaug7 at the nut
-    {MANDLIN, kMovable, 8, {2, 1, 0, 1}, 10}, // Bbaug7 at the nut
-    {MANDLIN, kMovable, 8, {2, 3, 0, 3}, 2}, // Daug7 at the nut
-    {MANDLIN, kMovable, 9, {1, 2, 0, 1}, 2}, // Ddim7 at the nut
-    {MANDLIN, kMovable, 9, {1, 2, 0, 1}, 5}, // Fdim7 at the nut
-    {MANDLIN, kMovable, 9, {1, 2, 0, 1}, 8}, // Abdim7 at the nut
-    {MANDLIN, kMovable, 10, {1, 0, 1, 0}, 5}, // F9 at the nut
-    {MANDLIN, kMovable, 10, {0, 3, 0, 3}, 0}, // C9 at the nut
-    {MANDLIN, kMovable, 10, {4, 3, 0, 3}, 10}, // Bb9 at the nut
-    {MANDLIN, kMovable, 11, {0, 1, 0, 0}, 4}, // Em7-5 at the nut
-    {MANDLIN, kMovable, 11, {1, 2, 0, 2}, 11}, // Bm7-5 at the nut
-    {MANDLIN, kMovable, 11, {2, 2, 0, 1}, 8}, // Abm7-5 at the nut
-    {MANDLIN, kMovable, 12, {0, 0, 0, 2}, 9}, // Asus4 at the nut
-    {MANDLIN, kMovable, 12, {0, 0, 2, 2}, 4}, // Esus4 at the nut
-    {MANDLIN, kMovable, 12, {1, 3, 3, 0}, 0}, // Csus4 at the nut
-    {MANDLIN, kMovable, 13, {0, 0, 0, 0}, 9}, // A7sus4 at the nut
-    {MANDLIN, kMovable, 13, {0, 0, 0, 2}, 4}, // E7sus4 at the nut
-    {MANDLIN, kMovable, 13, {3, 3, 0, 0}, 2}, // D7sus4 at the nut
-    {MANDLIN, kMovable, 15, {0, 3, 2, 1}, 0}, // Caug at the nut
-    {MANDLIN, kMovable, 15, {0, 3, 2, 1}, 4}, // Eaug at the nut
-    {MANDLIN, kMovable, 15, {0, 3, 2, 1}, 8}, // Abaug at the nut
-    {MANDLIN, kMovable, 16, {0, 0, 0, 2}, 2}, // Dsus2 at the nut
-    {MANDLIN, kMovable, 16, {0, 2, 2, 2}, 9}, // Asus2 at the nut
-    {MANDLIN, kMovable, 16, {1, 3, 3, 0}, 5}, // Fsus2 at the nut
-    {MANDLIN, kMovable, 17, {1, 1, 1, 0}, 3}, // Ebadd9 at the nut
-    {MANDLIN, kMovable, 17, {0, 3, 0, 0}, 0}, // Cadd9 at the nut
-    {MANDLIN, kMovable, 17, {3, 2, 0, 2}, 7}, // Gadd9 at the nut
-    {MANDLIN, kMovable, 18, {0, 0, 2, 2}, 9}, // A5 at the nut
-    {MANDLIN, kMovable, 18, {0, 2, 2, 4}, 4}, // E5 at the nut
-    {MANDLIN, kMovable, 19, {2, 0, 2, 1}, 6}, // F#m9 at the nut
-    {MANDLIN, kMovable, 19, {3, 0, 3, 3}, 7}, // Gm9 at the nut
-    {MANDLIN, kMovable, 19, {0, 4, 1, 4}, 1}, // C#m9 at the nut
-    {MANDLIN, kMovable, 20, {1, 0, 2, 0}, 5}, // Fmaj9 at the nut
-    {MANDLIN, kMovable, 20, {0, 3, 0, 4}, 0}, // Cmaj9 at the nut
-    {MANDLIN, kMovable, 20, {3, 0, 4, 4}, 7}, // Gmaj9 at the nut
-    {MANDLIN, kMovable, 21, {0, 0, 0, 0}, 9}, // A11 at the nut
-    {MANDLIN, kMovable, 21, {1, 1, 1, 0}, 5}, // F11 at the nut
-    {MANDLIN, kMovable, 21, {0, 3, 0, 0}, 2}, // D11 at the nut
-    {MANDLIN, kMovable, 22, {1, 2, 2, 0}, 7}, // G13 at the nut
-    {MANDLIN, kMovable, 22, {3, 1, 0, 1}, 10}, // Bb13 at the nut
-    {MANDLIN, kMovable, 22, {2, 3, 0, 4}, 2}, // D13 at the nut
-    {MANDLIN, kMovable, 23, {2, 1, 2, 0}, 6}, // F#7b9 at the nut
-    {MANDLIN, kMovable, 23, {0, 4, 1, 0}, 3}, // Eb7b9 at the nut
-    {MANDLIN, kMovable, 23, {4, 1, 0, 4}, 10}, // Bb7b9 at the nut
-    {MANDLIN, kMovable, 24, {1, 0, 1, 1}, 5}, // F7#9 at the nut
-    {MANDLIN, kMovable, 24, {0, 4, 3, 4}, 1}, // C#7#9 at the nut
-    {MANDLIN, kMovable, 24, {4, 4, 0, 3}, 10}, // Bb7#9 at the nut
-    // ---- fiddle
-    {FIDDLE, kMovable, 0, {3, 2, 0, 0}, 7}, // G at the nut
-    {FIDDLE, kMovable, 0, {1, 0, 3, 2}, 5}, // F at the nut
-    {FIDDLE, kMovable, 0, {0, 4, 2, 2}, 9}, // A at the nut
-    {FIDDLE, kMovable, 1, {3, 1, 0, 0}, 7}, // Gm at the nut
-    {FIDDLE, kMovable, 1, {0, 3, 2, 2}, 9}, // Am at the nut
-    {FIDDLE, kMovable, 1, {2, 0, 4, 2}, 6}, // F#m at the nut
-    {FIDDLE, kMovable, 2, {1, 2, 0, 0}, 7}, // G7 at the nut
-    {FIDDLE, kMovable, 2, {1, 0, 1, 2}, 5}, // F7 at the nut
-    {FIDDLE, kMovable, 2, {0, 4, 2, 0}, 9}, // A7 at the nut
-    {FIDDLE, kMovable, 3, {1, 0, 0, 0}, 5}, // F6 at the nut
-    {FIDDLE, kMovable, 3, {0, 2, 0, 0}, 7}, // G6 at the nut
-    {FIDDLE, kMovable, 3, {0, 4, 2, 2}, 9}, // A6 at the nut
-    {FIDDLE, kMovable, 4, {0, 1, 0, 0}, 7}, // Gm6 at the nut
-    {FIDDLE, kMovable, 4, {2, 0, 1, 2}, 6}, // F#m6 at the nut
-    {FIDDLE, kMovable, 4, {1, 4, 3, 0}, 10}, // Bbm6 at the nut
-    {FIDDLE, kMovable, 5, {0, 0, 2, 0}, 5}, // Fmaj7 at the nut
-    {FIDDLE, kMovable, 5, {2, 2, 0, 0}, 7}, // Gmaj7 at the nut
-    {FIDDLE, kMovable, 5, {0, 4, 2, 1}, 9}, // Amaj7 at the nut
-    {FIDDLE, kMovable, 6, {1, 1, 0, 0}, 7}, // Gm7 at the nut
-    {FIDDLE, kMovable, 6, {0, 0, 2, 2}, 6}, // F#m7 at the nut
-    {FIDDLE, kMovable, 6, {0, 3, 2, 0}, 9}, // Am7 at the nut
-    {FIDDLE, kMovable, 7, {2, 1, 0, 0}, 7}, // Gmmaj7 at the nut
-    {FIDDLE, kMovable, 7, {0, 3, 2, 1}, 9}, // Ammaj7 at the nut
-    {FIDDLE, kMovable, 7, {1, 0, 3, 2}, 6}, // F#mmaj7 at the nut
-    {FIDDLE, kMovable, 8, {1, 0, 1, 2}, 5}, // Faug7 at the nut
-    {FIDDLE, kMovable, 8, {1, 2, 1, 0}, 7}, // Gaug7 at the nut
-    {FIDDLE, kMovable, 8, {1, 4, 3, 0}, 9}, // Aaug7 at the nut
-    {FIDDLE, kMovable, 9, {1, 2, 0, 1}, 8}, // Abdim7 at the nut
-    {FIDDLE, kMovable, 9, {2, 0, 1, 2}, 6}, // F#dim7 at the nut
-    {FIDDLE, kMovable, 9, {0, 4, 2, 0}, 10}, // Bbdim7 at the nut
-    {FIDDLE, kMovable, 10, {1, 0, 1, 0}, 5}, // F9 at the nut
-    {FIDDLE, kMovable, 10, {1, 2, 0, 0}, 7}, // G9 at the nut
-    {FIDDLE, kMovable, 10, {0, 4, 2, 0}, 9}, // A9 at the nut
-    {FIDDLE, kMovable, 11, {0, 0, 2, 2}, 6}, // F#m7-5 at the nut
-    {FIDDLE, kMovable, 11, {2, 2, 0, 1}, 8}, // Abm7-5 at the nut
-    {FIDDLE, kMovable, 11, {0, 4, 2, 1}, 10}, // Bbm7-5 at the nut
-    {FIDDLE, kMovable, 12, {0, 0, 0, 2}, 9}, // Asus4 at the nut
-    {FIDDLE, kMovable, 12, {0, 0, 2, 2}, 4}, // Esus4 at the nut
-    {FIDDLE, kMovable, 12, {1, 3, 3, 0}, 0}, // Csus4 at the nut
-    {FIDDLE, kMovable, 13, {0, 0, 0, 0}, 9}, // A7sus4 at the nut
-    {FIDDLE, kMovable, 13, {0, 0, 0, 2}, 4}, // E7sus4 at the nut
-    {FIDDLE, kMovable, 13, {3, 0, 0, 0}, 2}, // D7sus4 at the nut
-    {FIDDLE, kMovable, 15, {0, 3, 2, 1}, 8}, // Abaug at the nut
-    {FIDDLE, kMovable, 15, {1, 0, 3, 2}, 5}, // Faug at the nut
-    {FIDDLE, kMovable, 16, {0, 0, 0, 2}, 2}, // Dsus2 at the nut
-    {FIDDLE, kMovable, 16, {0, 0, 2, 2}, 9}, // Asus2 at the nut
-    {FIDDLE, kMovable, 16, {1, 3, 3, 0}, 5}, // Fsus2 at the nut
-    {FIDDLE, kMovable, 17, {1, 0, 3, 0}, 5}, // Fadd9 at the nut
-    {FIDDLE, kMovable, 17, {3, 2, 0, 0}, 7}, // Gadd9 at the nut
-    {FIDDLE, kMovable, 17, {0, 4, 2, 2}, 9}, // Aadd9 at the nut
-    {FIDDLE, kMovable, 18, {0, 0, 2, 2}, 9}, // A5 at the nut
-    {FIDDLE, kMovable, 18, {0, 2, 2, 4}, 4}, // E5 at the nut
-    {FIDDLE, kMovable, 19, {1, 1, 0, 0}, 7}, // Gm9 at the nut
-    {FIDDLE, kMovable, 19, {0, 0, 2, 1}, 6}, // F#m9 at the nut
-    {FIDDLE, kMovable, 19, {0, 3, 2, 0}, 9}, // Am9 at the nut
-    {FIDDLE, kMovable, 20, {0, 0, 2, 0}, 5}, // Fmaj9 at the nut
-    {FIDDLE, kMovable, 20, {2, 2, 0, 0}, 7}, // Gmaj9 at the nut
-    {FIDDLE, kMovable, 20, {0, 4, 2, 1}, 9}, // Amaj9 at the nut
-    {FIDDLE, kMovable, 21, {0, 0, 0, 0}, 2}, // D11 at the nut
-    {FIDDLE, kMovable, 21, {0, 0, 0, 0}, 9}, // A11 at the nut
-    {FIDDLE, kMovable, 21, {1, 1, 1, 0}, 5}, // F11 at the nut
-    {FIDDLE, kMovable, 22, {0, 2, 0, 0}, 7}, // G13 at the nut
-    {FIDDLE, kMovable, 22, {1, 0, 0, 2}, 5}, // F13 at the nut
-    {FIDDLE, kMovable, 22, {0, 4, 2, 0}, 9}, // A13 at the nut
-    {FIDDLE, kMovable, 23, {1, 2, 0, 0}, 7}, // G7b9 at the nut
-    {FIDDLE, kMovable, 23, {1, 0, 1, 2}, 5}, // F7b9 at the nut
-    {FIDDLE, kMovable, 23, {0, 4, 2, 0}, 9}, // A7b9 at the nut
-    {FIDDLE, kMovable, 24, {1, 0, 1, 1}, 5}, // F7#9 at the nut
-    {FIDDLE, kMovable, 24, {1, 2, 0, 0}, 7}, // G7#9 at the nut
-    {FIDDLE, kMovable, 24, {0, 4, 2, 0}, 9}, // A7#9 at the nut
-};
-
-constexpr int stringsOf(instrument kind)
-{
-    for (const openTuning& t : kOpenTunings)
-        if (t.kind == kind) return t.strings;
-    return 0;
-}
+constexpr bool isPlayerRow(const fingeringRow& row) { return row.reading == voicingReading::player; }
 
 constexpr int openNote(instrument kind, int string)
 {
@@ -415,7 +79,7 @@ constexpr void guitarBass(playerFingering& f, int root, int type)
     }
 }
 
-constexpr playerFingering fromRow(const BookRow& row, int position, int root)
+constexpr playerFingering fromRow(const fingeringRow& row, int position, int root)
 {
     playerFingering f;
     const int n = stringsOf(row.kind);
@@ -432,9 +96,9 @@ constexpr playerFingering fromRow(const BookRow& row, int position, int root)
 }
 
 // Where a movable shape sounds root: the position from the nut up.
-constexpr int positionFor(const BookRow& row, int root)
+constexpr int positionFor(const fingeringRow& row, int root)
 {
-    const int p = ((root - row.rootAtNut) % 12 + 12) % 12;
+    const int p = ((root - row.root) % 12 + 12) % 12;
     return row.kind == MANDLIN && p == 0 ? 12 : p;
 }
 
@@ -446,11 +110,12 @@ struct Found {
 
 constexpr Found lookUp(instrument kind, int root, int type)
 {
-    for (const BookRow& row : kBook)
-        if (row.kind == kind && row.type == type && row.root == root) return {true, fromRow(row, 0, root), row.rootInBass};
-    const BookRow* best = nullptr;
-    for (const BookRow& row : kBook)
-        if (row.kind == kind && row.type == type && row.root == kMovable &&
+    for (const fingeringRow& row : kRows)
+        if (isPlayerRow(row) && row.form == rowForm::chord && row.kind == kind && row.type == type && row.root == root)
+            return {true, fromRow(row, 0, root), row.rootInBass};
+    const fingeringRow* best = nullptr;
+    for (const fingeringRow& row : kRows)
+        if (isPlayerRow(row) && row.form == rowForm::movable && row.kind == kind && row.type == type &&
             (!best || positionFor(row, root) < positionFor(*best, root)))
             best = &row;
     if (!best) return {};
@@ -580,8 +245,8 @@ constexpr bool inFirstPosition(const Found& found, int strings)
 }
 constexpr bool bookChordsInFirstPosition()
 {
-    for (const BookRow& row : kBook)
-        if (row.root != kMovable && !inFirstPosition(lookUp(row.kind, row.root, row.type), shapeStrings(row.kind)))
+    for (const fingeringRow& row : kRows)
+        if (isPlayerRow(row) && row.form == rowForm::chord && !inFirstPosition(lookUp(row.kind, row.root, row.type), shapeStrings(row.kind)))
             return false;
     return true;
 }

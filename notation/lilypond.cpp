@@ -78,6 +78,9 @@ std::string clefOf(const partInfo& p) {
     return p.member->inst == MANDLIN || p.member->inst == FIDDLE ? "treble" : "treble_8";
 }
 
+// The multiplication sign, in UTF-8 as LilyPond reads its input.
+constexpr char kTimesSign[] = "\xc3\x97";
+
 // A repeat's times (at most 99) as its placeholder holds them, two characters wide.
 std::string timesText(int times) { return times < 10 ? std::to_string(times) + " " : std::to_string(times); }
 
@@ -206,6 +209,11 @@ void lilypondListener::bar(const partInfo&, const partBar& played) {
         if (voices > 1) o += "}";
     }
     if (voices > 1) o += " >>";
+    // The times of a repeat no ending numbers, when more than two, stand at
+    // its close, as the tab writes them; tagged, so that the TAB staff,
+    // which plays the same music, does not mark them a second time.
+    if (!unroll_ && b.repeatEnd > 2 && b.ending == 0)
+        o += " \\tag #'marks \\textEndMark \"" + std::string(kTimesSign) + std::to_string(b.repeatEnd) + "\"";
     o += b.last ? " \\bar \"|.\"" : " |";
     if (!unroll_) closeRepeat(b);
     o += "\n";
@@ -236,7 +244,7 @@ void lilypondListener::endPart(const partInfo& part) {
     fprintf(out_,
             "}\n\\score {\n  <<\n"
             "    \\new Staff \\with { \\omit StringNumber } { \\clef \"%s\" \\music }\n"
-            "    \\new TabStaff \\with { stringTunings = %s%s } { \\music }\n"
+            "    \\new TabStaff \\with { stringTunings = %s%s } { \\removeWithTag #'marks \\music }\n"
             "  >>\n  \\layout { }\n}\n",
             clefOf(part).c_str(), tuningOf(part).c_str(),
             banjo ? " tablatureFormat = #fret-number-tablature-format-banjo" : "");

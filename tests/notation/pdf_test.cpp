@@ -60,7 +60,7 @@ TEST(Pdf, ThePagesShowTheStaffAndTheTabStaff) {
 // The LilyPond input of one part of a chart, and with engrave LilyPond's
 // messages when it does not engrave it (empty without LilyPond).
 struct lilypondInput {
-    std::string text, fault;
+    std::string text, fault, pdf;
 };
 
 lilypondInput lilypondOf(const std::string& chart, int part, bool unroll, bool engrave = false) {
@@ -79,6 +79,9 @@ lilypondInput lilypondOf(const std::string& chart, int part, bool unroll, bool e
     const std::unique_ptr<FILE, int (*)(FILE*)> pdf(notation::scratchFile(), fclose);
     if (notation::engravePdf(ly.get(), pdf.get(), out.fault)) out.fault.clear();
     else if (out.fault.empty()) out.fault = "LilyPond failed";
+    out.pdf.resize(static_cast<size_t>(ftello(pdf.get())));
+    rewind(pdf.get());
+    out.pdf.resize(fread(out.pdf.data(), 1, out.pdf.size(), pdf.get()));
     return out;
 }
 
@@ -87,7 +90,8 @@ lilypondInput lilypondOf(const std::string& chart, int part, bool unroll, bool e
 std::string skeleton(const std::string& ly) {
     const size_t from = ly.find("music = {\n"), to = ly.find("\n}\n\\score");
     std::string music = std::regex_replace(ly.substr(from + 10, to - from - 10), std::regex("<<.*?>>"), "");
-    static const std::regex token(R"(\\repeat volta \d+|\\alternative|\\volta \d+|[{}]|\\bar "\|\."|\|)");
+    static const std::regex token(
+        R"(\\repeat volta \d+|\\alternative|\\volta \d+|\\textEndMark "[^"]*"|[{}]|\\bar "\|\."|\|)");
     std::string out;
     for (std::sregex_iterator i(music.begin(), music.end(), token), end; i != end; ++i)
         out += (out.empty() ? "" : " ") + (i->str() == "\\bar \"|.\"" ? std::string("|.") : i->str());
@@ -95,8 +99,10 @@ std::string skeleton(const std::string& ly) {
 }
 
 // A repeated section is written once, as a repeat its times round, its
-// endings as alternatives numbered with the time through each plays on;
-// unrolled, every bar as the file plays it. LilyPond engraves them.
+// endings as alternatives numbered with the time through each plays on, and
+// the times marked at its close, once on the page, when no ending numbers
+// them and they are more than two; unrolled, every bar as the file plays
+// it. LilyPond engraves them.
 TEST(Pdf, RepeatsAreVoltasWithAlternativesOrWrittenOut) {
     const std::string chart = "$*TRV:Repeat\n|G   |C   |\n$*TRV:Ending=1\n|D7  |\n$*TRV:Ending=2\n|G   |\n"
                               "$*TRV:RepeatEnd\n$*TRV:Repeat\n|Em  |Am  |\n$*TRV:RepeatEnd=3\n|G   !\n";
@@ -107,9 +113,16 @@ TEST(Pdf, RepeatsAreVoltasWithAlternativesOrWrittenOut) {
         const lilypondInput unrolled = lilypondOf(chart, part, true);
         // The lead-in bar, then G C, D7 or G, Em Am three times, G.
         EXPECT_EQ(skeleton(repeated.text), "| \\repeat volta 2 { | | } \\alternative { \\volta 1 { | } \\volta 2 { | } } "
-                                           "\\repeat volta 3 { | | } |.");
+                                           "\\repeat volta 3 { | \\textEndMark \"\u00d73\" | } |.");
         EXPECT_EQ(skeleton(unrolled.text), "| | | | | | | | | | | | | |.");
         EXPECT_EQ(repeated.fault, "");
+        if (repeated.pdf.empty() || !have("pdftotext")) continue;
+        const std::string dir = convtest::tempDir();
+        convtest::writeText(dir + "/part.pdf", repeated.pdf);
+        ASSERT_EQ(system(("pdftotext " + dir + "/part.pdf " + dir + "/part.txt").c_str()), 0);
+        const std::string words = convtest::readText(dir + "/part.txt");
+        EXPECT_NE(words.find("\u00d73"), std::string::npos) << words;
+        EXPECT_EQ(words.find("\u00d73"), words.rfind("\u00d73")) << "the TAB staff marks the times again";
     }
 }
 
