@@ -327,21 +327,23 @@ static_assert(wellFormed(kBanjoJigCompound) && onEighths(kBanjoJigCompound));
 } // namespace
 
 int16_t trevantRole::easyBackUp(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kBackUp, kBackUpCompound);
+    return playStyle(*this, chrdName, steps, laidOut<kBackUp>(), laidOut<kBackUpCompound>());
 }
-int16_t trevantRole::easyRole(char* chordName, int steps) { return playStyle(*this, chordName, steps, kRole, kJigRoll); }
+int16_t trevantRole::easyRole(char* chordName, int steps) {
+    return playStyle(*this, chordName, steps, laidOut<kRole>(), laidOut<kJigRoll>());
+}
 int16_t trevantRole::easyRole4(char* chordName, int steps) {
-    return playStyle(*this, chordName, steps, kRole4, kJigRoll);
+    return playStyle(*this, chordName, steps, laidOut<kRole4>(), laidOut<kJigRoll>());
 }
 int16_t trevantRole::easyOldTime(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kOldTime, kOldTimeCompound);
+    return playStyle(*this, chrdName, steps, laidOut<kOldTime>(), laidOut<kOldTimeCompound>());
 }
 int16_t trevantRole::easyOldTime4(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kOldTime4, kOldTimeCompound);
+    return playStyle(*this, chrdName, steps, laidOut<kOldTime4>(), laidOut<kOldTimeCompound>());
 }
 int16_t trevantRole::easySlowBack(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kSlowBack, kSlowBackCompound);
+    return playStyle(*this, chrdName, steps, laidOut<kSlowBack>(), laidOut<kSlowBackCompound>());
 }
 int16_t trevantRole::easyBanjoJig(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kBanjoJig, kBanjoJigCompound);
+    return playStyle(*this, chrdName, steps, laidOut<kBanjoJig>(), laidOut<kBanjoJigCompound>());
 }

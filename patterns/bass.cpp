@@ -134,11 +134,10 @@ constexpr Style kWalkingCompound =
     compoundStyle(BASS, {&kRoot60, &kRoot180, &kWalkCompound360, &kWalk540, &kWalk720});
 static_assert(wellFormed(kWalkingCompound) && onEighths(kWalkingCompound));
 
-int16_t playBass(trevantRole& bass, char* chordName, int steps, const Style& style) {
+int16_t playBass(trevantRole& bass, char* chordName, int steps, StyleInUse style) {
     voiceBass(bass, chordName);
     const int c = style.caseOf(steps);
-    const Figure* f = c >= 0 ? style.cases[c] : nullptr;
-    if (f) playFigure(bass, *f);
+    if (c >= 0 && !style.silent(c)) playCase(bass, style, c);
     else bass.out->tickUp(static_cast<int16_t>(steps));
     return 0;
 }
@@ -146,19 +145,21 @@ int16_t playBass(trevantRole& bass, char* chordName, int steps, const Style& sty
 } // namespace
 
 int16_t trevantRole::easyBassTwoBeat(char* chrdName, int steps) {
-    if (inCompoundTime(*this)) return playBass(*this, chrdName, steps, kTwoBeatCompound);
-    return playBass(*this, chrdName, steps, barTicks != nullptr && *barTicks == 480 ? kTwoBeatHalfBar : kTwoBeat);
+    if (inCompoundTime(*this)) return playBass(*this, chrdName, steps, laidOut<kTwoBeatCompound>());
+    return playBass(*this, chrdName, steps,
+                    barTicks != nullptr && *barTicks == 480 ? laidOut<kTwoBeatHalfBar>() : laidOut<kTwoBeat>());
 }
 int16_t trevantRole::easyBassWalking(char* chrdName, int steps) {
-    return playBass(*this, chrdName, steps, inCompoundTime(*this) ? kWalkingCompound : kWalking);
+    return playBass(*this, chrdName, steps,
+                    inCompoundTime(*this) ? laidOut<kWalkingCompound>() : laidOut<kWalking>());
 }
 int16_t trevantRole::easyBassWaltz(char* chrdName, int steps) {
-    if (inCompoundTime(*this)) return playBass(*this, chrdName, steps, kTwoBeatCompound);
+    if (inCompoundTime(*this)) return playBass(*this, chrdName, steps, laidOut<kTwoBeatCompound>());
     // Whether this bar repeats the chord before, and that one began on its root.
     const int16_t before = rNote;
     const bool again = bassTurn != 0 && readRoot(chrdName != nullptr ? chrdName : "").pitch == before;
     const bool fifth = again && bassTurn == 1 && steps == 360;
-    const int16_t result = playBass(*this, chrdName, steps, fifth ? kWaltzFifth : kWaltz);
+    const int16_t result = playBass(*this, chrdName, steps, fifth ? laidOut<kWaltzFifth>() : laidOut<kWaltz>());
     bassTurn = fifth ? 2 : 1;
     return result;
 }

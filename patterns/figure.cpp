@@ -147,12 +147,16 @@ void playKept(trevantRole& role, const Row* begin, const Row* end);
 // chord's notes put in, or its rows played where that cannot be.
 static_assert(noteRun::kStepBytes + LaidOut::kMaxBytes <= trackWriter::kBlockBytes, "a laid-out figure fits a block");
 
-void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
+void playLaidOut(trevantRole& role, const detail::packedCase& l) {
+    const auto playAsRows = [&] {
+        const Row* begin = l.in<Row>(l.rowsAt);
+        playRows(role, begin, begin + l.rows);
+    };
     const std::array<uint8_t, kVoices> notes = voicedNotes(role);
     // The laid-out bytes strike every string: a shape's muted strings or a
     // unison are played row by row.
     if (role.muted != 0 || holdsUnison(role, notes)) {
-        playRows(role, f.begin(), f.end());
+        playAsRows();
         return;
     }
     trackWriter* w = l.usable ? role.out->runTarget() : nullptr;
@@ -161,7 +165,7 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
     // where it would be.
     if (!run.p || run.sigma > noteRun::kMaxDelta - l.span) {
         if (run.p) w->commitRun(run);
-        playRows(role, f.begin(), f.end());
+        playAsRows();
         return;
     }
     run.sigma += l.lead;
@@ -177,9 +181,9 @@ void playLaidOut(trevantRole& role, const Figure& f, const LaidOut& l) {
         heads[v][1] = notes[v];
     }
     run.delta();
-    std::memcpy(run.p, l.bytes.data(), l.size);
+    std::memcpy(run.p, l.in<uint8_t>(l.bytesAt), l.size);
     // Four notes a turn: the loop's own steps cost as much as a note.
-    const LaidOut::noteSlot* slot = l.notes.data();
+    const LaidOut::noteSlot* slot = l.in<LaidOut::noteSlot>(l.notesAt);
     const LaidOut::noteSlot* const last = slot + l.noteCount;
     const auto put = [&run, &heads](const LaidOut::noteSlot& n) { std::memcpy(run.p + n.at, heads[n.voice], 2); };
     for (; last - slot >= 4; slot += 4) {
@@ -237,21 +241,24 @@ void playNotes(trevantRole& role, const Row* begin, const Row* end, const std::a
 } // namespace
 
 void playFigure(trevantRole& role, const Figure& f) {
-    playLaidOut(role, f, layOut(f));
+    const auto packed = detail::pack<kMaxRows, LaidOut::kMaxBytes, LaidOut::kMaxEvents>(
+        role.instrumentName, {&f, nullptr, nullptr, nullptr, nullptr}, kCases);
+    playLaidOut(role, packed.head.cases[0]);
 }
 
-int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& style) {
+void playCase(trevantRole& role, StyleInUse style, int c) { playLaidOut(role, style.at(c)); }
+
+int16_t playStyle(trevantRole& role, char* chrdName, int steps, StyleInUse style) {
     role.voiceChord(chrdName);
     const int c = style.caseOf(steps);
-    if (role.instrumentName == style.kind && c >= 0 && style.cases[c])
-        playLaidOut(role, *style.cases[c], style.laidOut[c]);
+    if (role.instrumentName == style.kind() && c >= 0 && !style.silent(c)) playCase(role, style, c);
     else role.out->tickUp(static_cast<int16_t>(steps));
     return 0;
 }
 
 bool inCompoundTime(const trevantRole& role) { return role.barMetre && role.barMetre->compound(); }
 
-int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& simple, const Style& compound) {
+int16_t playStyle(trevantRole& role, char* chrdName, int steps, StyleInUse simple, StyleInUse compound) {
     return playStyle(role, chrdName, steps, inCompoundTime(role) ? compound : simple);
 }
 

@@ -366,22 +366,13 @@ constexpr std::array<int16_t, 5> kCompoundCases = {60, 180, 360, 540, 720};
 // Status byte of a note on the kind's channel (0x90 for kinds without one).
 uint8_t noteStatus(instrument kind);
 
-// A style: the kind it plays on and its figure per case (nullptr: silent),
-// each case also laid out when the style is made, at compile time for the
-// styles of the pattern modules. The cases are kCases, or kCompoundCases for
-// a style of compound time.
+// A style: the kind it plays on and its figure per case (nullptr: silent).
+// The cases are kCases, or kCompoundCases for a style of compound time.
 struct Style {
     instrument kind;
     std::array<const Figure*, kCases.size()> cases;
     std::array<int16_t, kCases.size()> lengths = kCases;
-    std::array<LaidOut, kCases.size()> laidOut{};
 
-    constexpr Style(instrument k, const std::array<const Figure*, kCases.size()>& c,
-                    const std::array<int16_t, kCases.size()>& l = kCases)
-        : kind(k), cases(c), lengths(l) {
-        for (std::size_t i = 0; i < cases.size(); ++i)
-            if (cases[i]) laidOut[i] = layOut(*cases[i]);
-    }
     // The case of a chord of steps ticks, or -1.
     constexpr int caseOf(int steps) const {
         for (std::size_t i = 0; i < lengths.size(); ++i)
@@ -390,9 +381,124 @@ struct Style {
     }
 };
 
+namespace detail {
+
+// Case of a packed style: its laid-out figure's measures, and where its
+// rows, bytes and note slots are, in bytes from the case itself (no rows:
+// silent), so that the case alone is all the player needs.
+struct packedCase {
+    uint16_t rows = 0;
+    uint16_t rowsAt = 0, bytesAt = 0, notesAt = 0;
+    bool usable = false;
+    uint32_t span = 0, lead = 0, tail = 0;
+    uint16_t size = 0, noteCount = 0;
+
+    // What an offset (rowsAt, bytesAt, notesAt) points to.
+    template <typename T>
+    const T* in(uint16_t offset) const {
+        return reinterpret_cast<const T*>(reinterpret_cast<const char*>(this) + offset);
+    }
+};
+
+struct packedHead {
+    instrument kind;
+    std::array<int16_t, kCases.size()> lengths;
+    std::array<packedCase, kCases.size()> cases;
+};
+
+// A style's figures and their bytes, each array as long as what it holds:
+// no pointer, so it stays in the file's read-only pages, untouched by the
+// loader's relocations, and no padding, so a conversion brings in little
+// more than the bytes it plays.
+template <std::size_t Rows, std::size_t Bytes, std::size_t Notes>
+struct packedStyle {
+    packedHead head;
+    std::array<Row, Rows> rows{};
+    std::array<uint8_t, Bytes> bytes{};
+    std::array<LaidOut::noteSlot, Notes> notes{};
+};
+
+struct packedSizes {
+    std::size_t rows = 0, bytes = 0, notes = 0;
+};
+
+constexpr packedSizes sizesOf(const std::array<const Figure*, kCases.size()>& cases) {
+    packedSizes n;
+    for (const Figure* f : cases)
+        if (f) {
+            const LaidOut l = layOut(*f);
+            n.rows += f->size();
+            n.bytes += l.size;
+            n.notes += l.noteCount;
+        }
+    return n;
+}
+
+template <std::size_t Rows, std::size_t Bytes, std::size_t Notes>
+constexpr packedStyle<Rows, Bytes, Notes> pack(instrument kind, const std::array<const Figure*, kCases.size()>& cases,
+                                               const std::array<int16_t, kCases.size()>& lengths) {
+    using packed = packedStyle<Rows, Bytes, Notes>;
+    static_assert(sizeof(packed) <= UINT16_MAX, "a packed style's offsets fit 16 bits");
+    packed out{{kind, lengths, {}}};
+    packedSizes at;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Figure* f = cases[i];
+        if (!f) continue;
+        const LaidOut l = layOut(*f);
+        const std::size_t here = offsetof(packed, head) + offsetof(packedHead, cases) + i * sizeof(packedCase);
+        out.head.cases[i] = {static_cast<uint16_t>(f->size()),
+                             static_cast<uint16_t>(offsetof(packed, rows) + at.rows * sizeof(Row) - here),
+                             static_cast<uint16_t>(offsetof(packed, bytes) + at.bytes - here),
+                             static_cast<uint16_t>(offsetof(packed, notes) + at.notes * sizeof(LaidOut::noteSlot) - here),
+                             l.usable,
+                             l.span,
+                             l.lead,
+                             l.tail,
+                             l.size,
+                             l.noteCount};
+        for (const Row& r : *f) out.rows[at.rows++] = r;
+        for (std::size_t b = 0; b < l.size; ++b) out.bytes[at.bytes++] = l.bytes[b];
+        for (std::size_t n = 0; n < l.noteCount; ++n) out.notes[at.notes++] = l.notes[n];
+    }
+    return out;
+}
+
+template <const Style& S>
+inline constexpr auto kPacked =
+    pack<sizesOf(S.cases).rows, sizesOf(S.cases).bytes, sizesOf(S.cases).notes>(S.kind, S.cases, S.lengths);
+
+} // namespace detail
+
+// A style as it is played: its kind, its cases' lengths, and per case its
+// rows and laid-out bytes.
+class StyleInUse {
+public:
+    template <std::size_t Rows, std::size_t Bytes, std::size_t Notes>
+    constexpr StyleInUse(const detail::packedStyle<Rows, Bytes, Notes>& p) : head_(&p.head) {}
+
+    instrument kind() const { return head_->kind; }
+    // The case of a chord of steps ticks, or -1.
+    int caseOf(int steps) const {
+        for (std::size_t i = 0; i < head_->lengths.size(); ++i)
+            if (head_->lengths[i] == steps) return static_cast<int>(i);
+        return -1;
+    }
+    bool silent(int c) const { return head_->cases[c].rows == 0; }
+    const detail::packedCase& at(int c) const { return head_->cases[c]; }
+
+private:
+    const detail::packedHead* head_;
+};
+
+// Style S packed at compile time, to play.
+template <const Style& S>
+StyleInUse laidOut() {
+    return detail::kPacked<S>;
+}
+
 // A style of compound time: its figures for kCompoundCases.
 constexpr Style compoundStyle(instrument k, const std::array<const Figure*, kCases.size()>& c) {
-    return Style(k, c, kCompoundCases);
+    return {k, c, kCompoundCases};
 }
 constexpr Style compoundStyle(instrument k, const CompoundCases& f) {
     return compoundStyle(k, {&f.c60, &f.c180, &f.c360, &f.c540, &f.c720});
@@ -404,7 +510,7 @@ constexpr Style compoundStyle(instrument k, const CompoundCases& f) {
 constexpr bool wellFormed(const Style& style) {
     for (std::size_t i = 0; i < style.lengths.size(); ++i) {
         const Figure* f = style.cases[i];
-        if (f && !(wellFormed(*f, style.lengths[i]) && style.laidOut[i].usable && restrikesReleased(*f)))
+        if (f && !(wellFormed(*f, style.lengths[i]) && layOut(*f).usable && restrikesReleased(*f)))
             return false;
     }
     return true;
@@ -428,16 +534,18 @@ constexpr bool onEighths(const Style& style) {
 // go straight into the writer's block (see noteRun), from f laid out on the
 // spot; a style's figures are laid out already.
 void playFigure(trevantRole& role, const Figure& f);
+// As playFigure, for case c of a style, laid out already.
+void playCase(trevantRole& role, StyleInUse style, int c);
 // As playFigure, row by row: for rows made on the spot.
 void playRows(trevantRole& role, const Row* begin, const Row* end);
 
 // The frame every styled pattern shares: voice the chord, then play the
 // figure for steps, or stay silent for steps ticks when the role is not of
 // the style's kind or steps is not one of its cases. Returns 0.
-int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& style);
+int16_t playStyle(trevantRole& role, char* chrdName, int steps, StyleInUse style);
 // As playStyle, with the figures of compound time when the bar is in 6/8,
 // 9/8 or 12/8.
-int16_t playStyle(trevantRole& role, char* chrdName, int steps, const Style& simple, const Style& compound);
+int16_t playStyle(trevantRole& role, char* chrdName, int steps, StyleInUse simple, StyleInUse compound);
 // Whether the role's bar is in compound time.
 bool inCompoundTime(const trevantRole& role);
 

@@ -410,30 +410,31 @@ static_assert(wellFormed(kBossaNova));
 } // namespace
 
 int16_t trevantRole::easyCarter(char* chordName, int steps) {
-    return playStyle(*this, chordName, steps, reading == voicingReading::player ? kCarterPlayer : kCarter,
-                     guitarCompound::kBoomChuckChuck);
+    return playStyle(*this, chordName, steps,
+                     reading == voicingReading::player ? laidOut<kCarterPlayer>() : laidOut<kCarter>(),
+                     laidOut<guitarCompound::kBoomChuckChuck>());
 }
 int16_t trevantRole::easyCarter4(char* chordName, int steps) {
-    return playStyle(*this, chordName, steps, kCarter4, guitarCompound::kBoomChuckChuck);
+    return playStyle(*this, chordName, steps, laidOut<kCarter4>(), laidOut<guitarCompound::kBoomChuckChuck>());
 }
 int16_t trevantRole::easyStroke(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kStroke, guitarCompound::kJigStrumStyle);
+    return playStyle(*this, chrdName, steps, laidOut<kStroke>(), laidOut<guitarCompound::kJigStrumStyle>());
 }
 int16_t trevantRole::easySlowStroke(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kSlowStroke, guitarCompound::kSlowStroke);
+    return playStyle(*this, chrdName, steps, laidOut<kSlowStroke>(), laidOut<guitarCompound::kSlowStroke>());
 }
 int16_t trevantRole::easyBossaNova(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kBossaNova, guitarCompound::kBoomChuckChuck);
+    return playStyle(*this, chrdName, steps, laidOut<kBossaNova>(), laidOut<guitarCompound::kBoomChuckChuck>());
 }
 int16_t trevantRole::easy3Finger(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kThreeFinger, guitarCompound::kArpeggio);
+    return playStyle(*this, chrdName, steps, laidOut<kThreeFinger>(), laidOut<guitarCompound::kArpeggio>());
 }
 int16_t trevantRole::easy3Finger4(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kThreeFinger4, guitarCompound::kArpeggio);
+    return playStyle(*this, chrdName, steps, laidOut<kThreeFinger4>(), laidOut<guitarCompound::kArpeggio>());
 }
 int16_t trevantRole::easyArpeggio(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kArpeggio, guitarCompound::kArpeggio);
+    return playStyle(*this, chrdName, steps, laidOut<kArpeggio>(), laidOut<guitarCompound::kArpeggio>());
 }
 int16_t trevantRole::easyTriplet(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kTriplet, guitarCompound::kArpeggio);
+    return playStyle(*this, chrdName, steps, laidOut<kTriplet>(), laidOut<guitarCompound::kArpeggio>());
 }

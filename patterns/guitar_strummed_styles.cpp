@@ -204,25 +204,25 @@ static_assert(wellFormed(kFullStroke));
 } // namespace
 
 int16_t trevantRole::easySoftArpeggio(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kSoftArpeggio, guitarCompound::kArpeggio);
+    return playStyle(*this, chrdName, steps, laidOut<kSoftArpeggio>(), laidOut<guitarCompound::kArpeggio>());
 }
 
 int16_t trevantRole::easyBallade(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kBallade, guitarCompound::kArpeggio);
+    return playStyle(*this, chrdName, steps, laidOut<kBallade>(), laidOut<guitarCompound::kArpeggio>());
 }
 
 int16_t trevantRole::easyHappyPop(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kHappy, guitarCompound::kJigStrumStyle);
+    return playStyle(*this, chrdName, steps, laidOut<kHappy>(), laidOut<guitarCompound::kJigStrumStyle>());
 }
 
 int16_t trevantRole::easyJig(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kJig, guitarCompound::kJigStrumStyle);
+    return playStyle(*this, chrdName, steps, laidOut<kJig>(), laidOut<guitarCompound::kJigStrumStyle>());
 }
 
 int16_t trevantRole::easyBeatStroke(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kBeatStroke, guitarCompound::kBeatStroke);
+    return playStyle(*this, chrdName, steps, laidOut<kBeatStroke>(), laidOut<guitarCompound::kBeatStroke>());
 }
 
 int16_t trevantRole::easyFullStroke(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kFullStroke, guitarCompound::kFullStroke);
+    return playStyle(*this, chrdName, steps, laidOut<kFullStroke>(), laidOut<guitarCompound::kFullStroke>());
 }

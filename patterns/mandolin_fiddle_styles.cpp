@@ -336,29 +336,31 @@ static_assert(wellFormed(kPizzicatoCompound) && onEighths(kPizzicatoCompound));
 } // namespace
 
 int16_t trevantRole::easyBeat(char* chrdName, int steps) {
-    if (instrumentName == FIDDLE) return playStyle(*this, chrdName, steps, kBeatFiddle, kBeatFiddleCompound);
-    return playStyle(*this, chrdName, steps, kBeatMandolin, kBeatMandolinCompound);
+    if (instrumentName == FIDDLE)
+        return playStyle(*this, chrdName, steps, laidOut<kBeatFiddle>(), laidOut<kBeatFiddleCompound>());
+    return playStyle(*this, chrdName, steps, laidOut<kBeatMandolin>(), laidOut<kBeatMandolinCompound>());
 }
 
 int16_t trevantRole::easyBeat4(char* chrdName, int steps) {
-    if (instrumentName == FIDDLE) return playStyle(*this, chrdName, steps, kBeat4Fiddle, kBeat4FiddleCompound);
-    return playStyle(*this, chrdName, steps, kBeat4Mandolin, kBeat4MandolinCompound);
+    if (instrumentName == FIDDLE)
+        return playStyle(*this, chrdName, steps, laidOut<kBeat4Fiddle>(), laidOut<kBeat4FiddleCompound>());
+    return playStyle(*this, chrdName, steps, laidOut<kBeat4Mandolin>(), laidOut<kBeat4MandolinCompound>());
 }
 
 int16_t trevantRole::easyCross(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kCross, kCrossCompound);
+    return playStyle(*this, chrdName, steps, laidOut<kCross>(), laidOut<kCrossCompound>());
 }
 
 int16_t trevantRole::easyTremolo(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kTremolo, kTremoloCompound);
+    return playStyle(*this, chrdName, steps, laidOut<kTremolo>(), laidOut<kTremoloCompound>());
 }
 
 int16_t trevantRole::easyCajun(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kCajun, kShuffleStyle);
+    return playStyle(*this, chrdName, steps, laidOut<kCajun>(), laidOut<kShuffleStyle>());
 }
 
 int16_t trevantRole::easyPizzicato(char* chrdName, int steps) {
-    return playStyle(*this, chrdName, steps, kPizzicato, kPizzicatoCompound);
+    return playStyle(*this, chrdName, steps, laidOut<kPizzicato>(), laidOut<kPizzicatoCompound>());
 }
 
 // The double stop of the two highest strings held through the whole chord,

@@ -72,6 +72,8 @@ TEST(WellFormed, CatchesBrokenTables) {
 // function-local static's address no constant expression.
 constexpr Figure quarter = {{0, On, {S0}, 64}, {60, Off, {S0}, 0}, {120, End}};
 constexpr Figure restruck = {{0, On, {S0}, 64}, {30, On, {S0}, 64}, {60, Off, {S0}, 0}, {120, End}};
+constexpr Figure shortQuarter = {{0, On, {S0}, 112}, {20, Off, {S0}, 0}, {120, End}};
+constexpr Style kShortQuarter = {MANDLIN, {nullptr, &shortQuarter, nullptr, nullptr, nullptr}};
 
 TEST(WellFormed, ChecksAWholeStyle) {
     static_assert(wellFormed(Style{MANDLIN, {nullptr, &quarter, nullptr, nullptr, nullptr}})); // silent cases
@@ -106,8 +108,7 @@ TEST_F(Player, PlaysRowsAtTheirTicksWithTheRolesChannel) {
 
 TEST_F(Player, StyleIsSilentOffItsCasesAndKinds) {
     role.tuning(MANDLIN);
-    constexpr Figure quarter = {{0, On, {S0}, 112}, {20, Off, {S0}, 0}, {120, End}};
-    const Style style = {MANDLIN, {nullptr, &quarter, nullptr, nullptr, nullptr}};
+    const StyleInUse style = laidOut<kShortQuarter>();
     char d[] = "D";
     for (int steps : {0, 60, 100, 240}) {
         rec.clear();
