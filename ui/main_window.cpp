@@ -420,6 +420,7 @@ void TMyWindow::SetupWindow() {
         testScr.smfName = names.smfName;
         Practice = state_.practice;
         CheckLoop->SetCheck(state_.loop);
+        unroll_ = state_.unroll;
     }
     own_ = testScr;
     showSettings();
@@ -701,6 +702,7 @@ void TMyWindow::keepState() {
     // the Practice dialog's box makes every value win over every chart's.
     if (!everyValueWins(Practice.wins)) state_.practice.wins = {};
     state_.loop = CheckLoop->GetCheck();
+    state_.unroll = unroll_;
     writeWindowState(windowStatePath(), state_);
 }
 
@@ -852,7 +854,10 @@ void TMyWindow::SaveNotation(int kind) {
     copyName(name, proposed.empty() || proposed.size() >= sizeof name ? (std::string("*") + format.extension).c_str()
                                                                       : proposed.c_str());
     TFileDialog dialog(this, format.dialog, name, sizeof name);
+    TCheckBox*  unroll = dialog.item<TCheckBox>(ID_N_UNROLL);
+    unroll->SetCheck(unroll_);
     if (GetApplication()->ExecDialog(dialog) != IDOK) return;
+    unroll_ = unroll->GetCheck();
     const std::string heading = "CANNOT WRITE THE " + upper(format.what);
     std::string box;
     FILE* text = openForTest(TextName, "CANNOT OPEN THE TEXT FILE", box);
@@ -866,6 +871,7 @@ void TMyWindow::SaveNotation(int kind) {
     notation::notationSave save;
     save.kind = format.kind;
     save.path = name;
+    save.unroll = unroll_;
     // The part a PDF engraves: the first that plays.
     while (save.part + 1 < kParts && !Practice.plays(save.part)) ++save.part;
     warningList warnings;

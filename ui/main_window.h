@@ -211,6 +211,7 @@ private:
     void        keepState();  // state_ takes the user's settings and is written
     std::string proposedSmf_; // what SMF Save proposes next: the chart's name as .mid, beside it
     std::string notationName_[3]; // what each notation's Save proposes next, by notation::notationKind
+    bool        unroll_ = false;  // the notation saves write every time through, as their box was left
     // The tune imported from TextName, when it is of another format.
     std::unique_ptr<importedChart> imported_;
     // The chord text for a conversion of the chart chosen: extras read the

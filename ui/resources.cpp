@@ -35,6 +35,14 @@ std::vector<DialogItemResource> fileDialogItems() {
     };
 }
 
+// The notation save dialogs: the file dialog's layout, and under it a box
+// to write every time through a repeated section out.
+std::vector<DialogItemResource> notationDialogItems() {
+    std::vector<DialogItemResource> items = fileDialogItems();
+    items.push_back({ID_N_UNROLL, DialogItemKind::CheckBox, "Repeats written out(&W)", 6, 130, 120, 12, WS_TABSTOP});
+    return items;
+}
+
 // The Practice dialog: numbers in fields, a box per instrument to mute and
 // to solo, the bass's style in a one-line list.
 std::vector<DialogItemResource> practiceItems() {
@@ -106,9 +114,9 @@ ResourceTable makeResources() {
     table.dialogs = {
         {SD_CHOOSETEXT, "Choose Text", 20, 24, 202, 130, kDialogFrame, fileDialogItems()},
         {SD_SMFSAVE, "SMF Save format1", 20, 24, 202, 130, kDialogFrame, fileDialogItems()},
-        {SD_XMLSAVE, "Save MusicXML", 20, 24, 202, 130, kDialogFrame, fileDialogItems()},
-        {SD_TABSAVE, "Save Tab", 20, 24, 202, 130, kDialogFrame, fileDialogItems()},
-        {SD_PDFSAVE, "Save PDF", 20, 24, 202, 130, kDialogFrame, fileDialogItems()},
+        {SD_XMLSAVE, "Save MusicXML", 20, 24, 202, 146, kDialogFrame, notationDialogItems()},
+        {SD_TABSAVE, "Save Tab", 20, 24, 202, 146, kDialogFrame, notationDialogItems()},
+        {SD_PDFSAVE, "Save PDF", 20, 24, 202, 146, kDialogFrame, notationDialogItems()},
         // The Cancel label is the word in half-width katakana.
         {SD_INPUT, "", 20, 24, 180, 64, WS_POPUP | WS_CAPTION | WS_SYSMENU,
          {

@@ -45,5 +45,7 @@ enum : int { ID_R_LIST = 4082 };
 enum : int { ID_T_LIST = 4083 };
 // How far a long save is, in words.
 enum : int { ID_S_TEXT = 4084 };
+// The notation save dialogs' box: every time through written out, no repeat signs.
+enum : int { ID_N_UNROLL = 4085 };
 
 const ResourceTable& trvResources();

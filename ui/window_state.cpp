@@ -143,6 +143,7 @@ windowState readWindowState(const std::string& path) {
             read.practice.clickBeats = static_cast<uint32_t>(v);
         if (key == "settings-win" && number(value, 0, 1, v)) read.practice.wins = v ? recordWins::all() : recordWins{};
         if (key == "loop" && number(value, 0, 1, v)) read.loop = v != 0;
+        if (key == "unroll" && number(value, 0, 1, v)) read.unroll = v != 0;
         for (const auto& a : kArrays) {
             if (key != a.key) continue;
             std::istringstream items(value);
@@ -159,6 +160,7 @@ windowState readWindowState(const std::string& path) {
         state.scr = read.scr;
         state.practice = read.practice;
         state.loop = read.loop;
+        state.unroll = read.unroll;
     }
     return state;
 }
@@ -185,6 +187,7 @@ bool writeWindowState(const std::string& path, const windowState& state) {
     out << "click = " << state.practice.clickBeats << "\n";
     out << "settings-win = " << int(allWin(state.practice.wins)) << "\n";
     out << "loop = " << int(state.loop) << "\n";
+    out << "unroll = " << int(state.unroll) << "\n";
     fileReplace file;
     if (!file.open(path, {})) return false;
     const std::string text = out.str();

@@ -15,6 +15,7 @@ struct windowState {
     trvScript        scr{};     // the user's own settings: module, tempo, styles, tones, mixer
     practiceSettings practice;  // the Practice dialog's and the transport row's; what wins only as all or nothing
     bool             loop = false; // Play loops
+    bool             unroll = false; // the notation saves write every time through, no repeat signs
 };
 
 constexpr size_t kRecentCharts = 8;

@@ -115,6 +115,53 @@ TEST_F(NotationSaveTest, TheDialogsProposeTheChartsNameBesideItThenTheNameSavedL
     EXPECT_EQ(proposed, "salt_creek.tab") << "a chart chosen proposes its own name again";
 }
 
+// The save dialogs' "Repeats written out" box is --unroll: each dialog
+// shows it as the last OK left it (Cancel keeps it), and so does the next
+// run's.
+TEST_F(NotationSaveTest, RepeatsWrittenOutIsTheUnrollOptionAndComesBackAfterARestart) {
+    const std::string chart = scratch.write("reel.rag", "$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=3\n|D7 |G !\n");
+    chooseText(chart);
+    std::vector<bool> shown;
+    // The command's dialog, its box shown, then ticked as tick says, and
+    // answered with path, or cancelled without one.
+    auto saveWith = [&](TMyWindow* w, int command, bool tick, const std::string& path = "") {
+        desk.dialogAnswers.push_back([&shown, tick, path](TDialog& d) {
+            TCheckBox* box = d.item<TCheckBox>(ID_N_UNROLL);
+            shown.push_back(box->GetCheck());
+            if (box->GetCheck() != tick) box->userToggle();
+            if (path.empty()) return d.item<TButton>(IDCANCEL)->userClick();
+            d.item<TEdit>(ID_FNAME)->SetText(path);
+            d.item<TButton>(IDOK)->userClick();
+        });
+        w->SendCommand(command);
+    };
+    saveWith(window, CM_SAVETAB, true, scratch / "unrolled.tab");
+    saveWith(window, CM_SAVEXML, true, scratch / "unrolled.musicxml");
+    saveWith(window, CM_SAVEPDF, false);
+    saveWith(window, CM_SAVETAB, false, scratch / "repeated.tab");
+    saveWith(window, CM_SAVETAB, true, scratch / "again.tab");
+    EXPECT_TRUE(desk.boxes.empty()) << desk.boxes.front().text;
+    EXPECT_EQ(shown, (std::vector<bool>{false, true, true, true, false}));
+    EXPECT_EQ(convtest::readText(scratch / "unrolled.tab"),
+              commandLine({chart, "--unroll", "--tab-file", scratch / "cli-unrolled.tab"}, scratch / "cli-unrolled.tab"));
+    EXPECT_EQ(convtest::readText(scratch / "unrolled.musicxml"),
+              commandLine({chart, "--unroll", "--musicxml", scratch / "cli.musicxml"}, scratch / "cli.musicxml"));
+    EXPECT_EQ(convtest::readText(scratch / "repeated.tab"),
+              commandLine({chart, "--tab-file", scratch / "cli.tab"}, scratch / "cli.tab"));
+    EXPECT_NE(convtest::readText(scratch / "repeated.tab"), convtest::readText(scratch / "unrolled.tab"));
+
+    desk.boxAnswers = {IDYES};
+    window->SendCommand(CM_EXIT);
+    ASSERT_TRUE(window->isClosed());
+    TTestApp next(kAppName, 1);
+    next.InitMainWindow();
+    auto* again = static_cast<TMyWindow*>(next.GetMainWindow());
+    again->Create();
+    shown.clear();
+    saveWith(again, CM_SAVETAB, true);
+    EXPECT_EQ(shown, std::vector<bool>{true});
+}
+
 TEST_F(NotationSaveTest, ARefusedSaveSaysWhyAndWritesNothing) {
     save(CM_SAVEXML, scratch / "none.musicxml");
     EXPECT_THAT(fileErrors(), ::testing::ElementsAre("CANNOT OPEN THE TEXT FILE\n\nno chord text is chosen yet: Choose "

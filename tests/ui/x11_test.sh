@@ -341,6 +341,25 @@ within 10 gone '^SMF Save$' || fail "Escape did not cancel the long save"
 [ "$(ls -A "$work")" = "$listed" ] || fail "a cancelled save left a file behind"
 tail -n +$((before + 1)) "$trace" | grep -q "^messagebox" && fail "a box came up for a cancelled save"
 grep -qF "$(printf 'dialog-end\tSMF Save\t2')" "$trace" || fail "the progress box did not end cancelled"
+
+# ---------------------------------------------------------------- repeats written out
+
+# Save Tab... from the keyboard: Alt+W ticks Repeats written out, Alt+N goes
+# back to the name; the tab then writes every time through, no :| left, and
+# the box is remembered for the next run.
+printf '$*TRV:Repeat\n|G |C |\n$*TRV:RepeatEnd=3\n|D7 |G !\n' > "$work/reel.rag"
+choose "$work/reel.rag"
+menu f b
+focus '^Save Tab$'
+keys alt+w
+import -window root "$screens/save-tab.png"
+keys alt+n ctrl+a
+typed "$work/reel.tab"
+keys Return
+within 10 gone '^Save Tab$' || fail "Save Tab did not close"
+within 10 test -s "$work/reel.tab" || fail "no tab written from the reel"
+grep -q ':|' "$work/reel.tab" && fail "the tab with repeats written out has repeat signs"
+
 # The chart chosen last again: the one the restart below finds.
 choose "$work/tune.rag"
 
@@ -377,6 +396,7 @@ status=0
 wait "$prog_pid" || status=$?
 prog_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+grep -qx 'unroll = 1' "$work/home/.local/state/trv-conv/window" || fail "Repeats written out was not remembered"
 
 # ---------------------------------------------------------------- restart
 
