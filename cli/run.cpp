@@ -226,8 +226,8 @@ int playForUser(const request& req, const std::string& input, const sound::chart
         std::string why;
         const sound::passLayout layout{req.practice.leadInBars(), passes, firstBar};
         if (!session.load(req.soundfont, why, sound::programsOf(facts)) ||
-            !session.play(std::make_unique<sound::walkedEvents>(chart, facts.tracks), facts, req.audioDriver, req.loop,
-                          why, layout, {req.audioFile, req.force})) {
+            !session.play(std::make_unique<sound::walkedEvents>(chart, facts.tracks, req.loop), facts, req.audioDriver,
+                          req.loop, why, layout, {req.audioFile, req.force})) {
             err << "trv_conv: " << shownText(input) << ": " << why << "\n";
             status = 1;
         }

@@ -225,7 +225,8 @@ FILE* copyOf(const std::string& path) {
 
 } // namespace
 
-walkedEvents::walkedEvents(chartWalk chart, int tracks) : chart_(std::move(chart)), tracks_(tracks) {
+walkedEvents::walkedEvents(chartWalk chart, int tracks, bool restarts)
+    : chart_(std::move(chart)), tracks_(tracks), restarts_(restarts) {
     // The chart as it was when playing started, for every walk: an edit
     // while it plays changes nothing heard.
     if (chart_.textFd < 0 && (copy_ = copyOf(chart_.scr.textName))) {
@@ -241,7 +242,11 @@ walkedEvents::~walkedEvents() {
     if (copy_) fclose(copy_);
 }
 
-bool walkedEvents::next(smfEvent& e) { return now_->next(e); }
+bool walkedEvents::next(smfEvent& e) {
+    const bool more = now_->next(e);
+    if (restarts_ && !waiting_) waiting_ = std::make_unique<walks>(chart_, tracks_);
+    return more;
+}
 
 void walkedEvents::restart() {
     now_ = waiting_ ? std::move(waiting_) : std::make_unique<walks>(chart_, tracks_);

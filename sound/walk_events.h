@@ -56,10 +56,12 @@ int walkFacts(const chartWalk& chart, fileFacts& facts, std::string* detail = nu
 // its own, on a thread of its own, that hands that track's events through a
 // small queue and stops once the track ends; the tracks are merged as a
 // file's are read, so memory does not grow with the chart. A restart takes
-// a set of walks started at the previous one, already waiting at the start.
+// a set of walks started at the previous one, already waiting at the start;
+// with restarts expected (a loop, a window that jumps), the first has one
+// too, started once the first events are taken.
 class walkedEvents final : public eventSource {
 public:
-    walkedEvents(chartWalk chart, int tracks);
+    walkedEvents(chartWalk chart, int tracks, bool restarts = false);
     ~walkedEvents() override;
     bool next(smfEvent& e) override;
     void restart() override;
@@ -68,6 +70,7 @@ private:
     class walks;
     chartWalk              chart_;
     int                    tracks_;
+    bool                   restarts_;
     FILE*                  copy_ = nullptr; // the chart named, as it was when playing started
     std::unique_ptr<walks> now_, waiting_;
 };

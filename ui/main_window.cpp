@@ -1024,7 +1024,7 @@ void TMyWindow::Play() {
     sound_->playedChart.keep(files.textFd);
     const sound::fileFacts facts = heard.facts();
     const sound::chartWalk chart{scr, files.practice, sound_->playedChart.fd};
-    if (!sound_->session.play(std::make_unique<sound::walkedEvents>(chart, facts.tracks), facts,
+    if (!sound_->session.play(std::make_unique<sound::walkedEvents>(chart, facts.tracks, true), facts,
                               envOr("TRV_AUDIO_DRIVER", audioDriver_.c_str()), loop, why,
                               {Practice.leadInBars(), files.practice.times})) {
         MessageBox(("CANNOT PLAY: " + why).c_str(), "SOUND ERROR", kFileError);

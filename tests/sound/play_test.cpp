@@ -223,9 +223,8 @@ TEST_F(Play, ASectionLoopsOnTheBeatAfterItsLastBar) {
     const std::string font = sound::findSoundFont("", getenv("TRV_SOUNDFONT") ? getenv("TRV_SOUNDFONT") : "", why);
     sound::playSession session;
     ASSERT_TRUE(session.load(font, why)) << why;
-    ASSERT_TRUE(session.play(std::make_unique<sound::walkedEvents>(chart, facts.tracks), facts, "file", true, why, {1, 2},
-                             {dir + "/heard.wav"}))
-        << why;
+    auto events = std::make_unique<sound::walkedEvents>(chart, facts.tracks, true);
+    ASSERT_TRUE(session.play(std::move(events), facts, "file", true, why, {1, 2}, {dir + "/heard.wav"})) << why;
     ASSERT_TRUE(session.loopBars(1, 2));
     EXPECT_FALSE(session.loopBars(2, 5)) << "the tune has 4 bars";
     // The lead-in and three rounds and a half second: 14.5 s.
