@@ -240,12 +240,6 @@ void playNotes(trevantRole& role, const Row* begin, const Row* end, const std::a
 
 } // namespace
 
-void playFigure(trevantRole& role, const Figure& f) {
-    const auto packed = detail::pack<kMaxRows, LaidOut::kMaxBytes, LaidOut::kMaxEvents>(
-        role.instrumentName, {&f, nullptr, nullptr, nullptr, nullptr}, kCases);
-    playLaidOut(role, packed.head.cases[0]);
-}
-
 void playCase(trevantRole& role, StyleInUse style, int c) { playLaidOut(role, style.at(c)); }
 
 int16_t playStyle(trevantRole& role, char* chrdName, int steps, StyleInUse style) {

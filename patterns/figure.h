@@ -529,14 +529,12 @@ constexpr bool onEighths(const Style& style) {
     return true;
 }
 
-// Plays figure f on role's voiced strings into role.out, ending exactly at
-// f's End. When role.out lets note runs through (runTarget), the same bytes
-// go straight into the writer's block (see noteRun), from f laid out on the
-// spot; a style's figures are laid out already.
-void playFigure(trevantRole& role, const Figure& f);
-// As playFigure, for case c of a style, laid out already.
+// Plays case c of a style on role's voiced strings into role.out, ending
+// exactly at the figure's End. When role.out lets note runs through
+// (runTarget), the bytes laid out at compile time go straight into the
+// writer's block (see noteRun).
 void playCase(trevantRole& role, StyleInUse style, int c);
-// As playFigure, row by row: for rows made on the spot.
+// As playCase, row by row: for rows made on the spot.
 void playRows(trevantRole& role, const Row* begin, const Row* end);
 
 // The frame every styled pattern shares: voice the chord, then play the

@@ -96,7 +96,7 @@ TEST_F(Player, PlaysRowsAtTheirTicksWithTheRolesChannel) {
     constexpr Figure f = {{0, On, {B1, S0}, 90}, {45, Off, {B1}, 0}, {45, On, {B2}, 30},
                           {100, Off, {S0, B2}, 0}, {120, End}};
     static_assert(wellFormed(f, 120));
-    playFigure(role, f);
+    playRows(role, f.begin(), f.end());
     EXPECT_EQ(rec.notes(), (std::vector<Note>{{0, true, 0x92, 43, 90},
                                               {0, true, 0x92, 67, 90},
                                               {45, false, 0x92, 43, 0},

@@ -107,7 +107,7 @@ TEST(WriterRun, SilenceNearTheLongestDeltaIsBridgedWhereTheHooksBridgeIt) {
             char g[] = "G";
             constexpr fig::Figure late = {{30, fig::On, {fig::S0}, 80}, {60, fig::Off, {fig::S0}, 0}, {120, fig::End}};
             w.setPendingDelta(before);
-            fig::playFigure(role, late);
+            fig::playRows(role, late.begin(), late.end());
             w.setPendingDelta(before);
             role.easyArpeggio(g, 480);
         };
@@ -128,7 +128,7 @@ TEST(WriterRun, AFigureInTheStorageOfAnEarlierOneIsPlayedAsItself) {
     auto play = [&](int16_t at, uint8_t velocity) {
         // The same place on the stack each call, another figure in it.
         const fig::Figure f = {{0, fig::On, {fig::S0}, velocity}, {at, fig::Off, {fig::S0}, 0}, {120, fig::End}};
-        fig::playFigure(role, f);
+        fig::playRows(role, f.begin(), f.end());
     };
     auto body = [&](eventSink& sink, trackWriter&) {
         role.out = &sink;
@@ -159,14 +159,14 @@ TEST(WriterRun, AFigureChangedOrCopiedIsPlayedAsItIsNow) {
         role.setChord(d);
         role.makeUpChord();
         fig::Figure f = {{0, fig::On, {fig::S0}, 100}, {60, fig::Off, {fig::S0}, 0}, {120, fig::End}};
-        fig::playFigure(role, f);
+        fig::playRows(role, f.begin(), f.end());
         const fig::Figure before = f;
         f.push({150, fig::On, {fig::S1}, 70});
         f.push({200, fig::Off, {fig::S1}, 0});
-        fig::playFigure(role, f);
+        fig::playRows(role, f.begin(), f.end());
         f = before;
-        fig::playFigure(role, f);
-        fig::playFigure(role, before);
+        fig::playRows(role, f.begin(), f.end());
+        fig::playRows(role, before.begin(), before.end());
     };
     const Bytes direct = track(false, body);
     EXPECT_EQ(direct, track(true, body));
@@ -189,7 +189,7 @@ TEST(WriterRun, AFigureTooLongToLayOutIsPlayedRowByRow) {
     auto body = [&](eventSink& sink, trackWriter&) {
         trevantRole role = voiced(GUITAR6, "G");
         role.out = &sink;
-        fig::playFigure(role, f);
+        fig::playRows(role, f.begin(), f.end());
     };
     const Bytes direct = track(false, body);
     EXPECT_EQ(direct, track(true, body));
