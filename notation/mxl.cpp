@@ -2,6 +2,7 @@
 // media type (first, stored, so a program can tell the file by its first
 // bytes), the container file naming the score, and the score deflated.
 
+#include <dlfcn.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -64,6 +65,31 @@ std::string header(const entry& e, bool central) {
     return h + e.name;
 }
 
+// zlib, opened when a compressed score is first written: a conversion that
+// writes none does not load it. Its functions are found once and never
+// change; all null when the library cannot be loaded.
+struct zlibApi {
+    decltype(&::crc32) crc32 = nullptr;
+    decltype(&::deflateInit2_) deflateInit2_ = nullptr;
+    decltype(&::deflate) deflate = nullptr;
+    decltype(&::deflateEnd) deflateEnd = nullptr;
+};
+
+const zlibApi& zlibLibrary() {
+    static const zlibApi api = [] {
+        zlibApi found;
+        void* handle = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return found;
+        found.crc32 = reinterpret_cast<decltype(found.crc32)>(dlsym(handle, "crc32"));
+        found.deflateInit2_ = reinterpret_cast<decltype(found.deflateInit2_)>(dlsym(handle, "deflateInit2_"));
+        found.deflate = reinterpret_cast<decltype(found.deflate)>(dlsym(handle, "deflate"));
+        found.deflateEnd = reinterpret_cast<decltype(found.deflateEnd)>(dlsym(handle, "deflateEnd"));
+        if (!found.crc32 || !found.deflateInit2_ || !found.deflate || !found.deflateEnd) found = {};
+        return found;
+    }();
+    return api;
+}
+
 } // namespace
 
 bool isCompressedName(const std::string& path) {
@@ -71,6 +97,8 @@ bool isCompressedName(const std::string& path) {
 }
 
 bool writeCompressed(FILE* xml, FILE* out) {
+    const zlibApi& zlib = zlibLibrary();
+    if (!zlib.crc32) return false;
     std::vector<entry> entries;
     uint32_t at = 0;
     auto emit = [&](const std::string& s) {
@@ -80,7 +108,7 @@ bool writeCompressed(FILE* xml, FILE* out) {
     for (const char* stored : {kMediaType, kContainer}) {
         const std::string data = stored;
         entry e{stored == kMediaType ? "mimetype" : "META-INF/container.xml", 0, 0, 0, 0, 0, at};
-        e.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+        e.crc = static_cast<uint32_t>(zlib.crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
         e.packed = e.size = static_cast<uint32_t>(data.size());
         emit(header(e, false));
         emit(data);
@@ -91,28 +119,29 @@ bool writeCompressed(FILE* xml, FILE* out) {
     emit(header(score, false));
     if (fflush(xml) != 0 || fseeko(xml, 0, SEEK_SET) != 0) return false;
     z_stream z{};
-    if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (zlib.deflateInit2_(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY, ZLIB_VERSION, sizeof(z_stream)) != Z_OK)
+        return false;
     std::vector<unsigned char> in(1 << 16), packed(1 << 16);
-    uLong crc = crc32(0, nullptr, 0);
+    uLong crc = zlib.crc32(0, nullptr, 0);
     bool ok = true;
     for (int flush = Z_NO_FLUSH; flush != Z_FINISH && ok;) {
         const size_t n = fread(in.data(), 1, in.size(), xml);
         if (ferror(xml)) ok = false;
         flush = n < in.size() ? Z_FINISH : Z_NO_FLUSH;
-        crc = crc32(crc, in.data(), static_cast<uInt>(n));
+        crc = zlib.crc32(crc, in.data(), static_cast<uInt>(n));
         score.size += static_cast<uint32_t>(n);
         z.next_in = in.data();
         z.avail_in = static_cast<uInt>(n);
         do {
             z.next_out = packed.data();
             z.avail_out = static_cast<uInt>(packed.size());
-            deflate(&z, flush);
+            zlib.deflate(&z, flush);
             const size_t made = packed.size() - z.avail_out;
             fwrite(packed.data(), 1, made, out);
             score.packed += static_cast<uint32_t>(made);
         } while (z.avail_out == 0);
     }
-    deflateEnd(&z);
+    zlib.deflateEnd(&z);
     at += score.packed;
     score.crc = static_cast<uint32_t>(crc);
     std::string descriptor;

@@ -9,6 +9,7 @@
 
 #include "conversion/band.h"
 #include "conversion/practice.h"
+#include "conversion/rounding.h"
 
 namespace notation {
 
@@ -116,7 +117,7 @@ void partWalk::event(const eventWritten& e) {
         if (b[1] == 0x58 && e.size >= 5) changes_.push({e.tick, 0, b[3], 1 << std::min<int>(b[4], 6)});
         if (b[1] == 0x51 && e.size >= 6) {
             const int usec = (b[3] << 16) | (b[4] << 8) | b[5];
-            if (usec > 0) changes_.push({e.tick, 1, static_cast<int32_t>(std::lround(60e6 / usec)), 0});
+            if (usec > 0) changes_.push({e.tick, 1, static_cast<int32_t>(roundedUp(60e6 / usec)), 0});
         }
         if (b[1] == 0x59 && e.size >= 5) changes_.push({e.tick, 2, static_cast<int8_t>(b[3]), b[4]});
         if (b[1] == 0x2F) conductorEnd_ = e.tick;

@@ -39,6 +39,7 @@
 #include "sound/smf_stream.h"
 #include "sound/soundfont_view.h"
 #include "conversion/text_snapshot.h"
+#include "conversion/rounding.h"
 
 namespace sound {
 
@@ -585,7 +586,7 @@ bool writeSoundFile(const renderJob& job, std::string& why,
 } // namespace
 
 std::string clockText(double seconds) {
-    const long s = std::lround(std::max(0.0, seconds));
+    const long s = roundedUp(std::max(0.0, seconds));
     char text[32];
     snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
     return text;

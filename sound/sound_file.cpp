@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "conversion/file_replace.h"
+#include "conversion/rounding.h"
 
 namespace sound {
 
@@ -32,8 +33,7 @@ void putLE(uint8_t* at, uint64_t v, int n) {
 }
 
 int16_t toPcm16(float s) {
-    const float scaled = std::nearbyint(s * 32767.0f);
-    return int16_t(std::clamp(scaled, -32768.0f, 32767.0f));
+    return int16_t(roundedToEven(std::clamp(s * 32767.0f, -32768.0f, 32767.0f)));
 }
 
 // The file's bytes: each write whole or the sink failed, with the reason

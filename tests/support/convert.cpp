@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,11 +16,35 @@
 
 namespace convtest {
 
+namespace {
+
+// The folder of this test process, under which every folder a test asks for
+// lies. It is removed when the process exits (by the process that made it,
+// not by a forked child), so that test runs leave nothing behind.
+std::filesystem::path makeProcessDir() {
+    std::filesystem::path p = std::filesystem::path(testing::TempDir()) / ("trv-" + std::to_string(getpid()));
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+const std::filesystem::path& processDir() {
+    static const std::filesystem::path dir = makeProcessDir();
+    static const pid_t owner = getpid();
+    // Registered after dir is made, so it runs before dir is destroyed.
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code ec;
+        if (getpid() == owner) std::filesystem::remove_all(dir, ec);
+    }) == 0;
+    (void)removedAtExit;
+    return dir;
+}
+
+} // namespace
+
 std::string tempDir() {
     static std::atomic<int> counter{0};
-    std::filesystem::path p = std::filesystem::path(testing::TempDir()) /
-                              ("trv-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(p);
+    std::filesystem::path p = processDir() / std::to_string(counter++);
     std::filesystem::create_directories(p);
     return p.string();
 }
