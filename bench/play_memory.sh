@@ -20,11 +20,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The bytes of sound the driver has written so far: into the temporary file
-# it holds open in the work folder (stereo floats at 44.1 kHz).
+# it holds open in the work folder (stereo floats at 44.1 kHz), the largest
+# file the program holds open there.
 written() {
-  local f size=0
+  local f size=0 one
   for f in /proc/"$1"/fd/*; do
-    case $(readlink "$f" 2>/dev/null) in "$work"/*) size=$(stat -L -c %s "$f" 2>/dev/null || echo 0) ;; esac
+    case $(readlink "$f" 2>/dev/null) in
+      "$work"/*) one=$(stat -L -c %s "$f" 2>/dev/null || echo 0); [ "$one" -le "$size" ] || size=$one ;;
+    esac
   done
   echo "$size"
 }
