@@ -48,7 +48,7 @@ struct fingeringRow {
     bool rootInBass = false;     // player: the shape leaves its root to the bass and the guitar
 };
 
-inline constexpr fingeringRow kRows[] = {
+constexpr fingeringRow kRows[] = {
     // reading, instrument, form, root, type, frets from the highest string, bass strings
     // ---- the default reading: the later types on each movable shape, offsets from the
     // fret the selector places the root at (guitar and banjo A, D, E; mandolin G, C).
